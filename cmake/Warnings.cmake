@@ -1,0 +1,16 @@
+# Warnings are errors for our own code; third-party headers come in as SYSTEM.
+function(kib_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+    -Wno-missing-field-initializers)
+endfunction()
+
+# A static library made of every .cpp in the calling directory (recursively),
+# so that adding a file needs no edit of a shared list.
+function(kib_layer_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  kib_warnings(${name})
+endfunction()

@@ -1,0 +1,33 @@
+#pragma once
+// A one-line edit box, or an address combo box with its history.
+
+#include <functional>
+#include <string>
+
+#include "base/geometry.h"
+#include "platform/label_control.h"
+
+namespace kib::platform {
+
+class WebView;
+
+class EditControl {
+ public:
+  virtual ~EditControl() = default;
+  virtual void SetBounds(const Rect& bounds) = 0;
+  virtual Rect bounds() const = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual bool visible() const = 0;
+  virtual void SetText(const std::string& text) = 0;
+  virtual std::string text() const = 0;
+  virtual void SetFont(const FontSpec& font) = 0;
+  virtual void SetColors(std::uint32_t background, std::uint32_t text) = 0;
+  virtual void SetBorder(bool border) = 0;
+  virtual void BringToFront() = 0;
+
+  std::function<void()> on_changed;
+  std::function<void()> on_enter;
+  std::function<void()> on_focus_lost;
+};
+
+}  // namespace kib::platform

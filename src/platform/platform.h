@@ -1,0 +1,58 @@
+#pragma once
+// The platform seam: everything the core needs from a windowing system, a web
+// engine, sound, settings and the desktop shell. The Qt layer implements it
+// for real; the recording fake (platform/fake) implements it for tests and for
+// the headless project check. Nothing here includes Qt.
+
+#include <memory>
+#include <string>
+
+#include "base/geometry.h"
+
+namespace kib::platform {
+
+class NativeWindow;
+class NativeSurface;
+class LabelControl;
+class EditControl;
+class WebView;
+class Timer;
+class Clock;
+class SoundOutput;
+class SettingsStore;
+class Shell;
+class PictureDecoder;
+class Dialogs;
+
+enum class EditKind { Simple, Address };
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // A frameless top-level window that shows a bitmap of the core's and takes
+  // a region of the core's as its shape.
+  virtual std::unique_ptr<NativeWindow> CreateWindow() = 0;
+  // A child surface of a window (image buttons).
+  virtual std::unique_ptr<NativeSurface> CreateSurface(NativeWindow& parent) = 0;
+  virtual std::unique_ptr<LabelControl> CreateLabel(NativeWindow& parent) = 0;
+  virtual std::unique_ptr<EditControl> CreateEdit(NativeWindow& parent, EditKind kind) = 0;
+  virtual std::unique_ptr<WebView> CreateWebView(NativeWindow& parent) = 0;
+  virtual std::unique_ptr<Timer> CreateTimer() = 0;
+
+  virtual Clock& clock() = 0;
+  virtual SoundOutput& sound() = 0;
+  virtual SettingsStore& settings() = 0;
+  virtual Shell& shell() = 0;
+  virtual PictureDecoder& pictures() = 0;
+  virtual Dialogs& dialogs() = 0;
+
+  // The work area of the primary screen and the pointer's screen position.
+  virtual Rect ScreenRect() const = 0;
+  virtual Point PointerPosition() const = 0;
+  // Runs the event loop until Quit (used by the real platform only).
+  virtual int Run() = 0;
+  virtual void Quit() = 0;
+};
+
+}  // namespace kib::platform

@@ -1,0 +1,79 @@
+#pragma once
+// Native sides of skinned windows and surfaces. The core composes the picture
+// and computes the outline; a native window only shows the pixels it is given,
+// takes the shape it is given and reports input (in its own client coordinates).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/geometry.h"
+
+namespace kib::platform {
+
+enum class MouseButton { Left, Right, Middle };
+
+struct MouseEvent {
+  MouseButton button = MouseButton::Left;
+  Point position;  // client coordinates
+};
+
+// A view of 32-bit pixels (B, G, R, A bytes) owned by the caller.
+struct PixelView {
+  const std::uint8_t* bits = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;  // bytes per row
+};
+
+enum class WindowState { Normal, Minimized, Maximized };
+enum class ResizeEdge { BottomRight };
+
+// Callbacks the native side raises; set by the core.
+struct InputEvents {
+  std::function<void(const MouseEvent&)> on_mouse_down;
+  std::function<void(const MouseEvent&)> on_mouse_up;
+  std::function<void(const MouseEvent&)> on_mouse_move;
+  std::function<void()> on_mouse_enter;
+  std::function<void()> on_mouse_leave;
+};
+
+class NativeSurface {
+ public:
+  virtual ~NativeSurface() = default;
+  virtual void SetBounds(const Rect& bounds) = 0;  // in the parent's client coordinates
+  virtual Rect bounds() const = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual bool visible() const = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  // Shows these pixels from now on (copied or kept until the next call).
+  virtual void Present(const PixelView& pixels) = 0;
+  // Rectangles, in client coordinates, that form the shape; empty = no shape.
+  virtual void SetShape(const std::vector<Rect>& rects) = 0;
+  virtual void SetMouseCapture(bool capture) = 0;
+  virtual void BringToFront() = 0;
+
+  InputEvents events;
+};
+
+class NativeWindow : public NativeSurface {
+ public:
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual void SetStayOnTop(bool on) = 0;
+  virtual void SetMinimumSize(Size size) = 0;
+  virtual void SetWindowState(WindowState state) = 0;
+  virtual WindowState window_state() const = 0;
+  // Hands the move or resize to the window manager (or follows the pointer).
+  virtual void StartSystemMove() = 0;
+  virtual void StartSystemResize(ResizeEdge edge) = 0;
+  virtual void Close() = 0;
+
+  std::function<void()> on_moved;
+  std::function<void()> on_resized;
+  std::function<void()> on_shown;
+  // Asked when the user closes the window; the core decides.
+  std::function<void()> on_close_requested;
+};
+
+}  // namespace kib::platform

@@ -1,0 +1,33 @@
+#pragma once
+// The lines of a project file, as the loader and the elements read them.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kib {
+
+class ProjectLines {
+ public:
+  ProjectLines() = default;
+  ProjectLines(std::string file_name, std::vector<std::string> lines);
+
+  // The line at `index`; throws LoadError naming the file and the 1-based
+  // line number when a block runs past the last line.
+  const std::string& at(std::size_t index) const;
+  std::size_t size() const { return lines_.size(); }
+  const std::string& file_name() const { return file_name_; }
+  std::vector<std::string>& lines() { return lines_; }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::string file_name_;
+  std::vector<std::string> lines_;
+};
+
+// Key and value of a property line: the text before and after the first "=".
+// A line without "=" has the empty key and the whole line as its value.
+std::string KeyOf(const std::string& line);
+std::string ValueOf(const std::string& line);
+
+}  // namespace kib
