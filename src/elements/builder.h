@@ -1,0 +1,107 @@
+#pragma once
+// TSKBuilder: the main window's core. It owns every element of the project,
+// keeps the element list and the state list, and is what elements reach
+// through their owner. The toolkit side (a platform::NativeWindow and the web
+// views) is created through the platform seam.
+//
+// The class is split over several files by mechanism: builder.cpp (lists,
+// lookup), load_project.cpp (the block loader), states.cpp (SetState and
+// ChangeState), and the engine's window logic (first show, close, events).
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "elements/kib.h"
+
+namespace kib::platform {
+class Platform;
+}
+
+namespace kib {
+
+class TBGlobalVars;
+class TBMainWeb;
+class TBMainDialog;
+class TBState;
+
+// A name -> object list: lookups ignore case and find the first match.
+template <typename T>
+class NamedList {
+ public:
+  void Add(std::string name, T* item) { entries_.emplace_back(std::move(name), item); }
+  T* Find(std::string_view name) const;  // defined in builder.cpp for the used T
+  std::size_t size() const { return entries_.size(); }
+  const std::vector<std::pair<std::string, T*>>& entries() const { return entries_; }
+
+ private:
+  std::vector<std::pair<std::string, T*>> entries_;
+};
+
+struct BuilderOptions {
+  std::string data_dir;            // ends in "/"
+  std::string executable_name;     // file name of the executable, for screen-saver mode etc.
+  std::vector<std::string> arguments;  // command-line arguments after the options
+  bool verbose = false;
+};
+
+class TSKBuilder {
+ public:
+  TSKBuilder(platform::Platform& platform, BuilderOptions options);
+  ~TSKBuilder();
+  TSKBuilder(const TSKBuilder&) = delete;
+  TSKBuilder& operator=(const TSKBuilder&) = delete;
+
+  // Creates an element owned by this window (not yet in the element list).
+  template <typename T, typename... Args>
+  T& Create(Args&&... args) {
+    auto element = std::make_unique<T>(*this, std::forward<Args>(args)...);
+    T& ref = *element;
+    owned_.push_back(std::move(element));
+    return ref;
+  }
+  // Enters an element into the element list (its "Name" line at first load).
+  void RegisterElement(const std::string& name, TBKib& element);
+
+  // Reads and applies the project file (`data_dir` + "Config.KIB" normally).
+  void LoadProject(const std::string& file);
+
+  TBKib* FindElement(std::string_view name) const { return elements_.Find(name); }
+  TBState* FindState(std::string_view name) const { return states_.Find(name); }
+  const NamedList<TBKib>& elements() const { return elements_; }
+  NamedList<TBState>& states() { return states_; }
+  const NamedList<TBState>& states() const { return states_; }
+
+  TBGlobalVars& global_vars() { return *global_vars_; }
+  TBMainWeb& main_web() { return *main_web_; }
+  TBMainDialog& main_dialog() { return *main_dialog_; }
+
+  const std::string& current_state() const { return current_state_; }
+  void set_current_state(std::string name) { current_state_ = std::move(name); }
+  bool move_panels() const { return move_panels_; }
+  void set_move_panels(bool on) { move_panels_ = on; }
+  bool start_navigation() const { return start_navigation_; }
+  void set_start_navigation(bool on) { start_navigation_ = on; }
+
+  platform::Platform& platform() const { return platform_; }
+  const BuilderOptions& options() const { return options_; }
+  const std::string& data_dir() const { return options_.data_dir; }
+  bool IsScreenSaver() const;
+
+ private:
+  platform::Platform& platform_;
+  BuilderOptions options_;
+  std::vector<std::unique_ptr<TBKib>> owned_;
+  NamedList<TBKib> elements_;
+  NamedList<TBState> states_;
+  TBGlobalVars* global_vars_ = nullptr;
+  TBMainWeb* main_web_ = nullptr;
+  TBMainDialog* main_dialog_ = nullptr;
+  std::string current_state_;
+  bool move_panels_ = false;
+  bool start_navigation_ = false;
+};
+
+}  // namespace kib
