@@ -23,11 +23,17 @@ class FakeSound : public SoundOutput {
     std::string path;
     PlayMode mode;
   };
-  void Play(const std::string& path, PlayMode mode) override { plays_.push_back({path, mode}); }
+  // Records the play; answers `play_result` (false: the file is no playable wave).
+  bool Play(const std::string& path, PlayMode mode) override {
+    plays_.push_back({path, mode});
+    return play_result;
+  }
   void Stop() override { ++stops_; }
 
   const std::vector<PlayCall>& plays() const { return plays_; }
   int stops() const { return stops_; }
+
+  bool play_result = true;
 
  private:
   std::vector<PlayCall> plays_;

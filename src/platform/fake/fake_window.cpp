@@ -65,6 +65,20 @@ std::uint32_t FakeSurfaceBase<Interface>::PresentedPixel(int x, int y) const {
 }
 
 template <typename Interface>
+void FakeSurfaceBase<Interface>::Invalidate() {
+  ++invalidate_count_;
+  paint_pending_ = true;
+}
+
+template <typename Interface>
+bool FakeSurfaceBase<Interface>::SimulatePaint(bool always) {
+  if (!paint_pending_ && !always) return false;
+  paint_pending_ = false;
+  if (this->events.on_paint) this->events.on_paint();
+  return true;
+}
+
+template <typename Interface>
 void FakeSurfaceBase<Interface>::SetShape(const std::vector<Rect>& rects) {
   shape_ = rects;
   Record("SetShape " + std::to_string(rects.size()));

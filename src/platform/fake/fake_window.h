@@ -25,9 +25,17 @@ class FakeSurfaceBase : public Interface {
   void SetEnabled(bool enabled) override;
   // Copies the pixels, so tests can look at the last picture shown.
   void Present(const PixelView& pixels) override;
+  // Repaints are coalesced as on a real desktop: the request stays pending
+  // until the test calls SimulatePaint, which raises events.on_paint.
+  void Invalidate() override;
   void SetShape(const std::vector<Rect>& rects) override;
   void SetMouseCapture(bool capture) override;
   void BringToFront() override;
+
+  // Raises events.on_paint when a repaint was asked for (or `always`); true when it did.
+  bool SimulatePaint(bool always = false);
+  bool paint_pending() const { return paint_pending_; }
+  int invalidate_count() const { return invalidate_count_; }
 
   const std::string& id() const { return id_; }
   NativeWindow* parent() const { return parent_; }
@@ -57,6 +65,8 @@ class FakeSurfaceBase : public Interface {
   bool capture_ = false;
   std::vector<Rect> shape_;
   int present_count_ = 0;
+  int invalidate_count_ = 0;
+  bool paint_pending_ = false;
   int presented_width_ = 0;
   int presented_height_ = 0;
   std::vector<std::uint8_t> presented_;
