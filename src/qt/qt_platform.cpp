@@ -6,18 +6,17 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QScreen>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
-#include "platform/picture_decoder.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_edit.h"
 #include "qt/qt_guard.h"
 #include "qt/qt_label.h"
+#include "qt/qt_picture_decoder.h"
 #include "qt/qt_settings_store.h"
 #include "qt/qt_shell.h"
 #include "qt/qt_sound_output.h"
@@ -29,30 +28,6 @@
 namespace kib::qt {
 
 namespace {
-
-// FIXME: the project's own picture decoder (qt_picture_decoder) replaces this
-// once it is in; until then the image formats Qt reads are decoded here.
-class QImagePictureDecoder final : public platform::PictureDecoder {
- public:
-  bool Handles(const std::string& extension) const override {
-    return QImageReader::supportedImageFormats().contains(QByteArray::fromStdString(extension));
-  }
-  std::optional<platform::DecodedPicture> Decode(const std::string& path) override {
-    QImageReader reader(ToQString(path));
-    QImage image = reader.read();
-    if (image.isNull()) return std::nullopt;
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    platform::DecodedPicture picture;
-    picture.width = image.width();
-    picture.height = image.height();
-    picture.bgra.resize(static_cast<std::size_t>(picture.width) * picture.height * 4);
-    for (int y = 0; y < picture.height; ++y) {
-      std::memcpy(picture.bgra.data() + static_cast<std::size_t>(y) * picture.width * 4,
-                  image.constScanLine(y), static_cast<std::size_t>(picture.width) * 4);
-    }
-    return picture;
-  }
-};
 
 void AddChromiumFlag(QByteArray& flags, const char* flag) {
   if (flags.split(' ').contains(QByteArray(flag))) return;
@@ -97,7 +72,7 @@ QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
   sound_ = std::make_unique<QtSoundOutput>();
   settings_ = std::make_unique<QtSettingsStore>(executable);
   shell_ = std::make_unique<QtShell>();
-  pictures_ = std::make_unique<QImagePictureDecoder>();
+  pictures_ = std::make_unique<QtPictureDecoder>();
   dialogs_ = std::make_unique<QtDialogs>();
   SetErrorReporter([](const std::string& message) {
     std::cerr << "kibrowser: " << message << "\n";
