@@ -18,6 +18,8 @@
 
 namespace kib::platform {
 class Platform;
+class NativeWindow;
+struct MouseEvent;
 }
 
 namespace kib {
@@ -26,6 +28,11 @@ class TBGlobalVars;
 class TBMainWeb;
 class TBMainDialog;
 class TBState;
+class KMediaList;
+class TKibForm;
+class TZOrderer;
+class TSKBitmaps;
+struct Rect;
 
 // A name -> object list: lookups ignore case and find the first match.
 template <typename T>
@@ -45,6 +52,9 @@ struct BuilderOptions {
   std::string executable_name;     // file name of the executable, for screen-saver mode etc.
   std::vector<std::string> arguments;  // command-line arguments after the options
   bool verbose = false;
+  // The process's bitmap cache, shared by every main window; made by the
+  // first window when not given.
+  std::shared_ptr<KMediaList> bitmap_cache;
 };
 
 class TSKBuilder {
@@ -85,6 +95,36 @@ class TSKBuilder {
   bool start_navigation() const { return start_navigation_; }
   void set_start_navigation(bool on) { start_navigation_ = on; }
 
+  // States (states.cpp). SetState and ChangeState take a state name or
+  // "name,width,height"; a value that does not convert in the state's lines
+  // stops the application there and propagates.
+  void SetState(const std::string& text);
+  void ChangeState(const std::string& text);
+  void ApplyState(TBState& state);
+
+  // The main window's skin and layout (window_layout.cpp): its skinned form
+  // and native window, the z-order keeper, the named-bitmap registry and the
+  // process's bitmap cache.
+  TKibForm& form() const;
+  platform::NativeWindow& window() const;
+  TZOrderer& zorder() const;
+  TSKBitmaps& bitmaps() const;
+  KMediaList& bitmap_cache() const;
+  // Moves or sizes the main window, then runs what follows a move or a size
+  // change (MainWindowGeometryChanged).
+  void SetWindowBounds(const Rect& bounds);
+  // After the main window moved or changed size: its anchored controls keep
+  // their places and the relative and menu panels follow it. Wired to the
+  // form's size change and the native window's move.
+  void MainWindowGeometryChanged();
+  // Anchored buttons, labels and edit boxes on `parent` follow its new size.
+  void ChildrenFollow(platform::NativeWindow& parent);
+  // The window that a label's "Parent" names: a panel's window (found
+  // ignoring case) or the main window for exactly "Main Dialog"; none else.
+  platform::NativeWindow* FindParentControl(std::string_view name) const;
+  // The mouse-down handler of the main window's skin: a left press drags the window.
+  void StartMoveItemLayer(const platform::MouseEvent& event);
+
   platform::Platform& platform() const { return platform_; }
   const BuilderOptions& options() const { return options_; }
   const std::string& data_dir() const { return options_.data_dir; }
@@ -102,6 +142,16 @@ class TSKBuilder {
   std::string current_state_;
   bool move_panels_ = false;
   bool start_navigation_ = false;
+
+  struct Skin;
+  struct SkinDeleter {
+    void operator()(Skin* skin) const;
+  };
+  static std::unique_ptr<Skin, SkinDeleter> MakeSkin(TSKBuilder& builder);
+  void ApplyStateText(const std::string& text, void (TSKBuilder::*by_name)(const std::string&));
+  // Made before the constructor's body creates any element, destroyed after
+  // every element is gone.
+  std::unique_ptr<Skin, SkinDeleter> skin_ = MakeSkin(*this);
 };
 
 }  // namespace kib
