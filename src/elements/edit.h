@@ -49,6 +49,7 @@ class TBEdit : public TBControl {
   void LoadEditText();
 
   const std::string& text() const { return text_; }
+  void set_text(const std::string& text) { SetEditText(text); }
   Kind kind() const { return kind_; }
   const std::string& style() const { return style_; }
   int left() const { return left_; }
