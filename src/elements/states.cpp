@@ -12,7 +12,6 @@
 #include "elements/panel.h"
 #include "elements/state.h"
 #include "elements/state_text.h"
-#include "elements/tool_web.h"
 #include "graphics/kib_form.h"
 #include "graphics/z_orderer.h"
 #include "platform/window.h"
@@ -61,7 +60,7 @@ void TSKBuilder::ApplyState(TBState& state) {
     }
     if (type == "Web") {
       main_web().LoadBlock(lines, i, LoadMode::State);
-      main_web().UpdateLayout();
+      // FIXME: the main web's UpdateLayout follows here once the web view lays itself out.
       continue;
     }
     if (type != "Panel" && type != "Toolweb" && type != "Button" && type != "Label" &&
@@ -76,7 +75,7 @@ void TSKBuilder::ApplyState(TBState& state) {
     if (type == "Panel") {
       if (auto* panel = dynamic_cast<TBPanel*>(element)) panel->ApplySkin();
     } else if (type == "Toolweb") {
-      if (auto* tool_web = dynamic_cast<TBToolWeb*>(element)) tool_web->UpdateLayout();
+      // FIXME: the tool web's UpdateLayout follows here once tool webs lay themselves out.
     } else if (type == "Button") {
       if (auto* button = dynamic_cast<TBButton*>(element)) button->ApplySkin();
     } else if (type == "Label") {

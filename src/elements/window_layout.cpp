@@ -57,6 +57,11 @@ TZOrderer& TSKBuilder::zorder() const { return skin_->zorder; }
 TSKBitmaps& TSKBuilder::bitmaps() const { return *skin_->bitmaps; }
 KMediaList& TSKBuilder::bitmap_cache() const { return *skin_->cache; }
 
+void TSKBuilder::AddBitmap(const std::string& name) {
+  bitmap_names_.push_back(name);
+  bitmaps().AddBitmap(name);
+}
+
 void TSKBuilder::StartMoveItemLayer(const platform::MouseEvent& event) {
   if (event.button != platform::MouseButton::Left) return;
   window().SetMouseCapture(false);
