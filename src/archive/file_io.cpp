@@ -121,12 +121,14 @@ bool OutputFile::Write(const void* data, std::size_t size) {
   if (fd_ < 0 || failed_) return false;
   const auto* bytes = static_cast<const char*>(data);
   position_ += size;
-  if (buffer_.size() + size > kWriteBufferSize) {
+  // Large pieces go straight to the file: copying them into the buffer first
+  // would only cost time.
+  if (size >= kFileBlockSize || buffer_.size() + size > kWriteBufferSize) {
     if (!Flush()) return false;
-    if (size >= kWriteBufferSize) {
-      failed_ = !WriteAll(fd_, bytes, size);
-      return !failed_;
-    }
+  }
+  if (size >= kFileBlockSize) {
+    failed_ = !WriteAll(fd_, bytes, size);
+    return !failed_;
   }
   buffer_.insert(buffer_.end(), bytes, bytes + size);
   return true;

@@ -17,8 +17,11 @@ namespace kib {
 
 namespace {
 
-// Extraction hands bytes on, and reports progress, in pieces of this size.
-constexpr std::size_t kPieceSize = 4096;
+// Extraction hands bytes on, and reports progress, in pieces of this size:
+// large enough that inflate and the writes run at full speed.
+constexpr std::size_t kPieceSize = 64 * 1024;
+// The directory is inflated, and its progress reported, in smaller pieces.
+constexpr std::size_t kDirectoryPieceSize = 4096;
 // Deflate never expands data more than about 1032 times; a directory that
 // claims more than that from the bytes left in the file cannot be real.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
@@ -121,10 +124,10 @@ void TZLBArchive::ReadDeflatedDirectory(const InputFile& file, std::uint64_t len
   Inflater inflater(file, offset);
   // Entries are decoded as they arrive, so memory grows with what the stream
   // really yields, not with what the trailer claims.
-  std::array<unsigned char, kPieceSize + kEntrySize> pending{};
+  std::array<unsigned char, kDirectoryPieceSize + kEntrySize> pending{};
   std::size_t pending_size = 0;
   for (std::uint64_t done = 0; done < length;) {
-    const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, length - done));
+    const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(kDirectoryPieceSize, length - done));
     if (!inflater.ReadExactly(pending.data() + pending_size, piece)) FailList();
     pending_size += piece;
     done += piece;
@@ -192,7 +195,7 @@ void TZLBArchive::ExtractEntry(const InputFile& file, int index, const std::stri
   const auto offset = static_cast<std::uint64_t>(entry.offset);
   const std::string message = OnProgress ? "Extracting " + EntryFileName(entry) : std::string();
   std::uint32_t crc = 0;
-  std::array<char, kPieceSize> piece_buffer{};
+  std::vector<char> piece_buffer(size > 0 && !entry.stored ? kPieceSize : 0);
 
   if (size > 0 && entry.stored) {
     if (offset > file.size() || size > file.size() - offset) FailEntry(index);

@@ -194,7 +194,7 @@ TEST(ZlbArchive, ReportsProgressPerPieceAndAFinalNotification) {
   TempDir dir;
   test::RawArchive raw;
   raw.deflate_directory = true;
-  test::AddBody(raw, "a.bin", "", std::string(10000, 'q'));
+  test::AddBody(raw, "a.bin", "", std::string(150000, 'q'));
   for (int i = 0; i < 9; ++i) test::AddBody(raw, "f" + std::to_string(i), "", "x");
   test::WriteFile(dir / "a.arc", test::BuildArchive(raw));
 
@@ -205,7 +205,8 @@ TEST(ZlbArchive, ReportsProgressPerPieceAndAFinalNotification) {
   archive.OnArchiveOpened = [&](TZLBArchive&) { ++opened; };
   archive.OpenArchive(dir / "a.arc");
   EXPECT_EQ(opened, 1);
-  // 5320 directory bytes: a 4096-byte piece (77 %), then the rest.
+  // 5320 directory bytes: a 4096-byte piece (77 %), then the rest; files
+  // go in 64 KiB pieces.
   const std::vector<std::pair<std::string, int>> open_progress = {
       {"Extracting archive registry", 77}, {"Extracting archive registry", 100}, {dir / "a.arc", 0}};
   EXPECT_EQ(seen, open_progress);
@@ -214,7 +215,7 @@ TEST(ZlbArchive, ReportsProgressPerPieceAndAFinalNotification) {
   archive.ExtractAll(dir / "out");
   ASSERT_GE(seen.size(), 4u);
   const std::vector<std::pair<std::string, int>> first_file = {
-      {"Extracting a.bin", 41}, {"Extracting a.bin", 82}, {"Extracting a.bin", 100}};
+      {"Extracting a.bin", 44}, {"Extracting a.bin", 87}, {"Extracting a.bin", 100}};
   EXPECT_EQ(std::vector(seen.begin(), seen.begin() + 3), first_file);
   EXPECT_EQ(seen.back(), std::make_pair(dir / "a.arc", 0));
 }
