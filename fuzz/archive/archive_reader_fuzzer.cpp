@@ -20,17 +20,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A work directory on a memory file system when there is one (fast), removed
+// at exit. Never freed: the exit handler still needs it.
 const std::string& WorkDirectory() {
-  static const std::string directory = [] {
-    std::string pattern = (fs::temp_directory_path() / "kibfuzz.XXXXXX").string();
+  static const std::string* directory = [] {
+    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string pattern = (base / "kibfuzz.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    auto* path = new std::string(pattern);
     std::atexit([] {
       std::error_code error;
       fs::remove_all(WorkDirectory(), error);
     });
-    return pattern;
+    return path;
   }();
-  return directory;
+  return *directory;
 }
 
 }  // namespace
