@@ -179,6 +179,18 @@ TEST_F(WebViewTest, NewWindowPolicies) {
   RunScript("document.getElementById('pop').click(); 1");
   ASSERT_TRUE(WaitFor([&] { return other_title == "Popup"; }));
   EXPECT_EQ(title_, "Start");
+
+  // Left to the platform: a plain browser window of its own shows the page.
+  view_->on_new_window = nullptr;
+  RunScript("document.getElementById('pop').click(); 1");
+  QWidget* plain = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowTitle() == "Popup") plain = w;
+    return plain != nullptr;
+  }));
+  EXPECT_EQ(title_, "Start");
+  plain->close();
 }
 
 TEST_F(WebViewTest, PageScriptsAskTheirWindowToCloseMoveAndResize) {
