@@ -28,4 +28,8 @@ class TBAction : public TBKib {
   std::string parameter_;
 };
 
+// Runs the action: the built-in command of the target's kind. Never throws:
+// an error ends this run only (written to stderr with --verbose).
+void ExecuteAction(TBAction& action);
+
 }  // namespace kib

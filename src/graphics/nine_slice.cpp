@@ -50,7 +50,11 @@ void NineSliceComposer::Compose(TBitmap32& dst, const TBitmap32& skin, const Sli
   const int w = dst.width(), h = dst.height();
   if (!BuildAxis(skin.width(), slice.left, slice.right, w, columns_) ||
       !BuildAxis(skin.height(), slice.top, slice.bottom, h, rows_)) {
-    // Overlapping or inverted pieces: draw them one by one, in order.
+    // Overlapping or inverted pieces, or a slice outside the picture: draw
+    // them one by one, in order, over a transparent ground, so that what no
+    // piece covers falls outside the window's outline instead of showing
+    // whatever the bitmap held before.
+    dst.Fill(0);
     for (const SlicePiece& piece : NineSlicePieces(Size{skin.width(), skin.height()}, slice, Size{w, h}))
       StretchDraw(dst, piece.destination, skin, piece.source, scratch_);
     return;

@@ -40,9 +40,9 @@ std::array<SlicePiece, 9> NineSlicePieces(Size skin, const SliceEdges& slice, Si
 class NineSliceComposer {
  public:
   // Draws the nine pieces of `skin` over all of `dst` (whose size is the
-  // target size). Pieces with an empty source or destination draw nothing;
-  // when the target is smaller than the corners, later pieces overwrite
-  // earlier ones where they overlap.
+  // target size). Pieces with an empty source or destination draw nothing and
+  // leave their area transparent (alpha 0); when the target is smaller than
+  // the corners, later pieces overwrite earlier ones where they overlap.
   void Compose(TBitmap32& dst, const TBitmap32& skin, const SliceEdges& slice);
 
  private:

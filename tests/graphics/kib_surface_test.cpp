@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/kib_form.h"
+#include "graphics/color_key.h"
 #include "graphics/kib_frame.h"
 #include "skin_world.h"
 
@@ -132,6 +133,64 @@ TEST(KibFrame, StretchesItsSkinToItsSizeAndRepaintsAtOnce) {
   EXPECT_EQ(frame.bitmap().width(), 40);
   frame.Paint();
   EXPECT_EQ(native->Shown(39, 39), Tag(9, 9));
+}
+
+}  // namespace
+}  // namespace kib
+
+namespace kib {
+namespace {
+
+// Pictures of one pixel and of 8000 pixels along one side, in every
+// composition a window makes of them, at sizes down to nothing.
+TEST(KibForm, ExtremePictureSizes) {
+  test::SkinWorld world;
+  world.decoder.Add("one.bmp", test::MakeBitmap(1, 1, test::Tag));
+  world.decoder.Add("wide.bmp", test::MakeBitmap(8000, 1, test::Tag));
+  world.decoder.Add("tall.bmp", test::MakeBitmap(1, 8000, test::Tag));
+  for (const char* file : {"one.bmp", "wide.bmp", "tall.bmp"}) {
+    auto owned = std::make_unique<RecordingSurface>();
+    RecordingSurface* native = owned.get();
+    native->bounds_ = Rect{0, 0, 300, 200};
+    TKibForm form(std::move(owned), *world.cache);
+    form.graphic().SetTransparencyMode(TransparencyMode::tmColorKey);
+    form.graphic().SetKeyColor(0x000000FF);
+    form.SetAlphaThreshold(100);
+    form.SetShapeMode(ShapeMode::shAlpha);
+    form.graphic().SetFileName(file);
+    for (bool nine : {false, true}) {
+      form.graphic().SetNineSlice(nine);
+      for (Size size : {Size{300, 200}, Size{1, 1}, Size{0, 5}, Size{25, 25}, Size{1000, 3}}) {
+        native->UserResize(size.width, size.height);
+        native->events.on_paint();
+        EXPECT_EQ(native->presented.width, size.height > 0 ? size.width : 0) << file;
+        for (const Rect& r : form.region().rects())
+          ASSERT_TRUE(r.left >= 0 && r.top >= 0 && r.right() <= size.width && r.bottom() <= size.height) << file;
+        // Stretched, every pixel of these opaque skins is inside.
+        if (!nine && size.width > 0 && size.height > 0) {
+          EXPECT_EQ(form.region().rects().size(), static_cast<std::size_t>(size.height)) << file;
+        }
+      }
+    }
+  }
+}
+
+// An 8000 by 8000 skin through each step a window takes with it.
+TEST(KibForm, HugePictureSteps) {
+  TBitmap32 huge(8000, 8000);
+  huge.Fill(0xFF000000u);
+  huge.FillRect(Rect{0, 0, 8000, 1}, 0xFFFF0000u);
+  ApplyColorKey(huge, ColorToPixel(0x000000FF));
+  const Region region = RegionFromAlpha(huge, 100);
+  EXPECT_EQ(region.rects().size(), 7999u);
+  NineSliceComposer composer;
+  for (Size size : {Size{300, 200}, Size{20, 9000}, Size{1, 1}}) {
+    TBitmap32 window(size.width, size.height);
+    composer.Compose(window, huge, SliceEdges{10, 10, 7990, 7990});
+    if (size.width < 20) continue;  // smaller than the corners: only no fault
+    EXPECT_EQ(window.Pixel(0, 0) >> 24, 0u);  // the keyed top row stays at the top
+    EXPECT_EQ(window.Pixel(0, size.height - 1), 0xFF000000u);
+  }
 }
 
 }  // namespace

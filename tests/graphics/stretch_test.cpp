@@ -108,7 +108,7 @@ TEST(NineSlice, ComposeEqualsDrawingTheNinePiecesInOrder) {
     TBitmap32 skin = MakeBitmap(gw, gh, Tag);
     TBitmap32 fast(w, h), slow(w, h);
     fast.Fill(1);
-    slow.Fill(1);
+    slow.Fill(0);  // what no piece covers is left transparent
     composer.Compose(fast, skin, s);
     for (const auto& piece : NineSlicePieces(Size{gw, gh}, s, Size{w, h}))
       StretchDraw(slow, piece.destination, skin, piece.source);

@@ -128,6 +128,7 @@ void FakeWebView::SimulateLinkClick(const std::string& url, const std::string& t
 }
 
 void FakeWebView::SimulateTitle(const std::string& title) {
+  title_ = title;
   if (on_title_change) on_title_change(title);
 }
 
@@ -137,7 +138,8 @@ void FakeWebView::SimulateStatusText(const std::string& text) {
 
 NewWindowDecision FakeWebView::SimulateNewWindow(const std::string& url) {
   NewWindowDecision decision = NewWindowDecision::Default;
-  if (on_new_window) on_new_window(NewWindowRequest{url}, decision);
+  NewWindowRequest request{url};
+  if (on_new_window) on_new_window(request, decision);
   return decision;
 }
 
