@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -158,6 +160,33 @@ TEST(QtConversions, AddressesBecomeUrls) {
 TEST(QtConversions, PlatformColoursHaveRedInTheLowByte) {
   EXPECT_EQ(ToQColor(0x00336699u), QColor(0x99, 0x66, 0x33));
   EXPECT_EQ(ToQColor(0x000000FFu), QColor(255, 0, 0));
+}
+
+TEST(QtShell, StartsProgramsWithParametersInTheirDirectory) {
+  QTemporaryDir dir;
+  const QString work = dir.filePath("work");
+  ASSERT_TRUE(QDir().mkpath(work));
+  const QString script = dir.filePath("tool.sh");
+  {
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > \"$PWD/out.tmp\"\n"
+               "mv \"$PWD/out.tmp\" \"$PWD/out.txt\"\n");
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+  }
+  QtShell shell;
+  ASSERT_TRUE(shell.Open(script.toStdString(), "-x \"two words\"", work.toStdString()));
+  const QString out = QDir(work).filePath("out.txt");
+  for (int i = 0; i < 200 && !QFile::exists(out); ++i) QThread::msleep(20);
+  QFile result(out);
+  ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+  EXPECT_EQ(result.readAll().toStdString(), QDir(work).canonicalPath().toStdString() + "\n[-x]\n[two words]\n");
+
+  EXPECT_FALSE(shell.Open(dir.filePath("no-such-program").toStdString(), "", ""));
+  EXPECT_FALSE(shell.Open("", "", ""));
+  EXPECT_TRUE(shell.FileExists(script.toStdString()));
+  EXPECT_FALSE(shell.FileExists(work.toStdString()));  // a directory is no file
 }
 
 TEST(QtFavorites, FileNamesFromTitles) {
