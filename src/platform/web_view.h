@@ -7,12 +7,16 @@
 #include <functional>
 #include <string>
 
+#include "base/error.h"
 #include "base/geometry.h"
 
 namespace kib::platform {
 
+// Print prints at once without a dialog; PrintSetup shows the print dialog
+// first; Options is the browser's settings dialog.
 enum class DocumentCommand {
-  Print, PrintPreview, PageSetup, Copy, Cut, Paste, SelectAll, Find, SaveAs, Properties
+  Print, PrintPreview, PageSetup, Copy, Cut, Paste, SelectAll, Find, SaveAs, Properties,
+  PrintSetup, Options
 };
 
 enum class NewWindowDecision { Default, Cancel, SameWindow, Allow };
@@ -48,6 +52,20 @@ class WebView {
   virtual void SetUserAgent(const std::string& user_agent) = 0;
   virtual void SetScrollBars(bool on) = 0;
   virtual void SetRegisterAsBrowser(bool on) = 0;
+
+  // The favourites: a pane beside the page (width 0 hides it), the dialog
+  // that adds the current page, and the dialog that organises them. A view
+  // without favourites refuses, and the command that asked does nothing.
+  virtual void SetFavoritesPaneWidth(int width) {
+    (void)width;
+    throw Error("this web view has no favourites pane");
+  }
+  virtual void AddFavorite(const std::string& url, const std::string& title) {
+    (void)url;
+    (void)title;
+    throw Error("this web view can't add favourites");
+  }
+  virtual void OrganizeFavorites() { throw Error("this web view can't organise favourites"); }
 
   // Events. The handlers run on the UI thread.
   std::function<void(const std::string& url, const std::string& target_frame, bool& cancel)>
