@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "elements/kib.h"
+#include "elements/named_list.h"
 
 namespace kib::platform {
 class Platform;
@@ -26,19 +27,6 @@ class TBGlobalVars;
 class TBMainWeb;
 class TBMainDialog;
 class TBState;
-
-// A name -> object list: lookups ignore case and find the first match.
-template <typename T>
-class NamedList {
- public:
-  void Add(std::string name, T* item) { entries_.emplace_back(std::move(name), item); }
-  T* Find(std::string_view name) const;  // defined in builder.cpp for the used T
-  std::size_t size() const { return entries_.size(); }
-  const std::vector<std::pair<std::string, T*>>& entries() const { return entries_; }
-
- private:
-  std::vector<std::pair<std::string, T*>> entries_;
-};
 
 struct BuilderOptions {
   std::string data_dir;            // ends in "/"
@@ -90,6 +78,20 @@ class TSKBuilder {
   const std::string& data_dir() const { return options_.data_dir; }
   bool IsScreenSaver() const;
 
+  // Records a picture name of a "Bitmaps" block, in file order.
+  // FIXME: the named-bitmap registry (which also loads the picture) takes this over.
+  void AddBitmap(const std::string& name) { bitmap_names_.push_back(name); }
+  const std::vector<std::string>& bitmap_names() const { return bitmap_names_; }
+
+  // Block-opening lines of the last load whose type the loader does not know
+  // (1-based line number, type): skipped as the format demands, but worth a
+  // word in a project check.
+  struct SkippedBlock {
+    std::size_t line = 0;
+    std::string type;
+  };
+  const std::vector<SkippedBlock>& skipped_blocks() const { return skipped_blocks_; }
+
  private:
   platform::Platform& platform_;
   BuilderOptions options_;
@@ -102,6 +104,8 @@ class TSKBuilder {
   std::string current_state_;
   bool move_panels_ = false;
   bool start_navigation_ = false;
+  std::vector<std::string> bitmap_names_;
+  std::vector<SkippedBlock> skipped_blocks_;
 };
 
 }  // namespace kib

@@ -2,6 +2,7 @@
 // TBKib: the root of every element described by a project file.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,9 +34,25 @@ class TBKib {
   // The block type that describes this element ("Button", "Label", ...).
   virtual std::string_view TypeName() const = 0;
 
+  // The live value that "<_Name.property_>" inserts for this element
+  // (`property` is lower-cased); nothing when the type has no such property.
+  virtual std::optional<std::string> PlaceholderProperty(const std::string& property) const;
+
+  // A placeholder expansion hands at most this many placeholders per call and
+  // stops growing a text beyond kMaxExpandedSize bytes; the rest stays as it
+  // is. Only texts whose variables refer to themselves get near either bound.
+  static constexpr int kMaxExpansions = 10000;
+  static constexpr std::size_t kMaxExpandedSize = 1 << 20;
+
   TSKBuilder& owner() const { return owner_; }
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
+
+ protected:
+  // What a simple placeholder name (no "." after its first character) inserts.
+  // Variants of the expansion that know more names extend this; each rule's
+  // text goes in front of the text of the rules tried before it.
+  virtual std::string ResolveSimpleName(const std::string& name);
 
  private:
   TSKBuilder& owner_;

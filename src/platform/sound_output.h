@@ -11,8 +11,9 @@ class SoundOutput {
  public:
   virtual ~SoundOutput() = default;
   // Sync blocks until the sound has finished (bounded by the implementation).
-  // A missing device or file plays nothing and is not an error.
-  virtual void Play(const std::string& path, PlayMode mode) = 0;
+  // Returns whether the sound was accepted: false for a file that is no
+  // playable wave. A missing device plays nothing and is not an error.
+  virtual bool Play(const std::string& path, PlayMode mode) = 0;
   virtual void Stop() = 0;
 };
 

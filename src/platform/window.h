@@ -37,6 +37,10 @@ struct InputEvents {
   std::function<void(const MouseEvent&)> on_mouse_move;
   std::function<void()> on_mouse_enter;
   std::function<void()> on_mouse_leave;
+  // The native side is about to show the surface (after Invalidate, an
+  // exposure, a size change): the core brings its back buffer up to date and
+  // calls Present before returning.
+  std::function<void()> on_paint;
 };
 
 class NativeSurface {
@@ -47,9 +51,17 @@ class NativeSurface {
   virtual void SetVisible(bool visible) = 0;
   virtual bool visible() const = 0;
   virtual void SetEnabled(bool enabled) = 0;
-  // Shows these pixels from now on (copied or kept until the next call).
+  // Shows these pixels from now on. The view stays valid until the next
+  // Present or until the surface is destroyed, so the native side may keep it
+  // instead of copying; it is the top-left client-sized part of the core's
+  // back buffer (the stride may be wider than width * 4).
   virtual void Present(const PixelView& pixels) = 0;
-  // Rectangles, in client coordinates, that form the shape; empty = no shape.
+  // Asks for a repaint soon: the native side coalesces requests and raises
+  // events.on_paint from its own paint handling.
+  virtual void Invalidate() = 0;
+  // The window consists of exactly these rectangles (client coordinates,
+  // sorted by row, then by x; each one row high or more). An empty list
+  // leaves no part of the window: it is invisible and takes no input.
   virtual void SetShape(const std::vector<Rect>& rects) = 0;
   virtual void SetMouseCapture(bool capture) = 0;
   virtual void BringToFront() = 0;

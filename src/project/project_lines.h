@@ -5,7 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
+
 namespace kib {
+
+// Raised by ProjectLines::at when a block reads past the last line: the block
+// that was being read has no closing line.
+class UnexpectedEndError : public LoadError {
+ public:
+  using LoadError::LoadError;
+};
 
 class ProjectLines {
  public:

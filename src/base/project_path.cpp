@@ -1,0 +1,86 @@
+#include "base/project_path.h"
+
+#include <system_error>
+
+#include "base/text.h"
+
+namespace kib {
+namespace fs = std::filesystem;
+
+std::string NormalizeSeparators(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  // "C:/dir/file" names a path on a drive; here the drive is the root.
+  if (out.size() >= 2 && out[1] == ':' &&
+      ((out[0] >= 'A' && out[0] <= 'Z') || (out[0] >= 'a' && out[0] <= 'z'))) {
+    out.erase(0, 2);
+    if (out.empty() || out[0] != '/') out.insert(out.begin(), '/');
+  }
+  return out;
+}
+
+namespace {
+
+bool Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+// The entry of `dir` whose name equals `component` ignoring case; the
+// smallest such name when several differ only in case, so that the choice
+// does not depend on the directory's order.
+std::optional<fs::path> FindIgnoringCase(const fs::path& dir, const std::string& component) {
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec);
+  if (ec) return std::nullopt;
+  std::optional<std::string> best;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const std::string entry = it->path().filename().string();
+    if (SameText(entry, component) && (!best || entry < *best)) best = entry;
+  }
+  if (!best) return std::nullopt;
+  return dir / *best;
+}
+
+}  // namespace
+
+std::optional<fs::path> ResolveProjectPath(std::string_view base_dir, std::string_view name) {
+  const std::string normalized = NormalizeSeparators(name);
+  if (normalized.empty()) return std::nullopt;
+  const bool absolute = normalized[0] == '/';
+  fs::path start = absolute ? fs::path("/") : fs::path(base_dir.empty() ? "." : std::string(base_dir));
+  const fs::path exact = absolute ? fs::path(normalized) : start / normalized;
+  if (Exists(exact)) return exact;
+
+  fs::path current = start;
+  std::size_t pos = 0;
+  while (pos <= normalized.size()) {
+    std::size_t slash = normalized.find('/', pos);
+    if (slash == std::string::npos) slash = normalized.size();
+    const std::string component = normalized.substr(pos, slash - pos);
+    pos = slash + 1;
+    if (component.empty() || component == ".") continue;
+    if (component == "..") {
+      current /= component;
+      continue;
+    }
+    if (Exists(current / component)) {
+      current /= component;
+      continue;
+    }
+    auto found = FindIgnoringCase(current, component);
+    if (!found) return std::nullopt;
+    current = *found;
+  }
+  if (!Exists(current)) return std::nullopt;
+  return current;
+}
+
+bool ProjectFileExists(std::string_view base_dir, std::string_view name) {
+  return ResolveProjectPath(base_dir, name).has_value();
+}
+
+}  // namespace kib

@@ -1,0 +1,100 @@
+#pragma once
+// Fake labels and edit boxes: they keep what they are told, report each call
+// to the platform's call log, and let tests type into an edit box.
+
+#include <string>
+#include <vector>
+
+#include "platform/edit_control.h"
+#include "platform/label_control.h"
+#include "platform/platform.h"
+
+namespace kib::platform {
+
+class FakePlatform;
+
+class FakeLabel : public LabelControl {
+ public:
+  FakeLabel(FakePlatform& platform, std::string id, NativeWindow& parent);
+  ~FakeLabel() override;
+
+  void SetBounds(const Rect& bounds) override;
+  Rect bounds() const override { return bounds_; }
+  void SetVisible(bool visible) override;
+  bool visible() const override { return visible_; }
+  void SetText(const std::string& text) override;
+  std::string text() const override { return text_; }
+  void SetFont(const FontSpec& font) override;
+  void SetBackground(std::uint32_t color, bool transparent) override;
+  void SetAlignment(TextAlign align) override;
+  void BringToFront() override;
+
+  const std::string& id() const { return id_; }
+  NativeWindow& parent() const { return parent_; }
+  const FontSpec& font() const { return font_; }
+  std::uint32_t background() const { return background_; }
+  bool transparent() const { return transparent_; }
+  TextAlign alignment() const { return alignment_; }
+  std::uint64_t stack_order() const { return stack_order_; }
+
+ private:
+  FakePlatform& platform_;
+  std::string id_;
+  NativeWindow& parent_;
+  Rect bounds_;
+  bool visible_ = true;
+  std::string text_;
+  FontSpec font_;
+  std::uint32_t background_ = 0;
+  bool transparent_ = false;
+  TextAlign alignment_ = TextAlign::Left;
+  std::uint64_t stack_order_ = 0;
+};
+
+class FakeEdit : public EditControl {
+ public:
+  FakeEdit(FakePlatform& platform, std::string id, NativeWindow& parent, EditKind kind);
+  ~FakeEdit() override;
+
+  void SetBounds(const Rect& bounds) override;
+  Rect bounds() const override { return bounds_; }
+  void SetVisible(bool visible) override;
+  bool visible() const override { return visible_; }
+  void SetText(const std::string& text) override;
+  std::string text() const override { return text_; }
+  void SetFont(const FontSpec& font) override;
+  void SetColors(std::uint32_t background, std::uint32_t text) override;
+  void SetBorder(bool border) override;
+  void BringToFront() override;
+
+  // What a user does: types a new text (raises on_changed), presses Enter,
+  // leaves the box.
+  void Type(const std::string& text);
+  void PressEnter();
+  void LoseFocus();
+
+  const std::string& id() const { return id_; }
+  NativeWindow& parent() const { return parent_; }
+  EditKind kind() const { return kind_; }
+  const FontSpec& font() const { return font_; }
+  std::uint32_t background() const { return background_; }
+  std::uint32_t text_color() const { return text_color_; }
+  bool border() const { return border_; }
+  std::uint64_t stack_order() const { return stack_order_; }
+
+ private:
+  FakePlatform& platform_;
+  std::string id_;
+  NativeWindow& parent_;
+  EditKind kind_;
+  Rect bounds_;
+  bool visible_ = true;
+  std::string text_;
+  FontSpec font_;
+  std::uint32_t background_ = 0xFFFFFF;
+  std::uint32_t text_color_ = 0;
+  bool border_ = true;
+  std::uint64_t stack_order_ = 0;
+};
+
+}  // namespace kib::platform

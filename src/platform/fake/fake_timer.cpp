@@ -1,0 +1,60 @@
+#include "platform/fake/fake_timer.h"
+
+#include <algorithm>
+
+#include "platform/fake/fake_platform.h"
+
+namespace kib::platform {
+
+void FakeClock::Detach(FakeTimer* timer) {
+  timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
+}
+
+void FakeClock::Advance(std::int64_t ms) {
+  const std::int64_t target = now_ms_ + std::max<std::int64_t>(ms, 0);
+  for (;;) {
+    // The earliest due timer; ties go to the timer created first. The list is
+    // searched anew each time because a handler may start, stop or delete timers.
+    FakeTimer* next = nullptr;
+    for (FakeTimer* timer : timers_) {
+      if (timer->active_ && timer->interval_ms_ > 0 && timer->due_ms_ <= target &&
+          (!next || timer->due_ms_ < next->due_ms_)) {
+        next = timer;
+      }
+    }
+    if (!next) break;
+    now_ms_ = std::max(now_ms_, next->due_ms_);
+    next->due_ms_ += next->interval_ms_;
+    next->Fire();
+  }
+  now_ms_ = target;
+}
+
+FakeTimer::FakeTimer(FakePlatform& platform, std::string id, FakeClock& clock)
+    : platform_(platform), id_(std::move(id)), clock_(clock) {
+  clock_.Attach(this);
+}
+
+FakeTimer::~FakeTimer() {
+  clock_.Detach(this);
+  platform_.Forget(this);
+}
+
+void FakeTimer::Start(int interval_ms) {
+  active_ = true;
+  interval_ms_ = interval_ms;
+  due_ms_ = clock_.NowMs() + interval_ms;
+  platform_.Record(id_ + " Start " + std::to_string(interval_ms));
+}
+
+void FakeTimer::Stop() {
+  active_ = false;
+  platform_.Record(id_ + " Stop");
+}
+
+void FakeTimer::Fire() {
+  ++fire_count_;
+  if (on_timeout) on_timeout();
+}
+
+}  // namespace kib::platform

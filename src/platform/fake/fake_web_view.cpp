@@ -1,0 +1,153 @@
+#include "platform/fake/fake_web_view.h"
+
+#include "platform/fake/fake_platform.h"
+#include "platform/fake/fake_window.h"
+
+namespace kib::platform {
+
+FakeWebView::FakeWebView(FakePlatform& platform, std::string id, NativeWindow& parent)
+    : platform_(platform), id_(std::move(id)), parent_(parent) {}
+
+FakeWebView::~FakeWebView() { platform_.Forget(this); }
+
+void FakeWebView::SetBounds(const Rect& bounds) {
+  bounds_ = bounds;
+  platform_.Record(id_ + " SetBounds " + ToString(bounds));
+}
+
+void FakeWebView::SetVisible(bool visible) {
+  visible_ = visible;
+  platform_.Record(id_ + (visible ? " Show" : " Hide"));
+}
+
+void FakeWebView::BringToFront() {
+  stack_order_ = platform_.NextStackOrder();
+  platform_.Record(id_ + " BringToFront");
+}
+
+bool FakeWebView::Load(const std::string& url, const std::string& target_frame) {
+  bool cancel = false;
+  if (on_before_navigate) on_before_navigate(url, target_frame, cancel);
+  if (cancel) {
+    platform_.Record(id_ + " Cancelled " + url);
+    return false;
+  }
+  if (!history_.empty()) history_.resize(position_ + 1);
+  history_.push_back(url);
+  Show(history_.size() - 1);
+  return true;
+}
+
+void FakeWebView::Show(std::size_t history_index) {
+  position_ = history_index;
+  loaded_.push_back(history_[position_]);
+  platform_.Record(id_ + " Load " + history_[position_]);
+  if (on_command_state_change) {
+    on_command_state_change(1, position_ + 1 < history_.size());
+    on_command_state_change(2, position_ > 0);
+  }
+  if (complete_loads) {
+    if (on_navigate_complete) on_navigate_complete();
+    if (on_document_complete) on_document_complete();
+  }
+}
+
+void FakeWebView::Navigate(const std::string& address) {
+  navigate_calls_.push_back(address);
+  platform_.Record(id_ + " Navigate " + address);
+  Load(address, "");
+}
+
+void FakeWebView::GoBack() {
+  platform_.Record(id_ + " GoBack");
+  if (position_ == 0 || history_.empty()) return;
+  bool cancel = false;
+  if (on_before_navigate) on_before_navigate(history_[position_ - 1], "", cancel);
+  if (!cancel) Show(position_ - 1);
+}
+
+void FakeWebView::GoForward() {
+  platform_.Record(id_ + " GoForward");
+  if (history_.empty() || position_ + 1 >= history_.size()) return;
+  bool cancel = false;
+  if (on_before_navigate) on_before_navigate(history_[position_ + 1], "", cancel);
+  if (!cancel) Show(position_ + 1);
+}
+
+void FakeWebView::GoHome() {
+  platform_.Record(id_ + " GoHome");
+  Load(home_page, "");
+}
+
+void FakeWebView::GoSearch() {
+  platform_.Record(id_ + " GoSearch");
+  Load(search_page, "");
+}
+
+void FakeWebView::Stop() {
+  ++stop_count_;
+  platform_.Record(id_ + " Stop");
+}
+
+void FakeWebView::Refresh() {
+  ++refresh_count_;
+  platform_.Record(id_ + " Refresh");
+}
+
+std::string FakeWebView::LocationUrl() const {
+  return history_.empty() ? std::string() : history_[position_];
+}
+
+void FakeWebView::ExecDocumentCommand(DocumentCommand command) {
+  document_commands_.push_back(command);
+  platform_.Record(id_ + " DocumentCommand " + std::to_string(static_cast<int>(command)));
+}
+
+void FakeWebView::SetZoomPercent(int percent) {
+  zoom_percent_ = percent;
+  platform_.Record(id_ + " Zoom " + std::to_string(percent));
+}
+
+void FakeWebView::SetUserAgent(const std::string& user_agent) {
+  user_agent_ = user_agent;
+  platform_.Record(id_ + " UserAgent " + user_agent);
+}
+
+void FakeWebView::SetScrollBars(bool on) {
+  scroll_bars_ = on;
+  platform_.Record(id_ + (on ? " ScrollBars" : " NoScrollBars"));
+}
+
+void FakeWebView::SetRegisterAsBrowser(bool on) {
+  register_as_browser_ = on;
+  platform_.Record(id_ + (on ? " RegisterAsBrowser" : " NoRegisterAsBrowser"));
+}
+
+void FakeWebView::SimulateLinkClick(const std::string& url, const std::string& target_frame) {
+  Load(url, target_frame);
+}
+
+void FakeWebView::SimulateTitle(const std::string& title) {
+  if (on_title_change) on_title_change(title);
+}
+
+void FakeWebView::SimulateStatusText(const std::string& text) {
+  if (on_status_text_change) on_status_text_change(text);
+}
+
+NewWindowDecision FakeWebView::SimulateNewWindow(const std::string& url) {
+  NewWindowDecision decision = NewWindowDecision::Default;
+  if (on_new_window) on_new_window(NewWindowRequest{url}, decision);
+  return decision;
+}
+
+void FakeWebView::SimulateExternalCommand(const std::string& value, const std::string& page_url) {
+  if (on_external_command) on_external_command(value, page_url);
+}
+
+std::string FakeWebView::SimulateExternalGetValue(const std::string& origin,
+                                                  const std::string& page_url) {
+  return on_external_get_value ? on_external_get_value(origin, page_url) : std::string();
+}
+
+}  // namespace kib::platform

@@ -1,0 +1,97 @@
+#pragma once
+// A fake web view with a history. Navigations load at once (no network):
+// before-navigate, then, unless cancelled, the new address, the command
+// states, navigate-complete and document-complete. Tests play the page's part
+// through the Simulate... calls.
+
+#include <string>
+#include <vector>
+
+#include "platform/web_view.h"
+
+namespace kib::platform {
+
+class FakePlatform;
+class NativeWindow;
+
+class FakeWebView : public WebView {
+ public:
+  FakeWebView(FakePlatform& platform, std::string id, NativeWindow& parent);
+  ~FakeWebView() override;
+
+  void SetBounds(const Rect& bounds) override;
+  Rect bounds() const override { return bounds_; }
+  void SetVisible(bool visible) override;
+  bool visible() const override { return visible_; }
+  void BringToFront() override;
+
+  void Navigate(const std::string& address) override;
+  void GoBack() override;
+  void GoForward() override;
+  void GoHome() override;
+  void GoSearch() override;
+  void Stop() override;
+  void Refresh() override;
+  std::string LocationUrl() const override;
+  bool HasDocument() const override { return !history_.empty(); }
+  void ExecDocumentCommand(DocumentCommand command) override;
+  void SetZoomPercent(int percent) override;
+  int zoom_percent() const override { return zoom_percent_; }
+  void SetUserAgent(const std::string& user_agent) override;
+  void SetScrollBars(bool on) override;
+  void SetRegisterAsBrowser(bool on) override;
+
+  // The page's side: a navigation the engine starts (link, script, form),
+  // which raises before-navigate from the engine and loads unless cancelled;
+  // title and status changes; a script opening a window; script-bridge calls.
+  void SimulateLinkClick(const std::string& url, const std::string& target_frame = "");
+  void SimulateTitle(const std::string& title);
+  void SimulateStatusText(const std::string& text);
+  NewWindowDecision SimulateNewWindow(const std::string& url);
+  void SimulateExternalCommand(const std::string& value, const std::string& page_url);
+  std::string SimulateExternalGetValue(const std::string& origin, const std::string& page_url);
+
+  const std::string& id() const { return id_; }
+  NativeWindow& parent() const { return parent_; }
+  // Every address handed to Navigate, cancelled ones included.
+  const std::vector<std::string>& navigate_calls() const { return navigate_calls_; }
+  // Every address that was loaded, in order.
+  const std::vector<std::string>& loaded() const { return loaded_; }
+  const std::vector<DocumentCommand>& document_commands() const { return document_commands_; }
+  const std::string& user_agent() const { return user_agent_; }
+  bool scroll_bars() const { return scroll_bars_; }
+  bool register_as_browser() const { return register_as_browser_; }
+  int stop_count() const { return stop_count_; }
+  int refresh_count() const { return refresh_count_; }
+  std::uint64_t stack_order() const { return stack_order_; }
+
+  // Where GoHome and GoSearch lead; loading stops before the complete events when false.
+  std::string home_page = "about:home";
+  std::string search_page = "about:search";
+  bool complete_loads = true;
+
+ private:
+  // Raises before-navigate; loads the address unless a handler cancels.
+  bool Load(const std::string& url, const std::string& target_frame);
+  void Show(std::size_t history_index);
+
+  FakePlatform& platform_;
+  std::string id_;
+  NativeWindow& parent_;
+  Rect bounds_;
+  bool visible_ = true;
+  std::vector<std::string> history_;
+  std::size_t position_ = 0;
+  std::vector<std::string> navigate_calls_;
+  std::vector<std::string> loaded_;
+  std::vector<DocumentCommand> document_commands_;
+  int zoom_percent_ = 100;
+  std::string user_agent_;
+  bool scroll_bars_ = true;
+  bool register_as_browser_ = false;
+  int stop_count_ = 0;
+  int refresh_count_ = 0;
+  std::uint64_t stack_order_ = 0;
+};
+
+}  // namespace kib::platform

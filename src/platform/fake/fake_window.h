@@ -1,0 +1,115 @@
+#pragma once
+// Fake native surfaces and windows: they keep what they are told and report
+// each call to the platform's call log.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace kib::platform {
+
+class FakePlatform;
+
+// The state every fake surface keeps, shared by FakeSurface and FakeWindow.
+template <typename Interface>
+class FakeSurfaceBase : public Interface {
+ public:
+  FakeSurfaceBase(FakePlatform& platform, std::string id, NativeWindow* parent);
+
+  void SetBounds(const Rect& bounds) override;
+  Rect bounds() const override { return bounds_; }
+  void SetVisible(bool visible) override;
+  bool visible() const override { return visible_; }
+  void SetEnabled(bool enabled) override;
+  // Copies the pixels, so tests can look at the last picture shown.
+  void Present(const PixelView& pixels) override;
+  // Repaints are coalesced as on a real desktop: the request stays pending
+  // until the test calls SimulatePaint, which raises events.on_paint.
+  void Invalidate() override;
+  void SetShape(const std::vector<Rect>& rects) override;
+  void SetMouseCapture(bool capture) override;
+  void BringToFront() override;
+
+  // Raises events.on_paint when a repaint was asked for (or `always`); true when it did.
+  bool SimulatePaint(bool always = false);
+  bool paint_pending() const { return paint_pending_; }
+  int invalidate_count() const { return invalidate_count_; }
+
+  const std::string& id() const { return id_; }
+  NativeWindow* parent() const { return parent_; }
+  bool enabled() const { return enabled_; }
+  bool mouse_capture() const { return capture_; }
+  const std::vector<Rect>& shape() const { return shape_; }
+  int present_count() const { return present_count_; }
+  int presented_width() const { return presented_width_; }
+  int presented_height() const { return presented_height_; }
+  // Rows top to bottom, 4 bytes (B, G, R, A) a pixel, no padding.
+  const std::vector<std::uint8_t>& presented() const { return presented_; }
+  // The pixel at (x, y) of the last picture as 0xAARRGGBB; 0 outside it.
+  std::uint32_t PresentedPixel(int x, int y) const;
+  // Raised by each BringToFront from a platform-wide counter: the higher, the nearer the front.
+  std::uint64_t stack_order() const { return stack_order_; }
+
+ protected:
+  FakePlatform& platform_;
+  void Record(const std::string& call) const;
+
+ private:
+  std::string id_;
+  NativeWindow* parent_;
+  Rect bounds_;
+  bool visible_ = false;
+  bool enabled_ = true;
+  bool capture_ = false;
+  std::vector<Rect> shape_;
+  int present_count_ = 0;
+  int invalidate_count_ = 0;
+  bool paint_pending_ = false;
+  int presented_width_ = 0;
+  int presented_height_ = 0;
+  std::vector<std::uint8_t> presented_;
+  std::uint64_t stack_order_ = 0;
+};
+
+class FakeSurface : public FakeSurfaceBase<NativeSurface> {
+ public:
+  FakeSurface(FakePlatform& platform, std::string id, NativeWindow& parent);
+  ~FakeSurface() override;
+};
+
+class FakeWindow : public FakeSurfaceBase<NativeWindow> {
+ public:
+  FakeWindow(FakePlatform& platform, std::string id);
+  ~FakeWindow() override;
+
+  void SetTitle(const std::string& title) override;
+  void SetStayOnTop(bool on) override;
+  void SetMinimumSize(Size size) override;
+  void SetWindowState(WindowState state) override;
+  WindowState window_state() const override { return window_state_; }
+  void StartSystemMove() override;
+  void StartSystemResize(ResizeEdge edge) override;
+  void Close() override;
+
+  const std::string& title() const { return title_; }
+  bool stay_on_top() const { return stay_on_top_; }
+  Size minimum_size() const { return minimum_size_; }
+  int system_moves() const { return system_moves_; }
+  int system_resizes() const { return system_resizes_; }
+  bool closed() const { return closed_; }
+
+ private:
+  std::string title_;
+  bool stay_on_top_ = false;
+  Size minimum_size_;
+  WindowState window_state_ = WindowState::Normal;
+  int system_moves_ = 0;
+  int system_resizes_ = 0;
+  bool closed_ = false;
+};
+
+std::string ToString(const Rect& rect);
+
+}  // namespace kib::platform

@@ -1,0 +1,36 @@
+#pragma once
+// Reading a project file: bytes to lines, the optional line scrambling, and
+// the decoding of the text. Also the user-agent pre-scan of the browser window.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "project/project_lines.h"
+
+namespace kib {
+
+// The header line that marks a file whose lines 1..n are scrambled.
+inline constexpr std::string_view kScrambledHeader = "Surfkib=V3.0E";
+
+// Splits at CR LF, lone CR and lone LF. A final line ending does not start an
+// empty last line. A NUL byte is an ordinary character.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+// Unscrambles lines 1 to the last in place (byte-wise; the header stays).
+void DecodeProjectLines(std::vector<std::string>& lines);
+
+// The whole pipeline on bytes already in memory: split, unscramble when the
+// header asks for it, then decode each line to UTF-8 (a file that is valid
+// UTF-8 as a whole stays as it is; otherwise it is read as Windows-1252).
+ProjectLines ParseProjectText(std::string file_name, std::string_view bytes);
+
+// Reads a project file. A file that can't be read raises LoadError naming it.
+ProjectLines ReadProjectFile(const std::string& path);
+
+// The value of the last line of the whole file (header included) whose key is
+// "UserAgent"; nothing when there is none. Raises LoadError like ReadProjectFile.
+std::optional<std::string> ScanUserAgent(const std::string& path);
+
+}  // namespace kib

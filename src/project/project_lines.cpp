@@ -1,0 +1,26 @@
+#include "project/project_lines.h"
+
+#include <utility>
+
+namespace kib {
+
+ProjectLines::ProjectLines(std::string file_name, std::vector<std::string> lines)
+    : file_name_(std::move(file_name)), lines_(std::move(lines)) {}
+
+const std::string& ProjectLines::at(std::size_t index) const {
+  if (index < lines_.size()) return lines_[index];
+  throw UnexpectedEndError(file_name_ + ": line " + std::to_string(lines_.size()) +
+                           ": the block is not closed (unexpected end of file)");
+}
+
+std::string KeyOf(const std::string& line) {
+  const auto eq = line.find('=');
+  return eq == std::string::npos ? std::string() : line.substr(0, eq);
+}
+
+std::string ValueOf(const std::string& line) {
+  const auto eq = line.find('=');
+  return eq == std::string::npos ? line : line.substr(eq + 1);
+}
+
+}  // namespace kib
