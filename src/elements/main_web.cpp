@@ -12,6 +12,7 @@
 #include "elements/builder.h"
 #include "elements/hooks.h"
 #include "elements/web_support.h"
+#include "graphics/z_orderer.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "platform/web_view.h"

@@ -10,6 +10,7 @@
 #include "elements/main_web.h"
 #include "elements/view_events.h"
 #include "elements/web_support.h"
+#include "graphics/z_orderer.h"
 #include "platform/platform.h"
 #include "platform/timer.h"
 #include "platform/window.h"

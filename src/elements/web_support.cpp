@@ -5,7 +5,6 @@
 #include "base/project_path.h"
 #include "elements/builder.h"
 #include "elements/main_dialog.h"
-#include "elements/panel.h"
 #include "elements/parent_window.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
@@ -56,15 +55,7 @@ platform::NativeWindow* MainWindowOf(TSKBuilder& window) {
 }
 
 platform::NativeWindow* FindParentWindow(TSKBuilder& window, const std::string& name) {
-  // Found in the element list (ignoring case): a panel's window. Then the
-  // exact name "Main Dialog": the main window. The main view and the other
-  // controls can't hold a web view.
-  platform::NativeWindow* parent = nullptr;
-  if (auto* panel = dynamic_cast<TBPanel*>(window.FindElement(name))) {
-    parent = WindowOfElement(panel);
-  }
-  if (name == "Main Dialog") parent = MainWindowOf(window);
-  return parent;
+  return window.FindParentControl(name);
 }
 
 }  // namespace kib

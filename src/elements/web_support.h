@@ -39,7 +39,8 @@ Size DesignSize(TSKBuilder& window);
 
 platform::NativeWindow* MainWindowOf(TSKBuilder& window);
 // The window that a "Parent" value names, when it names one that can hold
-// child controls: the main window ("Main Dialog") or a panel's window.
+// child controls: the main window ("Main Dialog") or a panel's window. The
+// main view and the other controls hold no web view here.
 platform::NativeWindow* FindParentWindow(TSKBuilder& window, const std::string& name);
 
 }  // namespace kib

@@ -13,7 +13,8 @@
 #include "elements/hooks.h"
 #include "elements/main_dialog.h"
 #include "elements/main_web.h"
-#include "elements/panel.h"
+#include "graphics/kib_form.h"
+#include "graphics/z_orderer.h"
 #include "elements/tool_web.h"
 #include "elements/view_events.h"
 #include "engine/script_bridge.h"
@@ -88,8 +89,8 @@ auto BrowserWindow::Guarded(Handler handler) {
 
 void BrowserWindow::WireWindow() {
   platform::NativeWindow& native = window();
-  native.on_moved = Guarded([this] { FormMoved(); });
-  native.on_resized = Guarded([this] { FormResize(); });
+  // Moves and size changes are followed up by the builder itself (anchored
+  // controls, relative and menu panels).
   native.on_close_requested = Guarded([this] { FormClose(); });
 }
 
@@ -187,11 +188,11 @@ void BrowserWindow::FormShow() {
   Rect bounds = window().bounds();
   bounds.width = dialog.width();
   bounds.height = dialog.height();
-  window().SetBounds(bounds);
+  builder.SetWindowBounds(bounds);
 
   builder.SetState(dialog.normal_state());
   OpenStartPages();
-  builder.skin().SetNineSlice(true);
+  builder.form().graphic().SetNineSlice(true);
   if (dialog.position() == "Maximized") {
     window().SetWindowState(platform::WindowState::Maximized);
   }
@@ -256,15 +257,9 @@ void BrowserWindow::FormClose() {
   }
 }
 
-void BrowserWindow::FormResize() {
-  for (const auto& [name, element] : builder_->elements().entries()) {
-    if (auto* panel = dynamic_cast<TBPanel*>(element); panel && panel->relative_or_menu()) {
-      panel->PlacePanel();
-    }
-  }
-}
+void BrowserWindow::FormResize() { builder_->MainWindowGeometryChanged(); }
 
-void BrowserWindow::FormMoved() { FormResize(); }
+void BrowserWindow::FormMoved() { builder_->MainWindowGeometryChanged(); }
 
 void BrowserWindow::WebTitleChange(const std::string& text) {
   TBMainWeb& main_web = builder_->main_web();
@@ -322,13 +317,13 @@ void BrowserWindow::WebFullScreen(bool on) {
 void BrowserWindow::WebWindowSetLeft(int x) {
   Rect bounds = window().bounds();
   bounds.left = x;
-  window().SetBounds(bounds);
+  builder_->SetWindowBounds(bounds);
 }
 
 void BrowserWindow::WebWindowSetTop(int y) {
   Rect bounds = window().bounds();
   bounds.top = y;
-  window().SetBounds(bounds);
+  builder_->SetWindowBounds(bounds);
 }
 
 void BrowserWindow::WebWindowSetWidth(int width) {
@@ -336,13 +331,13 @@ void BrowserWindow::WebWindowSetWidth(int width) {
   // around the web area.
   Rect bounds = window().bounds();
   bounds.width = width + (bounds.width - web_->bounds().width);
-  window().SetBounds(bounds);
+  builder_->SetWindowBounds(bounds);
 }
 
 void BrowserWindow::WebWindowSetHeight(int height) {
   Rect bounds = window().bounds();
   bounds.height = height + (bounds.height - web_->bounds().height);
-  window().SetBounds(bounds);
+  builder_->SetWindowBounds(bounds);
 }
 
 void BrowserWindow::WebNavigateComplete2() { builder_->main_web().UpdateLayout(); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/main_dialog.h"
 #include "elements/main_web.h"
 #include "web/web_fixture.h"
 
@@ -45,7 +46,7 @@ TEST(FormShow, RunsItsStepsInOrder) {
   const std::size_t size = Position(log, "SetBounds 0,0 640x480");
   const std::size_t main_page = Position(log, main + " Navigate home.htm");
   const std::size_t side_page = Position(log, side + " Navigate side.htm");
-  const std::size_t maximise = Position(log, "SetWindowState Maximized");
+  const std::size_t maximise = Position(log, " Maximize");
   ASSERT_LT(size, log.size());
   ASSERT_LT(maximise, log.size());
   EXPECT_LT(size, main_page);
@@ -187,6 +188,7 @@ TEST(MainWeb, UpdateLayoutGrowsTheWebAreaWithTheWindow) {
                      "Object=Web\nLeft=10\nTop=20\nWidth=500\nHeight=400\nend\n");
   fixture.builder().main_web().UpdateLayout();
   EXPECT_EQ(fixture.main_view().bounds(), (Rect{10, 20, 500, 400}));
+  fixture.dir().Write("skin.bmp", "BM");
   fixture.platform().fake_pictures().AddSolid(fixture.dir().dir() + "skin.bmp", 800, 600,
                                                0xFF000000);
   fixture.builder().main_dialog().ApplyMainDialogSkin();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "elements/button.h"
+#include "elements/main_dialog.h"
 #include "elements/tool_web.h"
 #include "platform/fake/fake_timer.h"
 #include "web/web_fixture.h"
@@ -135,6 +136,7 @@ TEST(ToolWeb, UpdateLayoutUsesAnchorsOnTheMainWindowAndPlainBoundsElsewhere) {
     WebFixture fixture("Object=MainDialog\nWidth=800\nHeight=600\nBitmap=skin.bmp\nend\n" +
                        ToolWeb("Left=100\nTop=60\nWidth=200\nHeight=150\nAlignment=" +
                                c.alignment + "\n"));
+    fixture.dir().Write("skin.bmp", "BM");
     fixture.platform().fake_pictures().AddSolid(fixture.dir().dir() + "skin.bmp", 900, 650,
                                                  0xFF000000);
     fixture.builder().main_dialog().ApplyMainDialogSkin();
