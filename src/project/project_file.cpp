@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "base/error.h"
+#include "base/project_path.h"
 #include "base/text.h"
 
 namespace kib {
@@ -85,6 +86,11 @@ std::string ReadBytes(const std::string& path) {
 }
 
 }  // namespace
+
+std::string ProjectFileIn(const std::string& data_dir) {
+  if (auto found = ResolveProjectPath(data_dir, "Config.KIB")) return found->string();
+  return data_dir + "Config.KIB";
+}
 
 ProjectLines ReadProjectFile(const std::string& path) {
   const std::string bytes = ReadBytes(path);

@@ -26,6 +26,11 @@ void DecodeProjectLines(std::vector<std::string>& lines);
 // UTF-8 as a whole stays as it is; otherwise it is read as Windows-1252).
 ProjectLines ParseProjectText(std::string file_name, std::string_view bytes);
 
+// The project file of a data directory ("Config.KIB", found ignoring case).
+// `data_dir` ends in "/"; when no such file exists the exact name is returned,
+// so that reading it reports the missing file.
+std::string ProjectFileIn(const std::string& data_dir);
+
 // Reads a project file. A file that can't be read raises LoadError naming it.
 ProjectLines ReadProjectFile(const std::string& path);
 

@@ -1,0 +1,240 @@
+#include "engine/project_check.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+#include "base/error.h"
+#include "base/project_path.h"
+#include "elements/builder.h"
+#include "elements/global_vars.h"
+#include "elements/main_web.h"
+#include "elements/state.h"
+#include "engine/json_writer.h"
+#include "project/project_file.h"
+
+namespace kib {
+namespace {
+
+// Keys whose value names a file of the project, by the block they stand in.
+struct FileKey {
+  std::string_view block;
+  std::string_view key;
+  std::string_view kind;  // "picture" or "sound"
+};
+constexpr std::array<FileKey, 10> kFileKeys = {{
+    {"MainDialog", "Bitmap", "picture"},
+    {"MainDialog", "StartSound", "sound"},
+    {"MainDialog", "ExitSound", "sound"},
+    {"Panel", "Bitmap", "picture"},
+    {"Button", "Mask", "picture"},
+    {"Button", "Touched", "picture"},
+    {"Button", "Pressed", "picture"},
+    {"Button", "Disabled", "picture"},
+    {"Button", "Sound", "sound"},
+    {"Bitmaps", "", "picture"},  // every line of a Bitmaps block
+}};
+
+constexpr std::array<std::string_view, 5> kNamedTypes = {"Panel", "Toolweb", "Button", "Label",
+                                                         "Edit"};
+
+bool IsNamedType(std::string_view type) {
+  return std::find(kNamedTypes.begin(), kNamedTypes.end(), type) != kNamedTypes.end();
+}
+
+// Walks the file's blocks (states included) for names that lead nowhere:
+// files that do not exist, elements a state names that the project lacks, a
+// start state that is not there.
+void FindProblems(const TSKBuilder& builder, const ProjectLines& lines, ProjectReport& report) {
+  std::vector<std::string> open;  // the types of the open blocks, innermost last
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    const std::string& line = lines.lines()[i];
+    if (line == "endState") {
+      while (!open.empty() && open.back() != "State") open.pop_back();
+      if (!open.empty()) open.pop_back();
+      continue;
+    }
+    if (line == "end") {
+      if (!open.empty() && open.back() != "State") open.pop_back();
+      continue;
+    }
+    const std::string key = KeyOf(line);
+    const std::string value = ValueOf(line);
+    if (key == "Object") {
+      const bool in_state = !open.empty() && open.back() == "State";
+      if (in_state && IsNamedType(value) && i + 1 < lines.size()) {
+        const std::string name = ValueOf(lines.lines()[i + 1]);
+        if (!builder.FindElement(name)) {
+          report.problems.push_back(
+              {i + 1, "the state's " + value + " block names \"" + name +
+                          "\", which is no element of the project: the state skips it"});
+        }
+      }
+      open.push_back(value);
+      if (value == "State") ++i;  // the name line
+      continue;
+    }
+    if (open.empty()) continue;
+    const std::string& block = open.back();
+    for (const FileKey& file_key : kFileKeys) {
+      if (block != file_key.block || (!file_key.key.empty() && key != file_key.key)) continue;
+      if (value.empty() || value == "<NoSound>") continue;
+      if (!ResolveProjectPath(builder.data_dir(), value)) {
+        report.problems.push_back({i + 1, std::string(file_key.kind) + " \"" + value +
+                                              "\" (" + block + " " +
+                                              (file_key.key.empty() ? "list" : key) +
+                                              ") does not exist in the project"});
+      }
+    }
+    if (block == "MainDialog" && key == "NormalState" && !value.empty() &&
+        !builder.FindState(value)) {
+      report.problems.push_back(
+          {i + 1, "the start state \"" + value + "\" is not a state of the project"});
+    }
+  }
+}
+
+}  // namespace
+
+ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,
+                           const CheckOptions& options) {
+  ProjectReport report;
+  // The data directory is absolute, as it is for the browser itself.
+  std::error_code ec;
+  std::string absolute = std::filesystem::absolute(dir.empty() ? "." : dir, ec).lexically_normal().string();
+  if (ec) absolute = dir;
+  report.data_dir = !absolute.empty() && absolute.back() == '/' ? absolute : absolute + "/";
+  report.project_file = ProjectFileIn(report.data_dir);
+
+  BuilderOptions builder_options;
+  builder_options.data_dir = report.data_dir;
+  builder_options.executable_name = "kibrowser";
+  TSKBuilder builder(platform, builder_options);
+  ProjectLines lines;
+  try {
+    lines = ReadProjectFile(report.project_file);
+    builder.LoadProject(report.project_file);
+  } catch (const Error& error) {
+    report.error = error.what();
+    return report;
+  }
+  report.loaded = true;
+  report.scrambled = !lines.lines().empty() && lines.lines()[0] == kScrambledHeader;
+  for (const auto& line : lines.lines()) {
+    if (KeyOf(line) == "UserAgent") report.user_agent = ValueOf(line);
+  }
+
+  for (const auto& [name, element] : builder.elements().entries()) {
+    report.elements.push_back({name, std::string(element->TypeName())});
+  }
+  for (const auto& [name, state] : builder.states().entries()) {
+    report.states.push_back({name, state->lines().size()});
+  }
+  TBGlobalVars& vars = builder.global_vars();
+  for (std::size_t i = 0; i < vars.VariableCount(); ++i) {
+    report.variables.emplace_back(vars.VariableName(i), vars.VariableValue(i));
+  }
+  report.bitmaps = builder.bitmap_names();
+
+  for (const auto& skipped : builder.skipped_blocks()) {
+    report.problems.push_back(
+        {skipped.line, "unknown block type \"" + skipped.type + "\": the block is skipped"});
+  }
+  FindProblems(builder, lines, report);
+  std::stable_sort(report.problems.begin(), report.problems.end(),
+                   [](const auto& a, const auto& b) { return a.line < b.line; });
+
+  for (const auto& text : options.expand) {
+    report.expansions.emplace_back(text, builder.main_web().ExpandPlaceholders(text));
+  }
+  return report;
+}
+
+std::string FormatReportText(const ProjectReport& report) {
+  std::string out = "Project: " + report.project_file + "\n";
+  if (!report.loaded) {
+    out += "Load failed: " + report.error + "\n";
+    return out;
+  }
+  out += std::string("Scrambled: ") + (report.scrambled ? "yes" : "no") + "\n";
+  if (report.user_agent) out += "User agent: " + *report.user_agent + "\n";
+
+  std::size_t width = 4;
+  for (const auto& element : report.elements) width = std::max(width, element.name.size());
+  out += "\nElements (" + std::to_string(report.elements.size()) + "):\n";
+  for (const auto& element : report.elements) {
+    out += "  " + element.name + std::string(width - element.name.size() + 2, ' ') +
+           element.type + "\n";
+  }
+  out += "\nStates (" + std::to_string(report.states.size()) + "):\n";
+  for (const auto& state : report.states) {
+    out += "  " + state.name + " (" + std::to_string(state.lines) + " lines)\n";
+  }
+  out += "\nVariables (" + std::to_string(report.variables.size()) + "):\n";
+  for (const auto& [name, value] : report.variables) out += "  " + name + " = " + value + "\n";
+  if (!report.bitmaps.empty()) {
+    out += "\nPreloaded bitmaps (" + std::to_string(report.bitmaps.size()) + "):\n";
+    for (const auto& name : report.bitmaps) out += "  " + name + "\n";
+  }
+  out += "\nProblems (" + std::to_string(report.problems.size()) + "):\n";
+  for (const auto& problem : report.problems) {
+    out += "  " + (problem.line ? "line " + std::to_string(problem.line) + ": " : std::string()) +
+           problem.message + "\n";
+  }
+  if (!report.expansions.empty()) {
+    out += "\nExpansions:\n";
+    for (const auto& [text, result] : report.expansions) out += "  " + text + " -> " + result + "\n";
+  }
+  return out;
+}
+
+std::string FormatReportJson(const ProjectReport& report) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("project").String(report.project_file);
+  json.Key("data_dir").String(report.data_dir);
+  json.Key("loaded").Bool(report.loaded);
+  if (!report.loaded) {
+    json.Key("error").String(report.error);
+  } else {
+    json.Key("error").Null();
+  }
+  json.Key("scrambled").Bool(report.scrambled);
+  json.Key("user_agent");
+  if (report.user_agent) {
+    json.String(*report.user_agent);
+  } else {
+    json.Null();
+  }
+  json.Key("elements").BeginArray();
+  for (const auto& element : report.elements) {
+    json.BeginObject().Key("name").String(element.name).Key("type").String(element.type).EndObject();
+  }
+  json.EndArray();
+  json.Key("states").BeginArray();
+  for (const auto& state : report.states) {
+    json.BeginObject().Key("name").String(state.name).Key("lines").Int(static_cast<std::int64_t>(state.lines)).EndObject();
+  }
+  json.EndArray();
+  json.Key("variables").BeginArray();
+  for (const auto& [name, value] : report.variables) json.BeginArray().String(name).String(value).EndArray();
+  json.EndArray();
+  json.Key("bitmaps").BeginArray();
+  for (const auto& name : report.bitmaps) json.String(name);
+  json.EndArray();
+  json.Key("problems").BeginArray();
+  for (const auto& problem : report.problems) {
+    json.BeginObject().Key("line").Int(static_cast<std::int64_t>(problem.line)).Key("message").String(problem.message).EndObject();
+  }
+  json.EndArray();
+  json.Key("expansions").BeginArray();
+  for (const auto& [text, result] : report.expansions) {
+    json.BeginObject().Key("text").String(text).Key("result").String(result).EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  return json.str() + "\n";
+}
+
+}  // namespace kib
