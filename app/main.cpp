@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/project_check.h"
@@ -14,7 +15,8 @@ namespace {
 
 const char kUsage[] =
     "Usage: kibrowser [OPTIONS] [PROJECT_DIR [ADDRESS]]\n"
-    "       kibrowser --check DIR [--json] [--expand TEXT]...\n"
+    "       kibrowser --check DIR [--json] [--expand TEXT]... [--run TEXT]...\n"
+    "                 [--event KIND:TEXT]...\n"
     "\n"
     "kibrowser runs a browser project: DIR/Config.KIB with its Graphics, Sounds\n"
     "and pages.\n"
@@ -26,6 +28,14 @@ const char kUsage[] =
     "  --json          with --check: print the summary as one JSON object\n"
     "  --expand TEXT   with --check: expand the placeholders of TEXT after the\n"
     "                  load (may be given several times)\n"
+    "  --run TEXT      with --check: after the first show, run TEXT as a page's\n"
+    "                  window.external.SK2Command would (\"Target,Command,Parameter\")\n"
+    "  --event KIND:TEXT\n"
+    "                  with --check: after the first show, deliver an event to the\n"
+    "                  main view: navigate:URL (a link), title:TEXT, status:TEXT.\n"
+    "                  --run and --event may be repeated; they apply in the order\n"
+    "                  given, and the report shows the navigations, labels and\n"
+    "                  state as they stand afterwards\n"
     "  --verbose       report errors that the browser otherwise keeps quiet\n"
     "  --help          show this help\n"
     "  --version       show the version\n";
@@ -37,6 +47,7 @@ struct Options {
   bool help = false;
   bool version = false;
   std::vector<std::string> expand;
+  std::vector<kib::ConsoleStep> steps;  // --run and --event, in order
   std::vector<std::string> positional;  // project directory, then the address to open
 };
 
@@ -69,6 +80,19 @@ std::optional<Options> ParseOptions(int argc, char** argv, ParseError& error) {
       auto text = value("--expand");
       if (!text) return std::nullopt;
       options.expand.push_back(*text);
+    } else if (arg == "--run") {
+      auto text = value("--run");
+      if (!text) return std::nullopt;
+      options.steps.push_back({kib::ConsoleStep::Kind::Run, *text});
+    } else if (arg == "--event") {
+      auto text = value("--event");
+      if (!text) return std::nullopt;
+      auto step = kib::ParseConsoleEvent(*text);
+      if (!step) {
+        error.message = "--event takes navigate:URL, title:TEXT or status:TEXT, not " + *text;
+        return std::nullopt;
+      }
+      options.steps.push_back(std::move(*step));
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--verbose") {
@@ -89,6 +113,8 @@ int RunCheck(const Options& options) {
   kib::platform::FakePlatform platform;
   kib::CheckOptions check_options;
   check_options.expand = options.expand;
+  check_options.steps = options.steps;
+  check_options.verbose = options.verbose;
   const kib::ProjectReport report = kib::CheckProject(platform, *options.check_dir, check_options);
   std::cout << (options.json ? kib::FormatReportJson(report) : kib::FormatReportText(report));
   if (!report.loaded) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,21 @@ class Platform;
 
 namespace kib {
 
+// One step of the author's console, applied after the first show, in the
+// order given: a text run as a page's SK2Command would run it, or an event of
+// the main view (a link to an address, a page title, a status text).
+struct ConsoleStep {
+  enum class Kind { Run, Navigate, Title, Status };
+  Kind kind = Kind::Run;
+  std::string text;
+};
+// "navigate:URL", "title:TEXT" or "status:TEXT"; nothing for any other text.
+std::optional<ConsoleStep> ParseConsoleEvent(std::string_view event);
+
 struct CheckOptions {
   std::vector<std::string> expand;  // texts to expand after the load
+  std::vector<ConsoleStep> steps;
+  bool verbose = false;  // swallowed errors of actions go to stderr
 };
 
 struct ProjectReport {
@@ -46,6 +60,26 @@ struct ProjectReport {
   std::vector<std::string> bitmaps;
   std::vector<Problem> problems;
   std::vector<std::pair<std::string, std::string>> expansions;  // text, result
+
+  // After the first show and the console's steps.
+  struct Navigation {
+    std::string address;
+    bool cancelled = false;
+  };
+  struct WebView {
+    std::string name;      // "Main Web" or the tool web's name
+    std::string location;  // the address shown at the end
+    std::vector<Navigation> navigations;  // every navigation requested, in order
+  };
+  struct Label {
+    std::string name;
+    std::string caption;
+  };
+  bool shown = false;
+  std::string show_error;  // why the first show stopped, when it did
+  std::vector<WebView> web_views;
+  std::vector<Label> labels;
+  std::string state;  // the current state's name
 };
 
 // Loads `dir`/Config.KIB into a main window core on `platform`.
