@@ -55,6 +55,8 @@ class TSKBuilder {
 
   // Reads and applies the project file (`data_dir` + "Config.KIB" normally).
   void LoadProject(const std::string& file);
+  // The same on lines already read (and unscrambled).
+  void LoadProject(const ProjectLines& lines);
 
   TBKib* FindElement(std::string_view name) const { return elements_.Find(name); }
   TBState* FindState(std::string_view name) const { return states_.Find(name); }

@@ -25,8 +25,9 @@ std::string LineLabel(const ProjectLines& lines, std::size_t index) {
 
 }  // namespace
 
-void TSKBuilder::LoadProject(const std::string& file) {
-  const ProjectLines lines = ReadProjectFile(file);
+void TSKBuilder::LoadProject(const std::string& file) { LoadProject(ReadProjectFile(file)); }
+
+void TSKBuilder::LoadProject(const ProjectLines& lines) {
   if (lines.size() < 2) {
     throw LoadError(lines.file_name() + ": line " + std::to_string(lines.size()) +
                     ": the project file ends before its first block (it needs a header line "

@@ -160,7 +160,7 @@ bool TBMainWeb::RunCommand(std::string_view command,
   } else if (command == "Properties") {
     document(DocumentCommand::Properties);
   } else if (command == "Options") {
-    document(DocumentCommand::Options);
+    // The browser's settings dialog: the engine here has none to show.
   } else if (command == "Find") {
     document(DocumentCommand::Find);
   } else if (command == "Copy") {

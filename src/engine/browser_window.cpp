@@ -100,10 +100,10 @@ void BrowserWindow::WireWebView() {
       Guarded([this](const std::string& url, const std::string& frame, bool& cancel) {
         WebBeforeNavigate2(url, frame, cancel);
       });
-  web.on_new_window = Guarded([this](const platform::NewWindowRequest& request,
-                                     platform::NewWindowDecision& decision) {
-    WebNewWindow2(request, decision);
-  });
+  web.on_new_window = Guarded(
+      [this](platform::NewWindowRequest& request, platform::NewWindowDecision& decision) {
+        WebNewWindow2(request, decision);
+      });
   web.on_title_change = Guarded([this](const std::string& text) { WebTitleChange(text); });
   web.on_status_text_change =
       Guarded([this](const std::string& text) { WebStatusTextChange(text); });
@@ -281,7 +281,7 @@ void BrowserWindow::WebBeforeNavigate2(const std::string& url, const std::string
   if (target_frame.empty() && !cancel) UpdateAddressBoxes(*builder_, web_.get(), url);
 }
 
-void BrowserWindow::WebNewWindow2(const platform::NewWindowRequest& request,
+void BrowserWindow::WebNewWindow2(platform::NewWindowRequest& request,
                                   platform::NewWindowDecision& decision) {
   const std::string& policy = builder_->main_web().new_window();
   if (policy == "Cancel") {
@@ -289,8 +289,8 @@ void BrowserWindow::WebNewWindow2(const platform::NewWindowRequest& request,
   } else if (policy == "Same Window") {
     decision = platform::NewWindowDecision::SameWindow;
   } else if (policy == "Allow") {
-    // A second main window of the same project, which then loads the page
-    // itself; the engine's own window for the request is not used.
+    // A second main window of the same project (it loads the project again
+    // and shows itself); its main view takes the page.
     BuilderOptions options = builder_->options();
     options.arguments.clear();
     auto popup = std::make_unique<BrowserWindow>(platform_, std::move(options));
@@ -299,8 +299,8 @@ void BrowserWindow::WebNewWindow2(const platform::NewWindowRequest& request,
     popups_.push_back(std::move(popup));
     shown.window().SetVisible(true);
     shown.FormShow();
-    if (!request.url.empty()) shown.builder().main_web().Navigate(request.url);
-    decision = platform::NewWindowDecision::Cancel;
+    request.target = &shown.web();
+    decision = platform::NewWindowDecision::Allow;
   }
   // "New Process" and every other value: the engine's own handling.
 }

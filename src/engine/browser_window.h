@@ -53,8 +53,7 @@ class BrowserWindow {
   void WebStatusTextChange(const std::string& text);
   void WebCommandStateChange(int command, bool enabled);
   void WebBeforeNavigate2(const std::string& url, const std::string& target_frame, bool& cancel);
-  void WebNewWindow2(const platform::NewWindowRequest& request,
-                     platform::NewWindowDecision& decision);
+  void WebNewWindow2(platform::NewWindowRequest& request, platform::NewWindowDecision& decision);
   void WebToolBar(bool shown);
   void WebFullScreen(bool on);
   void WebWindowSetLeft(int x);

@@ -2,7 +2,10 @@
 // A web view. The core decides (hooks, policies, layout); the platform view
 // renders and raises the events. Before-navigate is raised synchronously
 // inside Navigate for navigations the core starts, and from the engine's
-// request callback for navigations the engine starts (links, scripts, history).
+// request callback for navigations the engine starts (links, scripts, history,
+// forms); the engine's own report of a navigation that Navigate started raises
+// nothing more. Every handler runs on the UI thread; an error escaping a
+// handler is reported by the platform and the view goes on.
 
 #include <functional>
 #include <string>
@@ -12,19 +15,40 @@
 
 namespace kib::platform {
 
-// Print prints at once without a dialog; PrintSetup shows the print dialog
-// first; Options is the browser's settings dialog.
 enum class DocumentCommand {
-  Print, PrintPreview, PageSetup, Copy, Cut, Paste, SelectAll, Find, SaveAs, Properties,
-  PrintSetup, Options
+  Print,         // prints at once with the view's print settings (a dialog only without a printer)
+  PrintPreview,  // the print preview
+  PrintSetup,    // the print dialog, then printing
+  PageSetup,     // paper, orientation and margins for the following prints
+  Copy, Cut, Paste, SelectAll,
+  Find,          // asks for a text and finds it in the page
+  SaveAs,        // asks for a file name and saves the page
+  Properties     // shows the page's title and address
 };
 
-enum class NewWindowDecision { Default, Cancel, SameWindow, Allow };
+enum class NewWindowDecision {
+  Default,     // the platform opens the page in a plain browser window of its own
+  Cancel,      // no window, nothing loads
+  SameWindow,  // the page opens in this view instead (through Navigate)
+  Allow        // the page opens in `NewWindowRequest::target` (Default when none is given)
+};
 
-// What a script-opened window or a link with a target asks for.
+class WebView;
+
+// A page asking for a new window: a link with a target or window.open.
 struct NewWindowRequest {
-  std::string url;
+  std::string url;              // what the new window is to show
+  Rect geometry;                // the size and place script asked for; empty when none
+  bool user_initiated = false;  // a click rather than a script on its own
+  // For NewWindowDecision::Allow: the view (of a new main window) that takes
+  // the page. It must stay alive; the handler sets it.
+  WebView* target = nullptr;
 };
+
+// The target frame name that before-navigate gives for navigations inside a
+// sub-frame. The engine doesn't tell a frame's name; what matters to callers
+// is that it is not empty (the main frame is the empty name).
+inline constexpr const char* kSubFrameTarget = "_frame";
 
 class WebView {
  public:
@@ -36,21 +60,36 @@ class WebView {
   virtual bool visible() const = 0;
   virtual void BringToFront() = 0;
 
-  // Raises on_before_navigate before anything else; a cancelled navigation never loads.
+  // Raises on_before_navigate (empty target frame) before anything else; a
+  // cancelled navigation never loads. An absolute local path becomes a file
+  // URL; "javascript:" + script runs the script in the current page.
   virtual void Navigate(const std::string& address) = 0;
+  // History navigations raise before-navigate from the engine.
   virtual void GoBack() = 0;
   virtual void GoForward() = 0;
+  // Navigate to the home page and the search page (both "about:blank" here).
   virtual void GoHome() = 0;
   virtual void GoSearch() = 0;
   virtual void Stop() = 0;
+  // Reloads the page; a reload is no new navigation and raises nothing.
   virtual void Refresh() = 0;
+  // The address of the page shown (the main frame's), empty before the first.
   virtual std::string LocationUrl() const = 0;
+  // The title of the page shown (the address when the page has none).
+  virtual std::string title() const = 0;
+  // True once a document has been loaded.
   virtual bool HasDocument() const = 0;
+  // Does nothing while no document is loaded.
   virtual void ExecDocumentCommand(DocumentCommand command) = 0;
+  // Text and page size in percent of normal (25 to 500).
   virtual void SetZoomPercent(int percent) = 0;
   virtual int zoom_percent() const = 0;
+  // The user agent of every view of the process, from the next request on.
   virtual void SetUserAgent(const std::string& user_agent) = 0;
+  // Scroll bars of the pages of this view.
   virtual void SetScrollBars(bool on) = 0;
+  // Whether other programs may find this view to show pages; kept for the
+  // core's bookkeeping, it has no meaning to the desktop here.
   virtual void SetRegisterAsBrowser(bool on) = 0;
 
   // The favourites: a pane beside the page (width 0 hides it), the dialog
@@ -68,22 +107,37 @@ class WebView {
   virtual void OrganizeFavorites() { throw Error("this web view can't organise favourites"); }
 
   // Events. The handlers run on the UI thread.
+  // `target_frame` is empty for the main frame, kSubFrameTarget for sub-frames.
   std::function<void(const std::string& url, const std::string& target_frame, bool& cancel)>
       on_before_navigate;
-  std::function<void(const NewWindowRequest&, NewWindowDecision& decision)> on_new_window;
+  std::function<void(NewWindowRequest&, NewWindowDecision& decision)> on_new_window;
   std::function<void(const std::string&)> on_title_change;
+  // The hovered link's address (empty when the pointer leaves it), and the
+  // loading progress ("Opening page ...", "Done").
   std::function<void(const std::string&)> on_status_text_change;
+  // Raised when going back or forward becomes possible or impossible (and
+  // once for each at the first navigation).
   std::function<void(int command, bool enabled)> on_command_state_change;  // 1 forward, 2 back
+  // The main frame has a new address (the navigation was committed).
   std::function<void()> on_navigate_complete;
+  // The page has finished loading.
   std::function<void()> on_document_complete;
+  // Never raised here: the engine doesn't report tool bar wishes of new windows.
   std::function<void(bool shown)> on_tool_bar;
+  // A page asked for full screen (on) or left it (off).
   std::function<void(bool on)> on_full_screen;
+  // A page script moved or resized its window (window.moveTo, resizeTo, ...):
+  // raised for each of left, top, width and height that differs from the
+  // window's current value. Width and height are the page area's.
   std::function<void(int)> on_window_set_left;
   std::function<void(int)> on_window_set_top;
   std::function<void(int)> on_window_set_width;
   std::function<void(int)> on_window_set_height;
+  // A page script called window.close(); the view itself stays.
   std::function<void()> on_close_query;
-  // window.external: SK2Command and SK2GetValue; `page_url` is the calling page's address.
+  // window.external: SK2Command and SK2GetValue; `page_url` is the calling
+  // page's (or frame's) address, or only its origin when the page's own
+  // report of its address doesn't match the origin the engine vouches for.
   // A thrown kib::Error becomes a JavaScript Error with its message.
   std::function<void(const std::string& value, const std::string& page_url)> on_external_command;
   std::function<std::string(const std::string& origin, const std::string& page_url)>

@@ -125,7 +125,7 @@ TEST(ExecuteAction, DocumentCommandsNeedALoadedPage) {
   using platform::DocumentCommand;
   EXPECT_EQ(fixture.main_view().document_commands(),
             (std::vector<DocumentCommand>{DocumentCommand::Print, DocumentCommand::PrintSetup,
-                                          DocumentCommand::SelectAll, DocumentCommand::Options}));
+                                          DocumentCommand::SelectAll}));
 }
 
 TEST(ExecuteAction, FavoritesTwiceRestoresThePane) {

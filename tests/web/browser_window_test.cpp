@@ -162,7 +162,7 @@ TEST(WindowEvents, TheNewWindowPolicyDecides) {
       {"New Process", platform::NewWindowDecision::Default, 0},
       {"", platform::NewWindowDecision::Default, 0},
       {"cancel", platform::NewWindowDecision::Default, 0},
-      {"Allow", platform::NewWindowDecision::Cancel, 1},
+      {"Allow", platform::NewWindowDecision::Allow, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.policy);

@@ -149,6 +149,7 @@ void FakeWebView::SimulateLinkClick(const std::string& url, const std::string& t
 }
 
 void FakeWebView::SimulateTitle(const std::string& title) {
+  title_ = title;
   if (on_title_change) on_title_change(title);
 }
 
@@ -158,7 +159,13 @@ void FakeWebView::SimulateStatusText(const std::string& text) {
 
 NewWindowDecision FakeWebView::SimulateNewWindow(const std::string& url) {
   NewWindowDecision decision = NewWindowDecision::Default;
-  if (on_new_window) on_new_window(NewWindowRequest{url}, decision);
+  NewWindowRequest request{url};
+  if (on_new_window) on_new_window(request, decision);
+  // The page opens where the decision says, as the engine would open it.
+  if (decision == NewWindowDecision::SameWindow) Navigate(url);
+  if (decision == NewWindowDecision::Allow && request.target != nullptr) {
+    request.target->Navigate(url);
+  }
   return decision;
 }
 

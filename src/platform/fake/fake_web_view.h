@@ -34,6 +34,7 @@ class FakeWebView : public WebView {
   void Stop() override;
   void Refresh() override;
   std::string LocationUrl() const override;
+  std::string title() const override { return title_; }
   bool HasDocument() const override { return !history_.empty(); }
   void ExecDocumentCommand(DocumentCommand command) override;
   void SetZoomPercent(int percent) override;
@@ -109,6 +110,7 @@ class FakeWebView : public WebView {
   int organize_favorites_count_ = 0;
   std::vector<std::string> loaded_;
   std::vector<DocumentCommand> document_commands_;
+  std::string title_;  // the last simulated title
   int zoom_percent_ = 100;
   std::string user_agent_;
   bool scroll_bars_ = true;

@@ -1,0 +1,147 @@
+// Loading a project against its floor, in the same run: reading the same
+// file and splitting it into lines. The ratio (load / read-and-split) is the
+// figure to watch; the goal is 3 or less. Also the cost of expanding a text
+// with 20 placeholders.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "elements/builder.h"
+#include "elements/edit.h"
+#include "elements/label.h"
+#include "elements/main_web.h"
+#include "platform/fake/fake_platform.h"
+#include "project/project_file.h"
+
+namespace {
+
+// One round of element blocks of every type (and a state holding some).
+void AppendRound(std::vector<std::string>& lines, int n) {
+  const std::string id = std::to_string(n);
+  auto add = [&](std::initializer_list<std::string> block) { lines.insert(lines.end(), block); };
+  add({"Object=Bitmaps", "A=Graphics\\skin" + id + ".bmp", "B=Graphics\\down" + id + ".bmp", "end"});
+  add({"Object=GlobalVars", "Var" + id + "=value " + id, "Home" + id + "=index" + id + ".htm", "end"});
+  add({"Object=MainDialog", "Left=10", "Top=20", "Width=640", "Height=480",
+       "Bitmap=Graphics\\skin.bmp", "InvisibleColor=$FF00FF", "NormalState=Normal", "end"});
+  add({"Object=Web", "Left=10", "Top=40", "Width=600", "Height=400", "Startpage=<_Home_>",
+       "Object=Hooks", "Hook=http://example.org/" + id, "Object=HookAction", "Source=URL",
+       "Cancel=1", "Target=Main Dialog", "Command=Set State", "Parameter=Big", "end", "end", "end"});
+  add({"Object=Toolweb", "Name=Tool" + id, "Parent=Main Dialog", "Left=1", "Top=2", "Width=3",
+       "Height=4", "Startpage=side.htm", "Object=Behaviour", "ActionList=Open", "x",
+       "Object=Action", "Target=Tool" + id, "Command=Refresh", "end", "end", "end", "end"});
+  add({"Object=Panel", "Name=Panel" + id, "Style=Relative", "Left=5", "Top=6",
+       "Bitmap=Graphics\\panel.bmp", "Visible=1", "end"});
+  add({"Object=Label", "Name=Label" + id, "Parent=Main Dialog", "Left=1", "Top=2", "Width=100",
+       "Height=14", "Style=Page Title", "Fontname=DejaVu Sans", "Fontheight=-11", "end"});
+  add({"Object=Button", "Name=Button" + id, "Parent=Main Dialog", "Left=1", "Top=2",
+       "Mask=Graphics\\b.bmp", "Touched=Graphics\\bt.bmp", "Pressed=Graphics\\bp.bmp",
+       "Object=Action", "Target=Main Web", "Command=Back", "end", "end"});
+  add({"Object=Edit", "Name=Edit" + id, "Parent=Main Dialog", "Style=Simple", "Left=1", "Top=2",
+       "Width=100", "Height=18", "end"});
+  add({"Object=State", "Name=State" + id, "Object=Label", "Name=Label" + id, "Style=Status",
+       "end", "Object=Button", "Name=Button" + id, "Left=9", "end", "endState"});
+}
+
+// A scrambled project of at least `count` lines, written once per process.
+const std::string& ProjectFile(std::size_t count) {
+  static const std::string path = [count] {
+    std::vector<std::string> lines = {"Surfkib=V3.0E", "benchmark project"};
+    for (int n = 0; lines.size() < count; ++n) AppendRound(lines, n);
+    std::string bytes;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      std::string line = lines[l];
+      for (std::size_t i = 0; l > 0 && i < line.size(); ++i) {
+        int c = static_cast<unsigned char>(line[i]);
+        if (c < 32 || c > 126) continue;
+        c += static_cast<int>(l % 10 + (i + 1) % 10);
+        if (c > 126) c -= 95;
+        line[i] = static_cast<char>(c);
+      }
+      bytes += line + "\r\n";
+    }
+    const auto file = std::filesystem::temp_directory_path() / "kib-bench-Config.KIB";
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file.string();
+  }();
+  return path;
+}
+
+constexpr std::size_t kLines = 100000;
+
+std::size_t ReadAndSplit(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  return kib::SplitLines(buffer.str()).size();
+}
+
+std::size_t Load(const std::string& path) {
+  kib::platform::FakePlatform platform;
+  kib::TSKBuilder builder(platform, kib::BuilderOptions{});
+  builder.LoadProject(path);
+  return builder.elements().size();
+}
+
+void BM_ReadAndSplit(benchmark::State& state) {
+  const std::string& path = ProjectFile(kLines);
+  for (auto _ : state) benchmark::DoNotOptimize(ReadAndSplit(path));
+  state.counters["lines"] = static_cast<double>(ReadAndSplit(path));
+}
+BENCHMARK(BM_ReadAndSplit)->Unit(benchmark::kMillisecond);
+
+void BM_LoadProject(benchmark::State& state) {
+  const std::string& path = ProjectFile(kLines);
+  for (auto _ : state) benchmark::DoNotOptimize(Load(path));
+  state.counters["elements"] = static_cast<double>(Load(path));
+}
+BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
+
+// Both in alternation, so that the two figures share the machine's state.
+void BM_LoadToReadRatio(benchmark::State& state) {
+  const std::string& path = ProjectFile(kLines);
+  using Clock = std::chrono::steady_clock;
+  double load_s = 0;
+  double read_s = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    benchmark::DoNotOptimize(ReadAndSplit(path));
+    auto t1 = Clock::now();
+    benchmark::DoNotOptimize(Load(path));
+    auto t2 = Clock::now();
+    read_s += std::chrono::duration<double>(t1 - t0).count();
+    load_s += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["ratio"] = load_s / read_s;
+}
+BENCHMARK(BM_LoadToReadRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_Expand20Placeholders(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / "kib-bench-expand";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "Config.KIB", std::ios::binary)
+      << "h\r\nx\r\nObject=GlobalVars\r\nHome=index.htm\r\nLang=de\r\nA=<_B_>\r\nB=b\r\n"
+         "Object=Edit\r\nName=Query\r\nend\r\nObject=Label\r\nName=Title\r\nend\r\nend\r\n";
+  kib::platform::FakePlatform platform;
+  kib::BuilderOptions options;
+  options.data_dir = dir.string() + "/";
+  kib::TSKBuilder builder(platform, options);
+  builder.LoadProject(options.data_dir + "Config.KIB");
+  builder.set_current_state("Normal");
+  // 20 placeholders of every kind: variables, a nested variable, the state,
+  // the directory, element properties and names that match nothing.
+  std::string text;
+  const char* names[] = {"Home", "Lang", "A", "State", "currentdir", "Query.text", "Title.text",
+                         "Main Web.url", "nothing", "Query.caption"};
+  for (int i = 0; i < 20; ++i) text += std::string("/p<_") + names[i % 10] + "_>";
+  for (auto _ : state) benchmark::DoNotOptimize(builder.main_web().ExpandPlaceholders(text));
+  state.counters["placeholders"] = 20;
+}
+BENCHMARK(BM_Expand20Placeholders);
+
+}  // namespace

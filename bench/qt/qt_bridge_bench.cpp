@@ -1,0 +1,119 @@
+// window.external round trips against a bare prompt round trip in the same
+// run: the page answers 1000 calls per iteration, timed inside the page.
+// Read BM_BridgeGetValue as a ratio to BM_BarePrompt. Needs a display:
+//   xvfb-run -a build/bench/qt/qt_bridge_bench
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "qt/qt_platform.h"
+#include "qt/qt_web_page.h"
+#include "qt/qt_web_view.h"
+
+namespace kib::qt {
+namespace {
+
+constexpr int kCallsPerIteration = 1000;
+
+// A page that answers every prompt at once with an empty text: the cost of
+// the prompt hook alone.
+class BarePromptPage final : public QWebEnginePage {
+ public:
+  using QWebEnginePage::QWebEnginePage;
+
+ protected:
+  bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString* result) override {
+    result->clear();
+    return true;
+  }
+};
+
+bool WaitFor(const std::function<bool()>& done, int timeout_ms = 30000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeout_ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+struct Harness {
+  Harness() {
+    static int argc = 1;
+    static char name[] = "qt_bridge_bench";
+    static char* argv[] = {name, nullptr};
+    PrepareWebEngineEnvironment(false);
+    app = std::make_unique<QApplication>(argc, argv);
+    host = std::make_unique<QWidget>();
+    bridge_view = std::make_unique<QtWebView>(host.get());
+    bridge_view->on_external_get_value = [](const std::string& origin, const std::string&) {
+      return origin;
+    };
+    bare_view = std::make_unique<QWebEngineView>(host.get());
+    bare_view->setPage(new BarePromptPage(&BrowserProfile(), bare_view.get()));
+    host->show();
+    bool bridge_loaded = false, bare_loaded = false;
+    QObject::connect(bridge_view->page(), &QWebEnginePage::loadFinished, [&](bool) { bridge_loaded = true; });
+    QObject::connect(bare_view->page(), &QWebEnginePage::loadFinished, [&](bool) { bare_loaded = true; });
+    bridge_view->Navigate("about:blank");
+    bare_view->page()->load(QUrl(QStringLiteral("about:blank")));
+    ready = WaitFor([&] { return bridge_loaded && bare_loaded; });
+  }
+
+  // Seconds for kCallsPerIteration calls of `call` inside the page.
+  double Time(QWebEnginePage& page, const QString& call) {
+    const QString script = QStringLiteral(
+        "(function () { const t = performance.now();"
+        " for (let i = 0; i < %1; ++i) { %2; }"
+        " return performance.now() - t; })()").arg(kCallsPerIteration).arg(call);
+    double ms = -1;
+    page.runJavaScript(script, [&](const QVariant& v) { ms = v.toDouble(); });
+    WaitFor([&] { return ms >= 0; });
+    return ms / 1000.0;
+  }
+
+  std::unique_ptr<QApplication> app;
+  std::unique_ptr<QWidget> host;
+  std::unique_ptr<QtWebView> bridge_view;
+  std::unique_ptr<QWebEngineView> bare_view;
+  bool ready = false;
+};
+
+Harness* TheHarness() {
+  static Harness* harness = [] {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display ? new Harness : nullptr;
+  }();
+  return harness;
+}
+
+void Run(benchmark::State& state, bool bridge) {
+  Harness* h = TheHarness();
+  if (!h || !h->ready) {
+    state.SkipWithError("needs a display (xvfb-run)");
+    return;
+  }
+  QWebEnginePage& page = bridge ? *h->bridge_view->page() : *h->bare_view->page();
+  const QString call = bridge ? QStringLiteral("window.external.SK2GetValue('<_state_>')")
+                              : QStringLiteral("prompt('x', '')");
+  for (auto _ : state) state.SetIterationTime(h->Time(page, call));
+  state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+}
+
+void BM_BarePrompt(benchmark::State& state) { Run(state, false); }
+void BM_BridgeGetValue(benchmark::State& state) { Run(state, true); }
+
+BENCHMARK(BM_BarePrompt)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BridgeGetValue)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+}  // namespace kib::qt

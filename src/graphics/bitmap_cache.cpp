@@ -1,0 +1,88 @@
+#include "graphics/bitmap_cache.h"
+
+#include <utility>
+
+#include "base/text.h"
+#include "graphics/substitute_picture.h"
+
+namespace kib {
+
+KMediaList::KMediaList(platform::PictureDecoder& decoder, std::unique_ptr<platform::Timer> sweep_timer,
+                       FileFinder find_file)
+    : decoder_(decoder), timer_(std::move(sweep_timer)), find_file_(std::move(find_file)) {
+  if (timer_) {
+    timer_->on_timeout = [this] { TimerTimer(); };
+    timer_->Start(kSweepIntervalMs);
+  }
+}
+
+KMediaList::~KMediaList() {
+  if (timer_) {
+    timer_->Stop();
+    timer_->on_timeout = nullptr;
+  }
+}
+
+KMediaList::Entry* KMediaList::Find(const std::string& name) const {
+  for (const auto& entry : entries_)
+    if (SameText(entry->name, name)) return entry.get();
+  return nullptr;
+}
+
+TBitmap32& KMediaList::FetchBitmap(const std::string& name) {
+  if (Entry* entry = Find(name)) {
+    ++entry->counter;
+    return entry->bitmap;
+  }
+  auto entry = std::make_unique<Entry>();
+  entry->name = name;
+  Load(name, entry->bitmap);
+  entries_.push_back(std::move(entry));
+  return entries_.back()->bitmap;
+}
+
+void KMediaList::Load(const std::string& name, TBitmap32& out) {
+  // Any failure (no such file, no decoder for the extension, a damaged file)
+  // gives the substitute picture; the name stays cached with it.
+  std::optional<std::string> path = find_file_ ? find_file_(name) : std::nullopt;
+  if (path && decoder_.Handles(PictureExtension(*path))) {
+    std::optional<platform::DecodedPicture> picture = decoder_.Decode(*path);
+    if (picture && picture->width > 0 && picture->height > 0 &&
+        out.AssignPixels(picture->width, picture->height, picture->bgra))
+      return;
+  }
+  out.Assign(SubstitutePicture());
+}
+
+void KMediaList::TimerTimer() {
+  for (std::size_t i = entries_.size(); i-- > 0;) {
+    Entry& entry = *entries_[i];
+    if (entry.counter > 2) {
+      entry.counter = 0;
+    } else {
+      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
+std::optional<int> KMediaList::UseCount(const std::string& name) const {
+  if (const Entry* entry = Find(name)) return entry->counter;
+  return std::nullopt;
+}
+
+std::optional<std::string> KMediaList::EntryName(const std::string& name) const {
+  if (const Entry* entry = Find(name)) return entry->name;
+  return std::nullopt;
+}
+
+std::string PictureExtension(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext;
+}
+
+}  // namespace kib

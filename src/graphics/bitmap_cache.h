@@ -1,0 +1,76 @@
+#pragma once
+// KMediaList: the process-wide bitmap cache. Each picture file is decoded
+// once while it is in use and handed to every user; a file that cannot be
+// loaded (missing, an extension no decoder claims, damaged) yields a copy of
+// the substitute picture, cached under its name like any other.
+//
+// Usage: one instance for the process, made at start with the platform's
+// picture decoder, a platform timer for the sweep and a file finder (see
+// ProjectFileFinder in project_file_finder.h). `FetchBitmap(name)` returns
+// the cache's bitmap: read its size or pixels at once, or copy it; do not
+// keep the reference, the next sweep may free it.
+//
+// Every minute the sweep drops each entry requested fewer than three times
+// since the previous sweep (the request that made it does not count) and
+// sets the counters of the others back to 0.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "graphics/bitmap32.h"
+#include "platform/picture_decoder.h"
+#include "platform/timer.h"
+
+namespace kib {
+
+class KMediaList {
+ public:
+  static constexpr int kSweepIntervalMs = 60000;
+
+  // The file a picture name means, or nothing when there is none.
+  using FileFinder = std::function<std::optional<std::string>(const std::string& name)>;
+
+  // Starts the sweep timer (which may be null: then nothing is swept).
+  KMediaList(platform::PictureDecoder& decoder, std::unique_ptr<platform::Timer> sweep_timer,
+             FileFinder find_file);
+  ~KMediaList();
+  KMediaList(const KMediaList&) = delete;
+  KMediaList& operator=(const KMediaList&) = delete;
+
+  // Counts one use of an entry found by name (ignoring case); a new name is
+  // loaded and entered with a counter of 0.
+  TBitmap32& FetchBitmap(const std::string& name);
+
+  // The sweep, run by the timer.
+  void TimerTimer();
+
+  std::size_t size() const { return entries_.size(); }
+  // The counter of the entry for name (ignoring case), nothing when absent.
+  std::optional<int> UseCount(const std::string& name) const;
+  // The name of the entry, in the form first requested.
+  std::optional<std::string> EntryName(const std::string& name) const;
+
+ private:
+  struct Entry {
+    std::string name;
+    TBitmap32 bitmap;
+    int counter = 0;
+  };
+
+  Entry* Find(const std::string& name) const;
+  void Load(const std::string& name, TBitmap32& out);
+
+  platform::PictureDecoder& decoder_;
+  std::unique_ptr<platform::Timer> timer_;
+  FileFinder find_file_;
+  std::vector<std::unique_ptr<Entry>> entries_;
+};
+
+// The lower-case extension of a file name without its dot ("" when none).
+std::string PictureExtension(const std::string& path);
+
+}  // namespace kib

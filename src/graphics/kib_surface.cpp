@@ -1,0 +1,79 @@
+#include "graphics/kib_surface.h"
+
+namespace kib {
+
+TKibSurface::TKibSurface(SurfaceKind kind, std::unique_ptr<platform::NativeSurface> native, KMediaList& cache)
+    : TZSurface(kind, std::move(native)), graphic_(cache) {
+  graphic_.SetOnGraphicChange([this](KGraphic&) { GraphicChanged(); });
+}
+
+void TKibSurface::SelectScaleMode() {
+  SetScaleMode(graphic_.nine_slice() ? TScaleMode::smNormal : TScaleMode::smStretch);
+}
+
+void TKibSurface::SetShapeMode(ShapeMode mode) {
+  shape_mode_ = mode;
+  SelectScaleMode();
+  RebuildBitmap();
+  ApplyWindowShape();
+}
+
+void TKibSurface::SetAlphaThreshold(int value) {
+  if (value == alpha_threshold_) return;
+  alpha_threshold_ = value;
+  if (shape_mode_ == ShapeMode::shAlpha) ApplyWindowShape();
+}
+
+void TKibSurface::GraphicChanged() {
+  // The first picture arrives at its own size: a window without a picture
+  // takes the skin as it is before composing.
+  if (bitmap().empty()) SetBitmap(graphic_.GetBitmap());
+  SelectScaleMode();
+  RebuildBitmap();
+  ApplyWindowShape();
+}
+
+void TKibSurface::SizeChanged() {
+  const bool has_file = !graphic_.file_name().empty();
+  if (shape_mode_ == ShapeMode::shAlpha) {
+    // Without a skin the outline stays as it was last cut.
+    if (has_file) {
+      RebuildBitmap();
+      ApplyWindowShape();
+    }
+  } else {
+    if (has_file) RebuildBitmap();
+    ApplyWindowShape();
+  }
+}
+
+void TKibSurface::RebuildBitmap() {
+  if (graphic_.file_name().empty()) return;
+  const TBitmap32& skin = graphic_.GetBitmap();
+  TBitmap32& out = bitmap();
+  const int w = width(), h = height();
+  out.BeginUpdate();
+  if (kind() == SurfaceKind::Form && graphic_.nine_slice()) {
+    out.SetSize(w, h);
+    composer_.Compose(out, skin, graphic_.slice_rect());
+  } else if (kind() == SurfaceKind::Form && shape_mode_ == ShapeMode::shRectangle) {
+    // Kept at the skin's size: painting stretches it over the window.
+    out.Assign(skin);
+  } else {
+    out.SetSize(w, h);
+    StretchDraw(out, out.BoundsRect(), skin, skin.BoundsRect(), scratch_);
+  }
+  out.EndUpdate();
+  out.Changed();
+}
+
+void TKibSurface::ApplyWindowShape() {
+  if (shape_mode_ == ShapeMode::shAlpha && !bitmap().empty()) {
+    RegionFromAlpha(bitmap(), alpha_threshold_, region_);
+  } else {
+    region_.SetRect(ClientRect());
+  }
+  native().SetShape(region_.rects());
+}
+
+}  // namespace kib

@@ -1,0 +1,64 @@
+#pragma once
+// TKibSurface: a skinned surface that wears a skin. It composes its picture
+// from its skin graphic at the window's size (stretched, or in nine pieces
+// for a nine-slice form) and cuts the window's outline from the picture's
+// alpha channel. TKibForm and TKibFrame (kib_form.h, kib_frame.h) are its two
+// kinds; TKibButton (kib_button.h) builds on the frame.
+//
+// Usage: `graphic()` is the skin: set its file name, transparency mode, key
+// colour, nine-slice flag and slice rectangle; each change recomposes and
+// reshapes at once. SetShapeMode(ShapeMode::shAlpha) with a threshold of 100
+// cuts the window along the keyed-out colour. `region()` is the outline
+// last given to the native window.
+
+#include <cstdint>
+#include <memory>
+
+#include "graphics/nine_slice.h"
+#include "graphics/region.h"
+#include "graphics/skin_graphic.h"
+#include "graphics/skinned_surface.h"
+
+namespace kib {
+
+class KMediaList;
+
+enum class ShapeMode : std::uint8_t { shRectangle = 0, shAlpha = 4 };
+
+class TKibSurface : public TZSurface {
+ public:
+  TKibSurface(SurfaceKind kind, std::unique_ptr<platform::NativeSurface> native, KMediaList& cache);
+
+  KGraphic& graphic() { return graphic_; }
+  const KGraphic& graphic() const { return graphic_; }
+
+  ShapeMode shape_mode() const { return shape_mode_; }
+  // Always rebuilds and reshapes, also when the mode is unchanged.
+  void SetShapeMode(ShapeMode mode);
+  int alpha_threshold() const { return alpha_threshold_; }
+  // Pixels whose alpha is greater belong to the window (in shAlpha).
+  void SetAlphaThreshold(int value);
+
+  // Composes `bitmap()` from the skin at the window's size.
+  virtual void RebuildBitmap();
+  // Gives the native window its outline.
+  virtual void ApplyWindowShape();
+
+  const Region& region() const { return region_; }
+
+ protected:
+  void SizeChanged() override;
+
+ private:
+  void GraphicChanged();
+  void SelectScaleMode();
+
+  ShapeMode shape_mode_ = ShapeMode::shRectangle;
+  KGraphic graphic_;
+  int alpha_threshold_ = 0;
+  Region region_;
+  NineSliceComposer composer_;
+  StretchScratch scratch_;
+};
+
+}  // namespace kib

@@ -1,0 +1,73 @@
+#pragma once
+// KGraphic: the skin of one skinned window. It holds the file name of the
+// current picture, a processed private copy of it (the transparent colour
+// turned into alpha 0 in tmColorKey), the nine-slice rectangle, and tells its
+// window when any of it changes.
+//
+// Usage: the window creates it with the process's cache and installs its
+// handler with SetOnGraphicChange; owners call the setters (each setter that
+// changes something ends in the handler) and the window reads GetBitmap() as
+// often as it likes: the copy is recomputed only after a change of file,
+// transparency mode or key colour.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "graphics/bitmap32.h"
+#include "graphics/color.h"
+#include "graphics/nine_slice.h"
+
+namespace kib {
+
+class KMediaList;
+
+enum class TransparencyMode : std::uint8_t { tmNone = 0, tmColorKey = 4 };
+
+class KGraphic {
+ public:
+  explicit KGraphic(KMediaList& cache) : cache_(cache) {}
+  virtual ~KGraphic() = default;
+  KGraphic(const KGraphic&) = delete;
+  KGraphic& operator=(const KGraphic&) = delete;
+
+  const std::string& file_name() const { return file_name_; }
+  // An empty name or the current one (compared exactly) changes nothing.
+  void SetFileName(const std::string& name);
+  bool nine_slice() const { return nine_slice_; }
+  void SetNineSlice(bool on);
+  TransparencyMode transparency_mode() const { return transparency_mode_; }
+  void SetTransparencyMode(TransparencyMode mode);
+  TColor key_color() const { return key_color_; }
+  // Notifies also in tmNone, where the picture does not change.
+  void SetKeyColor(TColor color);
+  // Written directly, without a notification.
+  const SliceEdges& slice_rect() const { return slice_rect_; }
+  void set_slice_rect(const SliceEdges& rect) { slice_rect_ = rect; }
+
+  void SetOnGraphicChange(std::function<void(KGraphic&)> handler) { on_graphic_change_ = std::move(handler); }
+
+  // The processed picture, brought up to date first; empty without a file name.
+  const TBitmap32& GetBitmap();
+
+ protected:
+  virtual void NotifyChange();
+
+ private:
+  static constexpr std::uint8_t kReload = 1;
+  static constexpr std::uint8_t kTransparency = 2;
+  static constexpr std::uint8_t kSpare = 4;
+  static constexpr std::uint8_t kAllDirty = kReload | kTransparency | kSpare;
+
+  KMediaList& cache_;
+  std::string file_name_;
+  bool nine_slice_ = false;
+  TBitmap32 bitmap_;
+  std::uint8_t dirty_ = kAllDirty;
+  TransparencyMode transparency_mode_ = TransparencyMode::tmNone;
+  std::function<void(KGraphic&)> on_graphic_change_;
+  TColor key_color_ = 0;
+  SliceEdges slice_rect_;
+};
+
+}  // namespace kib

@@ -1,0 +1,309 @@
+#include "graphics/skinned_surface.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kib {
+
+TZSurface::TZSurface(SurfaceKind kind, std::unique_ptr<platform::NativeSurface> native)
+    : kind_(kind), native_(std::move(native)) {
+  bounds_ = native_->bounds();
+  bitmap_.on_change = [this] { Changed(); };
+  bitmap_.on_resize = [this] {
+    rect_valid_ = false;
+    Invalidate();
+  };
+  // At run time a repaint clears what the picture leaves uncovered, draws the
+  // picture and the (absent) layers; the frames are for design time only.
+  stages_ = {
+      {true, true, StageKind::ClearBackground, 0},
+      {true, false, StageKind::ControlFrame, 0},
+      {true, true, StageKind::DrawBitmap, 0},
+      {true, false, StageKind::BitmapFrame, 0},
+      {true, true, StageKind::DrawLayers, 0x80000000u},
+  };
+  auto& events = native_->events;
+  events.on_mouse_down = [this](const platform::MouseEvent& e) { HandleMouseDown(e); };
+  events.on_mouse_move = [this](const platform::MouseEvent& e) { HandleMouseMove(e); };
+  events.on_mouse_up = [this](const platform::MouseEvent& e) { HandleMouseUp(e); };
+  events.on_mouse_enter = [this] { HandleMouseEnter(); };
+  events.on_mouse_leave = [this] { HandleMouseLeave(); };
+  events.on_paint = [this] { Paint(); };
+}
+
+TZSurface::~TZSurface() {
+  BeginUpdate();
+  bitmap_.on_change = nullptr;
+  bitmap_.on_resize = nullptr;
+  // The native surface outlives nothing of ours: it must not call back.
+  native_->events = platform::InputEvents{};
+}
+
+void TZSurface::SetBounds(const Rect& bounds) {
+  buffer_valid_ = false;
+  native_->SetBounds(bounds);
+  const bool resized = bounds.width != bounds_.width || bounds.height != bounds_.height;
+  bounds_ = bounds;
+  if (resized) {
+    Resized();
+    native_->Invalidate();
+  }
+}
+
+void TZSurface::HandleNativeResize() {
+  const Rect now = native_->bounds();
+  const bool resized = now.width != bounds_.width || now.height != bounds_.height;
+  bounds_ = now;
+  if (!resized) return;
+  buffer_valid_ = false;
+  Resized();
+  native_->Invalidate();
+}
+
+void TZSurface::Resized() {
+  if (kind_ == SurfaceKind::Frame) {
+    rect_valid_ = false;
+    ResizeBuffer();
+    buffer_valid_ = false;
+  }
+  // A form's back buffer follows at its next paint.
+  SizeChanged();
+  if (on_resize) on_resize();
+}
+
+void TZSurface::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  if (!enabled) {
+    // A disabled surface takes no input: forget a press or hover in progress,
+    // so that it starts afresh when enabled again.
+    hovered_ = false;
+    left_down_ = false;
+    if (captured_) {
+      native_->SetMouseCapture(false);
+      captured_ = false;
+    }
+  }
+  native_->SetEnabled(enabled);
+}
+
+void TZSurface::SetBitmap(const TBitmap32& bitmap) {
+  rect_valid_ = false;
+  bitmap_.Assign(bitmap);
+}
+
+void TZSurface::SetOffsetHorz(float value) {
+  if (value == offset_horz_) return;
+  rect_valid_ = false;
+  offset_horz_ = value;
+  Changed();
+}
+
+void TZSurface::SetOffsetVert(float value) {
+  if (value == offset_vert_) return;
+  rect_valid_ = false;
+  offset_vert_ = value;
+  Changed();
+}
+
+void TZSurface::SetScale(float value) {
+  value = std::max(value, 0.001f);
+  if (value == scale_) return;
+  rect_valid_ = false;
+  scale_ = value;
+  Changed();
+}
+
+void TZSurface::SetScaleMode(TScaleMode mode) {
+  if (mode == scale_mode_) return;
+  rect_valid_ = false;
+  scale_mode_ = mode;
+  Changed();
+}
+
+Size TZSurface::BitmapExtent() const {
+  const int w = width(), h = height();
+  if (bitmap_.empty() || w == 0 || h == 0) return Size{0, 0};
+  const int bw = bitmap_.width(), bh = bitmap_.height();
+  switch (scale_mode_) {
+    case TScaleMode::smNormal:
+      return Size{bw, bh};
+    case TScaleMode::smStretch:
+      return Size{w, h};
+    case TScaleMode::smScale:
+      return Size{static_cast<int>(std::lround(bw * static_cast<double>(scale_))),
+                  static_cast<int>(std::lround(bh * static_cast<double>(scale_)))};
+    case TScaleMode::smResize: {
+      const double factor = std::min(static_cast<double>(w) / bw, static_cast<double>(h) / bh);
+      return Size{static_cast<int>(std::lround(bw * factor)), static_cast<int>(std::lround(bh * factor))};
+    }
+  }
+  return Size{0, 0};
+}
+
+Rect TZSurface::BitmapRect() const {
+  const Size extent = BitmapExtent();
+  return Rect{0, 0, extent.width, extent.height};
+}
+
+void TZSurface::Changed() {
+  if (update_count_ != 0) return;
+  if (kind_ == SurfaceKind::Frame) Invalidate();
+  if (on_change) on_change();
+}
+
+void TZSurface::Invalidate() {
+  buffer_valid_ = false;
+  rect_valid_ = false;
+  native_->Invalidate();
+}
+
+void TZSurface::Loaded() {
+  buffer_valid_ = false;
+  if (on_init_stages) on_init_stages();
+}
+
+void TZSurface::Paint() {
+  ResizeBuffer();
+  if (!buffer_valid_) RenderBuffer();
+  native_->Present(back_buffer_.View(width(), height()));
+  if (on_gdi_overlay) on_gdi_overlay();
+}
+
+void TZSurface::ResizeBuffer() {
+  const int w = width(), h = height();
+  const int old_w = back_buffer_.width(), old_h = back_buffer_.height();
+  if (w == old_w && h == old_h) return;
+  // Grow with a margin so that dragging a border does not reallocate every
+  // step; shrink to the exact size only when the surface is well below it.
+  int new_w = old_w, new_h = old_h;
+  if (old_w < w) new_w = w + kBufferOversize;
+  if (old_h < h) new_h = h + kBufferOversize;
+  if (w < old_w - kBufferOversize) new_w = w;
+  if (h < old_h - kBufferOversize) new_h = h;
+  if (new_w == old_w && new_h == old_h) return;
+  back_buffer_.SetSize(new_w, new_h);
+  buffer_valid_ = false;
+}
+
+void TZSurface::RenderBuffer() {
+  if (!rect_valid_) {
+    bitmap_rect_ = BitmapRect();
+    rect_valid_ = true;
+  }
+  for (std::size_t i = 0; i < stages_.size(); ++i) {
+    const PaintStage& stage = stages_[i];
+    if (!stage.run_time) continue;  // this engine never runs in design mode
+    switch (stage.kind) {
+      case StageKind::Custom:
+        if (on_paint_stage) on_paint_stage(back_buffer_, static_cast<int>(i));
+        break;
+      case StageKind::ClearBuffer:
+        back_buffer_.Fill(ColorToPixel(color_));
+        break;
+      case StageKind::ClearBackground:
+        ClearBackground();
+        break;
+      case StageKind::DrawBitmap:
+        if (!bitmap_.empty() && !bitmap_rect_.empty())
+          StretchDraw(back_buffer_, bitmap_rect_, bitmap_, bitmap_.BoundsRect(), scratch_);
+        break;
+      case StageKind::DrawLayers:
+        break;  // surfaces here carry no layers
+      case StageKind::ControlFrame:
+        DrawFocusFrame(ClientRect());
+        break;
+      case StageKind::BitmapFrame:
+        DrawFocusFrame(bitmap_rect_);
+        break;
+    }
+  }
+  buffer_valid_ = true;
+}
+
+void TZSurface::ClearBackground() {
+  const Pixel32 c = ColorToPixel(color_);
+  if (bitmap_.empty() || bitmap_.draw_mode() != DrawMode::Opaque) {
+    back_buffer_.Fill(c);
+    return;
+  }
+  const Rect& r = bitmap_rect_;
+  const int w = width(), h = height();
+  if (r.left > 0 || r.right() < w || r.top > 0 || r.bottom() < h) {
+    back_buffer_.FillRect(RectLTRB(0, 0, w, r.top), c);
+    back_buffer_.FillRect(RectLTRB(0, r.bottom(), w, h), c);
+    back_buffer_.FillRect(RectLTRB(0, r.top, r.left, r.bottom()), c);
+    back_buffer_.FillRect(RectLTRB(r.right(), r.top, w, r.bottom()), c);
+  }
+}
+
+void TZSurface::DrawFocusFrame(const Rect& rect) {
+  // A dotted outline: every other pixel along the edges inverted.
+  auto dot = [this](int x, int y) {
+    if ((x + y) % 2 == 0) back_buffer_.SetPixelChecked(x, y, back_buffer_.PixelChecked(x, y) ^ 0x00FFFFFFu);
+  };
+  if (rect.empty()) return;
+  for (int x = rect.left; x < rect.right(); ++x) {
+    dot(x, rect.top);
+    if (rect.height > 1) dot(x, rect.bottom() - 1);
+  }
+  for (int y = rect.top + 1; y < rect.bottom() - 1; ++y) {
+    dot(rect.left, y);
+    if (rect.width > 1) dot(rect.right() - 1, y);
+  }
+}
+
+void TZSurface::SetHovered(bool hovered) {
+  if (hovered == hovered_) return;
+  hovered_ = hovered;
+  if (hovered) {
+    if (on_mouse_enter) on_mouse_enter();
+  } else if (on_mouse_leave) {
+    on_mouse_leave();
+  }
+}
+
+void TZSurface::HandleMouseDown(const platform::MouseEvent& event) {
+  if (!enabled_) return;
+  // Keep receiving input while a button is held, wherever the pointer goes.
+  if (!captured_) {
+    native_->SetMouseCapture(true);
+    captured_ = true;
+  }
+  if (event.button == platform::MouseButton::Left) left_down_ = true;
+  if (on_mouse_down) on_mouse_down(event);
+}
+
+void TZSurface::HandleMouseMove(const platform::MouseEvent& event) {
+  if (!enabled_) return;
+  // While captured the native side keeps reporting moves outside the surface;
+  // the pointer crossing the edge is then a leave or an enter.
+  if (captured_) SetHovered(ClientRect().contains(event.position));
+  if (on_mouse_move) on_mouse_move(event);
+}
+
+void TZSurface::HandleMouseUp(const platform::MouseEvent& event) {
+  if (!enabled_) return;
+  bool click = false;
+  if (event.button == platform::MouseButton::Left) {
+    click = left_down_ && ClientRect().contains(event.position);
+    left_down_ = false;
+  }
+  // The capture ends with the left button, or with any other button that was
+  // pressed alone (a right click must not leave the pointer captured).
+  if (captured_ && !left_down_) {
+    native_->SetMouseCapture(false);
+    captured_ = false;
+  }
+  if (click && on_click) on_click();
+  if (on_mouse_up) on_mouse_up(event);
+}
+
+void TZSurface::HandleMouseEnter() {
+  if (enabled_) SetHovered(true);
+}
+
+void TZSurface::HandleMouseLeave() {
+  if (enabled_) SetHovered(false);
+}
+
+}  // namespace kib

@@ -1,0 +1,180 @@
+#pragma once
+// TZSurface: a window whose whole client area is painted from one 32-bit
+// picture (`bitmap()`) through an off-screen back buffer. Two kinds share all
+// of it: a top-level form (TZForm) and a child frame (TZFrame); they differ in
+// when a changed picture reaches the screen and when the back buffer follows
+// a size change.
+//
+// Usage: construct with the native surface it drives (it owns it), fill
+// `bitmap()`, pick `SetScaleMode`, and set bounds with `SetBounds`. The
+// native side asks for pixels through its on_paint event (wired here to
+// Paint), and reports input, which comes out of the on_mouse_* / on_click
+// members below. Coordinates are client pixels. Subclasses (TKibSurface)
+// hook size changes through `SizeChanged`.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/geometry.h"
+#include "graphics/bitmap32.h"
+#include "graphics/color.h"
+#include "graphics/stretch.h"
+#include "platform/window.h"
+
+namespace kib {
+
+enum class SurfaceKind { Form, Frame };
+
+// How the picture maps onto the client area; it is always anchored at (0, 0).
+enum class TScaleMode : std::uint8_t {
+  smNormal = 0,   // the bitmap's own size
+  smStretch = 1,  // the surface's size
+  smScale = 2,    // the bitmap's size times Scale, rounded
+  smResize = 3,   // the largest size of the bitmap's proportions that fits
+};
+
+enum class StageKind : std::uint32_t {
+  Custom = 1,
+  ClearBuffer = 2,
+  ClearBackground = 3,
+  DrawBitmap = 4,
+  DrawLayers = 5,
+  ControlFrame = 6,
+  BitmapFrame = 7,
+};
+
+struct PaintStage {
+  bool design_time = true;
+  bool run_time = true;
+  StageKind kind = StageKind::Custom;
+  std::uint32_t parameter = 0;
+};
+
+class TZSurface {
+ public:
+  // How much the back buffer grows beyond the client size.
+  static constexpr int kBufferOversize = 40;
+
+  TZSurface(SurfaceKind kind, std::unique_ptr<platform::NativeSurface> native);
+  virtual ~TZSurface();
+  TZSurface(const TZSurface&) = delete;
+  TZSurface& operator=(const TZSurface&) = delete;
+
+  SurfaceKind kind() const { return kind_; }
+  platform::NativeSurface& native() { return *native_; }
+  const platform::NativeSurface& native() const { return *native_; }
+
+  // Geometry. SetBounds moves and sizes the native surface and runs the size
+  // handling when the size changed. HandleNativeResize takes a size change
+  // that the window system made (a user dragging a border).
+  const Rect& bounds() const { return bounds_; }
+  int width() const { return bounds_.width > 0 ? bounds_.width : 0; }
+  int height() const { return bounds_.height > 0 ? bounds_.height : 0; }
+  Rect ClientRect() const { return Rect{0, 0, width(), height()}; }
+  virtual void SetBounds(const Rect& bounds);
+  void HandleNativeResize();
+
+  bool enabled() const { return enabled_; }
+  virtual void SetEnabled(bool enabled);
+
+  // The picture. Assigning copies `bitmap` into the surface's own.
+  TBitmap32& bitmap() { return bitmap_; }
+  const TBitmap32& bitmap() const { return bitmap_; }
+  void SetBitmap(const TBitmap32& bitmap);
+
+  TColor color() const { return color_; }
+  void set_color(TColor color) { color_ = color; }
+
+  float offset_horz() const { return offset_horz_; }
+  float offset_vert() const { return offset_vert_; }
+  void SetOffsetHorz(float value);
+  void SetOffsetVert(float value);
+  float scale() const { return scale_; }
+  void SetScale(float value);  // at least 0.001
+  TScaleMode scale_mode() const { return scale_mode_; }
+  void SetScaleMode(TScaleMode mode);
+
+  // Where the picture lands in the client area.
+  Size BitmapExtent() const;
+  Rect BitmapRect() const;
+
+  std::vector<PaintStage>& stages() { return stages_; }
+
+  void BeginUpdate() { ++update_count_; }
+  void EndUpdate() {
+    if (update_count_ > 0) --update_count_;
+  }
+  // A frame repaints at once; a form shows the change at its next invalidation.
+  void Changed();
+  // Marks the back buffer and the bitmap rectangle stale and asks the native
+  // side for a repaint.
+  void Invalidate();
+  // What the native side's paint does: bring the back buffer to the client
+  // size, render it when stale, present it, then raise on_gdi_overlay.
+  void Paint();
+  // After the surface's stored settings were applied.
+  void Loaded();
+
+  const TBitmap32& back_buffer() const { return back_buffer_; }
+  bool buffer_valid() const { return buffer_valid_; }
+  bool captured() const { return captured_; }
+  bool hovered() const { return hovered_; }
+  bool left_button_down() const { return left_down_; }
+
+  // Input, as the native side reports it (wired in the constructor).
+  void HandleMouseDown(const platform::MouseEvent& event);
+  void HandleMouseMove(const platform::MouseEvent& event);
+  void HandleMouseUp(const platform::MouseEvent& event);
+  void HandleMouseEnter();
+  void HandleMouseLeave();
+
+  std::function<void()> on_change;
+  std::function<void()> on_resize;
+  std::function<void()> on_init_stages;
+  std::function<void()> on_gdi_overlay;
+  std::function<void(TBitmap32& buffer, int stage_index)> on_paint_stage;
+  std::function<void(const platform::MouseEvent&)> on_mouse_down;
+  std::function<void(const platform::MouseEvent&)> on_mouse_move;
+  std::function<void(const platform::MouseEvent&)> on_mouse_up;
+  std::function<void()> on_mouse_enter;
+  std::function<void()> on_mouse_leave;
+  // A left press and release both inside the surface; raised before on_mouse_up.
+  std::function<void()> on_click;
+
+ protected:
+  // Runs after the size changed: a frame has by then resized its back buffer.
+  virtual void SizeChanged() {}
+  virtual void RenderBuffer();
+
+ private:
+  void Resized();
+  void ResizeBuffer();
+  void ClearBackground();
+  void DrawFocusFrame(const Rect& rect);
+  void SetHovered(bool hovered);
+
+  SurfaceKind kind_;
+  std::unique_ptr<platform::NativeSurface> native_;
+  Rect bounds_;
+  bool enabled_ = true;
+  TBitmap32 back_buffer_;
+  bool buffer_valid_ = false;
+  TBitmap32 bitmap_;
+  float offset_horz_ = 0;
+  float offset_vert_ = 0;
+  std::vector<PaintStage> stages_;
+  float scale_ = 1.0f;
+  TScaleMode scale_mode_ = TScaleMode::smNormal;
+  int update_count_ = 0;
+  Rect bitmap_rect_;
+  bool rect_valid_ = false;
+  TColor color_ = 0x8000000F;  // the button face colour, as windows start out
+  StretchScratch scratch_;
+  bool captured_ = false;
+  bool hovered_ = false;
+  bool left_down_ = false;
+};
+
+}  // namespace kib

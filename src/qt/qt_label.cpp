@@ -1,0 +1,97 @@
+#include "qt/qt_label.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "qt/qt_font.h"
+#include "qt/qt_guard.h"
+#include "qt/qt_text.h"
+
+namespace kib::qt {
+
+namespace {
+
+// Reports the label's mouse input to the core like a skinned surface does.
+class LabelWidget final : public QLabel {
+ public:
+  LabelWidget(QWidget* parent, platform::InputEvents& events) : QLabel(parent), events_(events) {
+    setTextFormat(Qt::PlainText);  // page titles and status texts are never markup
+    setWordWrap(false);
+    setMouseTracking(true);
+    setAutoFillBackground(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override { Report(events_.on_mouse_down, *event); }
+  void mouseReleaseEvent(QMouseEvent* event) override { Report(events_.on_mouse_up, *event); }
+  void mouseMoveEvent(QMouseEvent* event) override { Report(events_.on_mouse_move, *event); }
+  void enterEvent(QEnterEvent*) override { Raise(events_.on_mouse_enter); }
+  void leaveEvent(QEvent*) override { Raise(events_.on_mouse_leave); }
+
+ private:
+  static void Report(const std::function<void(const platform::MouseEvent&)>& handler,
+                     const QMouseEvent& event) {
+    platform::MouseButton button = platform::MouseButton::Left;
+    const Qt::MouseButtons buttons = event.button() != Qt::NoButton ? event.button() : event.buttons();
+    if (buttons & Qt::RightButton) button = platform::MouseButton::Right;
+    if (buttons & Qt::MiddleButton) button = platform::MouseButton::Middle;
+    if (buttons & Qt::LeftButton) button = platform::MouseButton::Left;
+    const QPoint p = event.position().toPoint();
+    Raise(handler, platform::MouseEvent{button, Point{p.x(), p.y()}});
+  }
+
+  platform::InputEvents& events_;
+};
+
+}  // namespace
+
+QtLabel::QtLabel(QWidget* parent) : label_(new LabelWidget(parent, events)) { label_->show(); }
+
+QtLabel::~QtLabel() { delete label_.data(); }
+
+void QtLabel::SetBounds(const Rect& bounds) {
+  if (label_) label_->setGeometry(ToQRect(bounds));
+}
+
+Rect QtLabel::bounds() const { return label_ ? FromQRect(label_->geometry()) : Rect{}; }
+
+void QtLabel::SetVisible(bool visible) {
+  visible_ = visible;
+  if (label_) label_->setVisible(visible);
+}
+
+bool QtLabel::visible() const { return visible_; }
+
+void QtLabel::SetText(const std::string& text) {
+  if (label_) label_->setText(ToQString(text));
+}
+
+std::string QtLabel::text() const { return label_ ? FromQString(label_->text()) : std::string(); }
+
+void QtLabel::SetFont(const platform::FontSpec& font) {
+  if (!label_) return;
+  label_->setFont(ToQFont(font));
+  SetControlColors(*label_, QPalette::Window, QColor(), ToQColor(font.color));
+}
+
+void QtLabel::SetBackground(std::uint32_t color, bool transparent) {
+  if (!label_) return;
+  label_->setAutoFillBackground(!transparent);
+  if (!transparent) SetControlColors(*label_, QPalette::Window, ToQColor(color), QColor());
+  label_->update();
+}
+
+void QtLabel::SetAlignment(platform::TextAlign align) {
+  if (!label_) return;
+  Qt::Alignment horizontal = Qt::AlignLeft;
+  if (align == platform::TextAlign::Right) horizontal = Qt::AlignRight;
+  if (align == platform::TextAlign::Center) horizontal = Qt::AlignHCenter;
+  label_->setAlignment(horizontal | Qt::AlignTop);
+}
+
+void QtLabel::BringToFront() {
+  if (label_) label_->raise();
+}
+
+}  // namespace kib::qt

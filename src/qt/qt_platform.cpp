@@ -1,0 +1,136 @@
+#include "qt/qt_platform.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QScreen>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "qt/qt_dialogs.h"
+#include "qt/qt_edit.h"
+#include "qt/qt_guard.h"
+#include "qt/qt_label.h"
+#include "qt/qt_picture_decoder.h"
+#include "qt/qt_settings_store.h"
+#include "qt/qt_shell.h"
+#include "qt/qt_sound_output.h"
+#include "qt/qt_text.h"
+#include "qt/qt_timer.h"
+#include "qt/qt_web_view.h"
+#include "qt/qt_window.h"
+
+namespace kib::qt {
+
+namespace {
+
+void AddChromiumFlag(QByteArray& flags, const char* flag) {
+  if (flags.split(' ').contains(QByteArray(flag))) return;
+  if (!flags.isEmpty()) flags += ' ';
+  flags += flag;
+}
+
+bool HasRenderNode() {
+  const QDir dri(QStringLiteral("/dev/dri"));
+  return !dri.entryList({QStringLiteral("renderD*")}, QDir::System).isEmpty();
+}
+
+}  // namespace
+
+void PrepareWebEngineEnvironment(bool verbose) {
+  SetVerbose(verbose || Verbose());
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  const QByteArray before = flags;
+  // The engine's sandbox refuses to start as root; everyone else keeps it.
+  if (geteuid() == 0) AddChromiumFlag(flags, "--no-sandbox");
+  if (!HasRenderNode()) AddChromiumFlag(flags, "--disable-gpu");
+  if (flags != before) {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    VerboseLog("web engine flags: " + flags.toStdString() +
+               (geteuid() == 0 ? " (running as root: the engine's sandbox is off)" : ""));
+  }
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
+  SetVerbose(options.verbose);
+  if (!QApplication::instance()) {
+    PrepareWebEngineEnvironment(options.verbose);
+    app_ = std::make_unique<QApplication>(argc, argv);
+  }
+  // Windows going away don't end the program: the core ends it with Quit.
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (options.persistent_profile) UsePersistentProfile("kibrowser");
+  std::string executable = options.executable_name;
+  if (executable.empty()) executable = FromQString(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+  clock_ = std::make_unique<QtClock>();
+  sound_ = std::make_unique<QtSoundOutput>();
+  settings_ = std::make_unique<QtSettingsStore>(executable);
+  shell_ = std::make_unique<QtShell>();
+  pictures_ = std::make_unique<QtPictureDecoder>();
+  dialogs_ = std::make_unique<QtDialogs>();
+  SetErrorReporter([](const std::string& message) {
+    std::cerr << "kibrowser: " << message << "\n";
+    QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::applicationName(),
+                          ToQString(message));
+  });
+}
+
+QtPlatform::~QtPlatform() { SetErrorReporter(nullptr); }
+
+std::unique_ptr<platform::NativeWindow> QtPlatform::CreateWindow() {
+  return std::make_unique<QtWindow>();
+}
+
+std::unique_ptr<platform::NativeSurface> QtPlatform::CreateSurface(platform::NativeWindow& parent) {
+  return std::make_unique<QtSurface>(ParentWidget(parent));
+}
+
+std::unique_ptr<platform::LabelControl> QtPlatform::CreateLabel(platform::NativeWindow& parent) {
+  return std::make_unique<QtLabel>(ParentWidget(parent));
+}
+
+std::unique_ptr<platform::EditControl> QtPlatform::CreateEdit(platform::NativeWindow& parent,
+                                                              platform::EditKind kind) {
+  return std::make_unique<QtEdit>(ParentWidget(parent), kind);
+}
+
+std::unique_ptr<platform::WebView> QtPlatform::CreateWebView(platform::NativeWindow& parent) {
+  return std::make_unique<QtWebView>(ParentWidget(parent));
+}
+
+std::unique_ptr<platform::Timer> QtPlatform::CreateTimer() { return std::make_unique<QtTimer>(); }
+
+platform::Clock& QtPlatform::clock() { return *clock_; }
+platform::SoundOutput& QtPlatform::sound() { return *sound_; }
+platform::SettingsStore& QtPlatform::settings() { return *settings_; }
+platform::Shell& QtPlatform::shell() { return *shell_; }
+platform::PictureDecoder& QtPlatform::pictures() { return *pictures_; }
+platform::Dialogs& QtPlatform::dialogs() { return *dialogs_; }
+
+Rect QtPlatform::ScreenRect() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? FromQRect(screen->availableGeometry()) : Rect{};
+}
+
+Point QtPlatform::PointerPosition() const {
+  const QPoint p = QCursor::pos();
+  return Point{p.x(), p.y()};
+}
+
+int QtPlatform::Run() {
+  if (quit_requested_) return 0;
+  return QApplication::exec();
+}
+
+void QtPlatform::Quit() {
+  quit_requested_ = true;
+  QCoreApplication::quit();
+}
+
+}  // namespace kib::qt

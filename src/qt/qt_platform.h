@@ -1,0 +1,73 @@
+#pragma once
+// The real platform: windows, controls and web views on Qt, sound on Qt
+// Multimedia, settings in an INI file, the desktop's shell. Only the windowed
+// browser uses it; nothing else needs a display.
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+class QApplication;
+
+namespace kib::qt {
+
+class QtClock;
+class QtSoundOutput;
+class QtSettingsStore;
+class QtShell;
+class QtDialogs;
+
+struct QtPlatformOptions {
+  bool verbose = false;
+  // Names the settings file; empty: the running executable's file name.
+  std::string executable_name;
+  // Keeps cookies and cache between runs (off for tests).
+  bool persistent_profile = true;
+};
+
+// Sets what the web engine reads from the environment before the application
+// object exists: its sandbox can't run for root, so only then it is switched
+// off; without a GPU the engine draws in software. Says so when verbose.
+void PrepareWebEngineEnvironment(bool verbose);
+
+class QtPlatform final : public platform::Platform {
+ public:
+  // Creates the application object (after PrepareWebEngineEnvironment) unless
+  // one exists already. `argc` must outlive the platform.
+  QtPlatform(int& argc, char** argv, QtPlatformOptions options);
+  ~QtPlatform() override;
+
+  std::unique_ptr<platform::NativeWindow> CreateWindow() override;
+  std::unique_ptr<platform::NativeSurface> CreateSurface(platform::NativeWindow& parent) override;
+  std::unique_ptr<platform::LabelControl> CreateLabel(platform::NativeWindow& parent) override;
+  std::unique_ptr<platform::EditControl> CreateEdit(platform::NativeWindow& parent,
+                                                    platform::EditKind kind) override;
+  std::unique_ptr<platform::WebView> CreateWebView(platform::NativeWindow& parent) override;
+  std::unique_ptr<platform::Timer> CreateTimer() override;
+
+  platform::Clock& clock() override;
+  platform::SoundOutput& sound() override;
+  platform::SettingsStore& settings() override;
+  platform::Shell& shell() override;
+  platform::PictureDecoder& pictures() override;
+  platform::Dialogs& dialogs() override;
+
+  Rect ScreenRect() const override;
+  Point PointerPosition() const override;
+  // Runs the event loop until Quit; returns at once when Quit came first.
+  int Run() override;
+  void Quit() override;
+
+ private:
+  std::unique_ptr<QApplication> app_;  // when this platform made it
+  std::unique_ptr<QtClock> clock_;
+  std::unique_ptr<QtSoundOutput> sound_;
+  std::unique_ptr<QtSettingsStore> settings_;
+  std::unique_ptr<QtShell> shell_;
+  std::unique_ptr<platform::PictureDecoder> pictures_;
+  std::unique_ptr<QtDialogs> dialogs_;
+  bool quit_requested_ = false;
+};
+
+}  // namespace kib::qt

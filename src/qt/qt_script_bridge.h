@@ -1,0 +1,42 @@
+#pragma once
+// window.external for page scripts. A script injected into every document
+// (main frames and sub-frames) defines window.external as an object whose
+// member names resolve ignoring case; SK2Command and SK2GetValue reach the
+// host synchronously through the JavaScript prompt hook, marked with a
+// per-process token that no page sees, and are answered at once.
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QWebEngineProfile;
+
+namespace kib::qt {
+
+// The marker that tells a bridge call from a page's own prompt().
+const QString& BridgeMarker();
+
+// The injected script's source.
+QString BridgeScriptSource();
+
+// Adds the bridge script to every page of the profile (once).
+void InstallBridge(QWebEngineProfile& profile);
+
+struct BridgeHandlers {
+  std::function<void(const std::string& value, const std::string& page_url)> command;
+  std::function<std::string(const std::string& origin, const std::string& page_url)> get_value;
+};
+
+// Answers one bridge call: `request` is the prompt's default text, `origin`
+// the security origin the engine reports. Returns the reply text for the
+// page's script; a failure (a thrown error, no handler) becomes an error reply
+// that the script throws as a JavaScript Error.
+QString AnswerBridgeCall(const QString& request, const QUrl& origin, const BridgeHandlers& handlers);
+
+// The page's own report of its address when it agrees with the engine's
+// origin (same scheme, host and port); the origin otherwise.
+std::string TrustedPageUrl(const QString& claimed, const QUrl& origin);
+
+}  // namespace kib::qt

@@ -1,0 +1,39 @@
+#include "qt/qt_web_page.h"
+
+#include "qt/qt_guard.h"
+#include "qt/qt_script_bridge.h"
+#include "qt/qt_text.h"
+#include "qt/qt_web_view.h"
+
+namespace kib::qt {
+
+WebPage::WebPage(QtWebView& owner, QWebEngineProfile& profile, QObject* parent)
+    : QWebEnginePage(&profile, parent), owner_(owner) {}
+
+bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
+  const bool typed = type == NavigationTypeTyped;
+  const bool reload_or_redirect = type == NavigationTypeReload || type == NavigationTypeRedirect;
+  return owner_.OnNavigationRequest(url, typed, reload_or_redirect, is_main_frame);
+}
+
+bool WebPage::javaScriptPrompt(const QUrl& origin, const QString& message,
+                               const QString& default_value, QString* result) {
+  if (message == BridgeMarker()) {
+    *result = owner_.OnBridgeCall(default_value, origin);
+    return true;
+  }
+  return QWebEnginePage::javaScriptPrompt(origin, message, default_value, result);
+}
+
+void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                       int line, const QString& source) {
+  // Script errors never reach the user; --verbose shows them for authors.
+  if (!Verbose()) return;
+  const char* kind = level == ErrorMessageLevel     ? "error"
+                     : level == WarningMessageLevel ? "warning"
+                                                    : "info";
+  VerboseLog(std::string("page script ") + kind + ": " + FromQString(message) + " (" +
+             FromQString(source) + ":" + std::to_string(line) + ")");
+}
+
+}  // namespace kib::qt

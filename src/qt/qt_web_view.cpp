@@ -1,0 +1,414 @@
+#include "qt/qt_web_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTimer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineHistory>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <algorithm>
+#include <cstring>
+
+#include "qt/qt_guard.h"
+#include "qt/qt_plain_browser_window.h"
+#include "qt/qt_script_bridge.h"
+#include "qt/qt_text.h"
+#include "qt/qt_web_page.h"
+
+namespace kib::qt {
+
+namespace {
+
+const char kHomePage[] = "about:blank";
+
+std::string persistent_profile_name;
+
+// Downloads: the page's own "save as" goes where its dialog said; any other
+// download asks for a place first.
+void HandleDownload(QWebEngineDownloadRequest* download) {
+  if (download->isSavePageDownload()) {
+    download->accept();
+    return;
+  }
+  const QString suggested =
+      QDir(download->downloadDirectory()).filePath(download->downloadFileName());
+  const QString path = QFileDialog::getSaveFileName(nullptr, QObject::tr("Save file"), suggested);
+  if (path.isEmpty()) {
+    download->cancel();
+    return;
+  }
+  const QFileInfo info(path);
+  download->setDownloadDirectory(info.absolutePath());
+  download->setDownloadFileName(info.fileName());
+  download->accept();
+}
+
+QUrl Normalized(const QUrl& url) {
+  return url.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
+}
+
+}  // namespace
+
+QWebEngineProfile& BrowserProfile() {
+  static QWebEngineProfile* profile = [] {
+    auto* p = persistent_profile_name.empty()
+                  ? new QWebEngineProfile(qApp)
+                  : new QWebEngineProfile(ToQString(persistent_profile_name), qApp);
+    InstallBridge(*p);
+    QObject::connect(p, &QWebEngineProfile::downloadRequested, p, &HandleDownload);
+    return p;
+  }();
+  return *profile;
+}
+
+void UsePersistentProfile(const std::string& name) { persistent_profile_name = name; }
+
+QtWebView::QtWebView(QWidget* parent) {
+  view_ = new QWebEngineView(parent);
+  page_ = new WebPage(*this, BrowserProfile(), view_);
+  view_->setPage(page_);
+  view_->setContextMenuPolicy(Qt::DefaultContextMenu);
+
+  QWebEngineSettings* settings = page_->settings();
+  settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+  settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+  settings->setAttribute(QWebEngineSettings::ShowScrollBars, true);
+  settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+
+  connect(page_, &QWebEnginePage::titleChanged, this,
+          [this](const QString& title) { Raise(on_title_change, FromQString(title)); });
+  connect(page_, &QWebEnginePage::linkHovered, this,
+          [this](const QString& url) { Raise(on_status_text_change, FromQString(url)); });
+  connect(page_, &QWebEnginePage::loadStarted, this, [this] {
+    navigate_complete_pending_ = true;
+    Raise(on_status_text_change, "Opening page " + FromQUrl(page_->requestedUrl()) + "...");
+  });
+  connect(page_, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+    if (!url.isEmpty()) has_document_ = true;
+    UpdateCommandState();
+    if (navigate_complete_pending_) {
+      navigate_complete_pending_ = false;
+      Raise(on_navigate_complete);
+    }
+  });
+  connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) {
+    has_document_ = true;
+    UpdateCommandState();
+    if (navigate_complete_pending_) {
+      navigate_complete_pending_ = false;
+      Raise(on_navigate_complete);
+    }
+    Raise(on_status_text_change, std::string("Done"));
+    Raise(on_document_complete);
+  });
+  connect(page_->action(QWebEnginePage::Back), &QAction::changed, this,
+          [this] { UpdateCommandState(); });
+  connect(page_->action(QWebEnginePage::Forward), &QAction::changed, this,
+          [this] { UpdateCommandState(); });
+  connect(page_, &QWebEnginePage::newWindowRequested, this,
+          [this](QWebEngineNewWindowRequest& request) { OnNewWindow(request); });
+  connect(page_, &QWebEnginePage::geometryChangeRequested, this,
+          [this](const QRect& geometry) { OnGeometryRequest(geometry); });
+  connect(page_, &QWebEnginePage::windowCloseRequested, this, [this] { Raise(on_close_query); });
+  connect(page_, &QWebEnginePage::fullScreenRequested, this,
+          [this](QWebEngineFullScreenRequest request) {
+            request.accept();
+            Raise(on_full_screen, request.toggleOn());
+          });
+  connect(view_, &QWebEngineView::printFinished, this, [this](bool) {
+    printing_ = false;
+  });
+  view_->show();
+}
+
+QtWebView::~QtWebView() {
+  // The page goes before its view.
+  if (view_) {
+    view_->setPage(nullptr);
+    delete page_;
+    delete view_.data();
+  }
+}
+
+void QtWebView::SetBounds(const Rect& bounds) {
+  if (view_) view_->setGeometry(ToQRect(bounds));
+}
+
+Rect QtWebView::bounds() const { return view_ ? FromQRect(view_->geometry()) : Rect{}; }
+
+void QtWebView::SetVisible(bool visible) {
+  visible_ = visible;
+  if (view_) view_->setVisible(visible);
+}
+
+bool QtWebView::visible() const { return visible_; }
+
+void QtWebView::BringToFront() {
+  if (view_) view_->raise();
+}
+
+void QtWebView::Soon(std::function<void()> action) {
+  if (callback_depth_ == 0) {
+    action();
+    return;
+  }
+  QTimer::singleShot(0, this, std::move(action));
+}
+
+void QtWebView::Navigate(const std::string& address) {
+  const QString text = ToQString(address).trimmed();
+  const bool script = text.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive);
+  const QUrl url = script ? QUrl() : AddressToUrl(address);
+  bool cancel = false;
+  Raise(on_before_navigate, script ? address : FromQUrl(url), std::string(), cancel);
+  if (cancel || !page_) return;
+  if (script) {
+    const QString source = text.mid(static_cast<qsizetype>(std::strlen("javascript:")));
+    Soon([this, source] { page_->runJavaScript(source); });
+    return;
+  }
+  if (!url.isValid()) return;
+  // The engine reports this navigation again later; it was asked about here.
+  pending_.push_back(url);
+  if (pending_.size() > 16) pending_.pop_front();
+  Soon([this, url] { page_->load(url); });
+}
+
+bool QtWebView::ConsumePending(const QUrl& url) {
+  if (pending_.empty()) return false;
+  const QUrl wanted = Normalized(url);
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if (Normalized(*it) == wanted) {
+      pending_.erase(pending_.begin(), it + 1);
+      return true;
+    }
+  }
+  // Only Navigate makes typed navigations; the engine may have rewritten the
+  // address (an added slash, escapes), so the oldest one is this one.
+  pending_.pop_front();
+  return true;
+}
+
+bool QtWebView::OnNavigationRequest(const QUrl& url, bool typed, bool reload_or_redirect,
+                                    bool main_frame) {
+  if (main_frame && typed && ConsumePending(url)) return true;
+  // A reload is no new navigation, and a redirect continues one already asked about.
+  if (reload_or_redirect) return true;
+  bool cancel = false;
+  ++callback_depth_;
+  Raise(on_before_navigate, FromQUrl(url),
+        std::string(main_frame ? "" : platform::kSubFrameTarget), cancel);
+  --callback_depth_;
+  return !cancel;
+}
+
+QString QtWebView::OnBridgeCall(const QString& request, const QUrl& origin) {
+  ++callback_depth_;
+  const QString reply =
+      AnswerBridgeCall(request, origin, BridgeHandlers{on_external_command, on_external_get_value});
+  --callback_depth_;
+  return reply;
+}
+
+void QtWebView::GoBack() {
+  Soon([this] { page_->triggerAction(QWebEnginePage::Back); });
+}
+
+void QtWebView::GoForward() {
+  Soon([this] { page_->triggerAction(QWebEnginePage::Forward); });
+}
+
+void QtWebView::GoHome() { Navigate(kHomePage); }
+
+void QtWebView::GoSearch() { Navigate(kHomePage); }
+
+void QtWebView::Stop() {
+  Soon([this] { page_->triggerAction(QWebEnginePage::Stop); });
+}
+
+void QtWebView::Refresh() {
+  Soon([this] { page_->triggerAction(QWebEnginePage::Reload); });
+}
+
+std::string QtWebView::LocationUrl() const {
+  if (!page_ || page_->url().isEmpty()) return {};
+  return FromQUrl(page_->url());
+}
+
+std::string QtWebView::title() const { return page_ ? FromQString(page_->title()) : std::string(); }
+
+bool QtWebView::HasDocument() const { return has_document_; }
+
+void QtWebView::UpdateCommandState() {
+  if (!page_) return;
+  const bool back = page_->history()->canGoBack();
+  const bool forward = page_->history()->canGoForward();
+  if (can_go_forward_ != forward) {
+    can_go_forward_ = forward;
+    Raise(on_command_state_change, 1, forward);
+  }
+  if (can_go_back_ != back) {
+    can_go_back_ = back;
+    Raise(on_command_state_change, 2, back);
+  }
+}
+
+void QtWebView::OnNewWindow(QWebEngineNewWindowRequest& request) {
+  platform::NewWindowRequest info;
+  info.url = FromQUrl(request.requestedUrl());
+  info.geometry = FromQRect(request.requestedGeometry());
+  info.user_initiated = request.isUserInitiated();
+  platform::NewWindowDecision decision = platform::NewWindowDecision::Default;
+  Raise(on_new_window, info, decision);
+  switch (decision) {
+    case platform::NewWindowDecision::Cancel:
+      // Not taken: the engine drops the new page.
+      return;
+    case platform::NewWindowDecision::SameWindow: {
+      const std::string url = info.url;
+      QTimer::singleShot(0, this, [this, url] { Navigate(url); });
+      return;
+    }
+    case platform::NewWindowDecision::Allow:
+      if (auto* target = dynamic_cast<QtWebView*>(info.target); target && target->page_) {
+        request.openIn(target->page_);
+        return;
+      }
+      [[fallthrough]];
+    case platform::NewWindowDecision::Default: {
+      auto* window = new PlainBrowserWindow(view_ ? view_->window() : nullptr, *this,
+                                            request.requestedGeometry());
+      request.openIn(window->web_view().page());
+      window->show();
+      return;
+    }
+  }
+}
+
+void QtWebView::OnGeometryRequest(const QRect& geometry) {
+  if (!view_) return;
+  const QRect window = view_->window()->geometry();
+  if (geometry.x() != window.x()) Raise(on_window_set_left, geometry.x());
+  if (geometry.y() != window.y()) Raise(on_window_set_top, geometry.y());
+  if (geometry.width() != view_->width()) Raise(on_window_set_width, geometry.width());
+  if (geometry.height() != view_->height()) Raise(on_window_set_height, geometry.height());
+}
+
+QWidget* QtWebView::DialogParent() const { return view_ ? view_->window() : nullptr; }
+
+void QtWebView::Print(bool dialog) {
+  if (printing_ || !view_) return;
+  if (!printer_) {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // Three quarters of an inch all round, portrait.
+    printer_->setPageLayout(QPageLayout(printer_->pageLayout().pageSize(), QPageLayout::Portrait,
+                                        QMarginsF(19.05, 19.05, 19.05, 19.05),
+                                        QPageLayout::Millimeter));
+  }
+  if (dialog || QPrinterInfo::defaultPrinter().isNull()) {
+    QPrintDialog chooser(printer_.get(), DialogParent());
+    if (chooser.exec() != QDialog::Accepted) return;
+  }
+  printing_ = true;
+  view_->print(printer_.get());
+}
+
+void QtWebView::PrintPreview() {
+  if (printing_ || !view_) return;
+  if (!printer_) Print(false);
+  QPrintPreviewDialog preview(printer_.get(), DialogParent());
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+    // The preview paints synchronously; the engine prints asynchronously.
+    QEventLoop loop;
+    bool done = false;
+    auto connection = connect(view_, &QWebEngineView::printFinished, &loop, [&] {
+      done = true;
+      loop.quit();
+    });
+    printing_ = true;
+    view_->print(printer);
+    if (!done) loop.exec();
+    disconnect(connection);
+    printing_ = false;
+  });
+  preview.exec();
+}
+
+void QtWebView::ExecDocumentCommand(platform::DocumentCommand command) {
+  if (!has_document_ || !page_) return;
+  using platform::DocumentCommand;
+  switch (command) {
+    case DocumentCommand::Print: Print(false); break;
+    case DocumentCommand::PrintSetup: Print(true); break;
+    case DocumentCommand::PrintPreview: PrintPreview(); break;
+    case DocumentCommand::PageSetup: {
+      if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      QPageSetupDialog setup(printer_.get(), DialogParent());
+      setup.exec();
+      break;
+    }
+    case DocumentCommand::Copy: page_->triggerAction(QWebEnginePage::Copy); break;
+    case DocumentCommand::Cut: page_->triggerAction(QWebEnginePage::Cut); break;
+    case DocumentCommand::Paste: page_->triggerAction(QWebEnginePage::Paste); break;
+    case DocumentCommand::SelectAll: page_->triggerAction(QWebEnginePage::SelectAll); break;
+    case DocumentCommand::Find: {
+      bool ok = false;
+      const QString text = QInputDialog::getText(DialogParent(), tr("Find"), tr("Find what:"),
+                                                 QLineEdit::Normal, QString(), &ok);
+      if (ok) page_->findText(text);
+      break;
+    }
+    case DocumentCommand::SaveAs: {
+      const QString name = page_->title().isEmpty() ? QStringLiteral("page") : page_->title();
+      const QString path = QFileDialog::getSaveFileName(
+          DialogParent(), tr("Save as"), QDir::home().filePath(name + QStringLiteral(".html")),
+          tr("Web page, complete (*.html *.htm);;Web page, HTML only (*.html *.htm);;"
+             "Web archive (*.mhtml)"));
+      if (path.isEmpty()) break;
+      auto format = QWebEngineDownloadRequest::CompleteHtmlSaveFormat;
+      if (path.endsWith(QLatin1String(".mhtml"), Qt::CaseInsensitive))
+        format = QWebEngineDownloadRequest::MimeHtmlSaveFormat;
+      page_->save(path, format);
+      break;
+    }
+    case DocumentCommand::Properties:
+      QMessageBox::information(DialogParent(), tr("Properties"),
+                               tr("Title: %1\nAddress: %2")
+                                   .arg(page_->title(), page_->url().toString()));
+      break;
+  }
+}
+
+void QtWebView::SetZoomPercent(int percent) {
+  zoom_percent_ = std::clamp(percent, 25, 500);
+  if (page_) page_->setZoomFactor(zoom_percent_ / 100.0);
+}
+
+int QtWebView::zoom_percent() const { return zoom_percent_; }
+
+void QtWebView::SetUserAgent(const std::string& user_agent) {
+  if (page_) page_->profile()->setHttpUserAgent(ToQString(user_agent));
+}
+
+void QtWebView::SetScrollBars(bool on) {
+  if (page_) page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, on);
+}
+
+void QtWebView::SetRegisterAsBrowser(bool on) { register_as_browser_ = on; }
+
+}  // namespace kib::qt

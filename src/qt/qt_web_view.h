@@ -1,0 +1,93 @@
+#pragma once
+// The web view on Qt WebEngine: a QWebEngineView with a page of our own that
+// raises before-navigate, answers window.external and keeps script errors quiet.
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/web_view.h"
+
+class QPrinter;
+class QWebEngineProfile;
+#include <QWebEngineView>
+
+namespace kib::qt {
+
+class WebPage;
+
+class QtWebView final : public QObject, public platform::WebView {
+ public:
+  explicit QtWebView(QWidget* parent);
+  ~QtWebView() override;
+
+  void SetBounds(const Rect& bounds) override;
+  Rect bounds() const override;
+  void SetVisible(bool visible) override;
+  bool visible() const override;
+  void BringToFront() override;
+
+  void Navigate(const std::string& address) override;
+  void GoBack() override;
+  void GoForward() override;
+  void GoHome() override;
+  void GoSearch() override;
+  void Stop() override;
+  void Refresh() override;
+  std::string LocationUrl() const override;
+  std::string title() const override;
+  bool HasDocument() const override;
+  void ExecDocumentCommand(platform::DocumentCommand command) override;
+  void SetZoomPercent(int percent) override;
+  int zoom_percent() const override;
+  void SetUserAgent(const std::string& user_agent) override;
+  void SetScrollBars(bool on) override;
+  void SetRegisterAsBrowser(bool on) override;
+
+  QWebEngineView* view() const { return view_; }
+  WebPage* page() const { return page_; }
+
+  // Called by the page.
+  bool OnNavigationRequest(const QUrl& url, bool typed, bool reload_or_redirect, bool main_frame);
+  QString OnBridgeCall(const QString& request, const QUrl& origin);
+
+ private:
+  // Runs `action` now, or right after the engine callback that is running
+  // (the engine must not start a navigation from inside its own callbacks).
+  void Soon(std::function<void()> action);
+  bool ConsumePending(const QUrl& url);
+  void UpdateCommandState();
+  void OnNewWindow(class QWebEngineNewWindowRequest& request);
+  void OnGeometryRequest(const QRect& geometry);
+  void Print(bool dialog);
+  void PrintPreview();
+  QWidget* DialogParent() const;
+
+  QPointer<QWebEngineView> view_;
+  WebPage* page_ = nullptr;
+  bool visible_ = true;
+  bool has_document_ = false;
+  bool register_as_browser_ = false;
+  bool navigate_complete_pending_ = false;
+  int zoom_percent_ = 100;
+  int callback_depth_ = 0;
+  std::optional<bool> can_go_back_;
+  std::optional<bool> can_go_forward_;
+  // Navigations Navigate started and already raised, until the engine reports them.
+  std::deque<QUrl> pending_;
+  std::unique_ptr<QPrinter> printer_;
+  bool printing_ = false;
+
+  friend class WebPage;
+};
+
+// The profile every view shares: off the record until UsePersistentProfile.
+QWebEngineProfile& BrowserProfile();
+// Keeps cookies and cache between runs under the user's data directory.
+void UsePersistentProfile(const std::string& name);
+
+}  // namespace kib::qt

@@ -1,0 +1,110 @@
+#include "graphics/bitmap32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "doubles.h"
+
+namespace kib {
+namespace {
+
+TEST(Bitmap32, SizesBelowOneMakeAnEmptyBitmap) {
+  struct Case {
+    int w, h, want_w, want_h;
+  };
+  for (const Case c : {Case{0, 5, 0, 0}, Case{5, 0, 0, 0}, Case{-3, 4, 0, 0}, Case{4, -3, 0, 0}, Case{1, 1, 1, 1},
+                       Case{3, 2, 3, 2}}) {
+    TBitmap32 b(7, 7);
+    b.SetSize(c.w, c.h);
+    EXPECT_EQ(b.width(), c.want_w) << c.w << "x" << c.h;
+    EXPECT_EQ(b.height(), c.want_h) << c.w << "x" << c.h;
+    EXPECT_EQ(b.empty(), c.want_w == 0);
+    EXPECT_EQ(b.PixelCount(), static_cast<std::size_t>(c.want_w) * c.want_h);
+  }
+}
+
+TEST(Bitmap32, FillRectClipsToTheBitmap) {
+  struct Case {
+    Rect rect;
+    int filled;
+  };
+  const Case cases[] = {
+      {{1, 1, 2, 2}, 4},           {{-5, -5, 7, 7}, 4},       {{3, 3, 10, 10}, 1},
+      {{4, 0, 5, 5}, 0},           {{0, 0, -2, 3}, 0},        {{-2147483647, 0, 2147483647, 1}, 0},
+      {{2, 2, 2147483647, 2147483647}, 4}, {{0, 0, 4, 4}, 16},
+  };
+  for (const Case& c : cases) {
+    TBitmap32 b(4, 4);
+    b.Fill(0);
+    b.FillRect(c.rect, 1);
+    int filled = 0;
+    for (Pixel32 p : b.Pixels()) filled += p == 1;
+    EXPECT_EQ(filled, c.filled) << c.rect.left << "," << c.rect.top << " " << c.rect.width << "x" << c.rect.height;
+  }
+}
+
+TEST(Bitmap32, PixelsAreStoredAsBlueGreenRedAlphaBytes) {
+  TBitmap32 b(2, 1);
+  b.SetPixel(1, 0, 0x80112233u);  // alpha 0x80, red 0x11, green 0x22, blue 0x33
+  const platform::PixelView view = b.View();
+  EXPECT_EQ(view.stride, 8);
+  const std::uint8_t want[] = {0x33, 0x22, 0x11, 0x80};
+  EXPECT_EQ(std::memcmp(view.bits + 4, want, 4), 0);
+  // A view of the top-left part keeps the full stride.
+  TBitmap32 big(10, 10);
+  const platform::PixelView part = big.View(4, 20);
+  EXPECT_EQ(part.width, 4);
+  EXPECT_EQ(part.height, 10);
+  EXPECT_EQ(part.stride, 40);
+}
+
+TEST(Bitmap32, ResetAlphaKeepsColours) {
+  TBitmap32 b(2, 1);
+  b.SetPixel(0, 0, 0x00123456u);
+  b.SetPixel(1, 0, 0x7FABCDEFu);
+  b.ResetAlpha();
+  EXPECT_EQ(b.Pixel(0, 0), 0xFF123456u);
+  EXPECT_EQ(b.Pixel(1, 0), 0xFFABCDEFu);
+}
+
+TEST(Bitmap32, AssignPixelsRejectsDataOfTheWrongLength) {
+  TBitmap32 b(2, 2);
+  b.Fill(7);
+  std::vector<std::uint8_t> bytes(3 * 2 * 4 - 1);
+  EXPECT_FALSE(b.AssignPixels(3, 2, bytes));
+  EXPECT_FALSE(b.AssignPixels(-1, 2, bytes));
+  EXPECT_EQ(b.width(), 2);
+  EXPECT_EQ(b.Pixel(1, 1), 7u);
+  bytes.push_back(0);
+  EXPECT_TRUE(b.AssignPixels(3, 2, bytes));
+  EXPECT_EQ(b.width(), 3);
+}
+
+TEST(Bitmap32, SuspendedChangesAreNotReportedButSizeChangesAre) {
+  TBitmap32 b(2, 2);
+  int changes = 0, resizes = 0;
+  b.on_change = [&] { ++changes; };
+  b.on_resize = [&] { ++resizes; };
+  b.BeginUpdate();
+  b.BeginUpdate();
+  b.SetSize(3, 3);
+  b.Changed();
+  b.EndUpdate();
+  b.Changed();
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(resizes, 1);
+  b.EndUpdate();
+  b.Changed();
+  EXPECT_EQ(changes, 1);
+  // Assign reports one change, plus a resize when the size differs.
+  TBitmap32 other(5, 1);
+  b.Assign(other);
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(resizes, 2);
+  b.Assign(other);
+  EXPECT_EQ(resizes, 2);
+}
+
+}  // namespace
+}  // namespace kib

@@ -1,0 +1,159 @@
+#include "graphics/bitmap_cache.h"
+
+#include <gtest/gtest.h>
+
+#include "graphics/named_bitmaps.h"
+#include "graphics/skin_graphic.h"
+#include "graphics/substitute_picture.h"
+#include "skin_world.h"
+
+namespace kib {
+namespace {
+
+using test::MakeBitmap;
+using test::Tag;
+
+bool IsSubstitute(const TBitmap32& b) {
+  const TBitmap32& s = SubstitutePicture();
+  return b.width() == s.width() && b.height() == s.height() &&
+         std::equal(b.Pixels().begin(), b.Pixels().end(), s.Pixels().begin());
+}
+
+TEST(SubstitutePicture, IsABlackMarkOnWhite) {
+  const TBitmap32& s = SubstitutePicture();
+  ASSERT_EQ(s.width(), 100);
+  ASSERT_EQ(s.height(), 100);
+  int black = 0, white = 0;
+  for (Pixel32 p : s.Pixels()) {
+    black += p == 0xFF000000u;
+    white += p == 0xFFFFFFFFu;
+  }
+  EXPECT_EQ(black + white, 100 * 100);
+  EXPECT_GT(black, 600);   // a mark of some weight
+  EXPECT_GT(white, 7000);  // on a white ground
+  EXPECT_EQ(s.Pixel(0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(s.Pixel(50, 80), 0xFF000000u);  // the dot
+}
+
+TEST(BitmapCache, NamesIgnoreCaseAndKeepTheirFirstForm) {
+  test::SkinWorld w;
+  w.decoder.Add("data/Graphics/Skin.bmp", MakeBitmap(3, 2, Tag));
+  TBitmap32& first = w.cache->FetchBitmap("Graphics/Skin.bmp");
+  TBitmap32& second = w.cache->FetchBitmap("GRAPHICS/SKIN.BMP");
+  EXPECT_EQ(&first, &second);
+  EXPECT_EQ(first.Pixel(2, 1), Tag(2, 1));
+  EXPECT_EQ(w.cache->UseCount("graphics/skin.bmp"), 1);
+  EXPECT_EQ(w.cache->EntryName("graphics/skin.bmp"), "Graphics/Skin.bmp");
+  EXPECT_EQ(w.decoder.decode_count, 1);
+}
+
+TEST(BitmapCache, UnloadablePicturesGiveTheSubstituteOnce) {
+  test::SkinWorld w;
+  w.missing_but_present = {"broken.bmp", "picture.png"};
+  for (const char* name : {"missing.bmp", "broken.bmp", "picture.png", ""}) {
+    EXPECT_TRUE(IsSubstitute(w.cache->FetchBitmap(name))) << name;
+    const int lookups = w.lookups, decodes = w.decoder.decode_count;
+    EXPECT_TRUE(IsSubstitute(w.cache->FetchBitmap(name))) << name;
+    EXPECT_EQ(w.lookups, lookups) << "asked the disk again for " << name;
+    EXPECT_EQ(w.decoder.decode_count, decodes);
+  }
+  EXPECT_EQ(w.cache->size(), 4u);
+}
+
+TEST(BitmapCache, SweepKeepsOnlyPicturesRequestedThreeTimes) {
+  test::SkinWorld w;
+  EXPECT_TRUE(w.timer->active());
+  EXPECT_EQ(w.timer->interval(), 60000);
+  // name -> requests after the one that made the entry, before the first sweep
+  struct Case {
+    const char* name;
+    int more_requests;
+    bool survives;
+  };
+  const Case cases[] = {{"zero.bmp", 0, false}, {"one.bmp", 1, false}, {"two.bmp", 2, false},
+                        {"three.bmp", 3, true}, {"nine.bmp", 9, true}};
+  for (const Case& c : cases)
+    for (int i = 0; i <= c.more_requests; ++i) w.cache->FetchBitmap(c.name);
+  w.timer->Fire();
+  for (const Case& c : cases) {
+    EXPECT_EQ(w.cache->UseCount(c.name).has_value(), c.survives) << c.name;
+    if (c.survives) {
+      EXPECT_EQ(w.cache->UseCount(c.name), 0) << c.name;
+    }
+  }
+  // Survivors start again from 0: two requests are not enough for the next.
+  w.cache->FetchBitmap("three.bmp");
+  w.cache->FetchBitmap("three.bmp");
+  for (int i = 0; i < 3; ++i) w.cache->FetchBitmap("nine.bmp");
+  w.timer->Fire();
+  EXPECT_FALSE(w.cache->UseCount("three.bmp"));
+  EXPECT_TRUE(w.cache->UseCount("nine.bmp"));
+  EXPECT_EQ(w.cache->size(), 1u);
+}
+
+TEST(NamedBitmaps, RecordsANameOnceAndCountsEveryLine) {
+  test::SkinWorld w;
+  TSKBitmaps registry(*w.cache);
+  registry.AddBitmap("a.bmp");
+  registry.AddBitmap("A.BMP");
+  registry.AddBitmap("b.bmp");
+  EXPECT_EQ(registry.names(), (std::vector<std::string>{"a.bmp", "b.bmp"}));
+  EXPECT_EQ(w.cache->UseCount("a.bmp"), 1);
+}
+
+struct GraphicFixture {
+  GraphicFixture() {
+    world.decoder.Add("skin.bmp", MakeBitmap(4, 1, [](int x, int) {
+                        const Pixel32 colours[] = {0x10FF0000u, 0xFF00FF00u, 0x00FE0000u, 0xFFFF0000u};
+                        return colours[x];
+                      }));
+    world.decoder.Add("other.bmp", TBitmap32(2, 2));
+    graphic.SetOnGraphicChange([this](KGraphic&) { ++notifications; });
+  }
+  test::SkinWorld world;
+  KGraphic graphic{*world.cache};
+  int notifications = 0;
+};
+
+TEST(SkinGraphic, SettersNotifyOnlyOnChange) {
+  GraphicFixture f;
+  EXPECT_TRUE(f.graphic.GetBitmap().empty());
+  f.graphic.SetFileName("skin.bmp");
+  f.graphic.SetFileName("skin.bmp");
+  f.graphic.SetFileName("");
+  EXPECT_EQ(f.notifications, 1);
+  f.graphic.SetFileName("SKIN.bmp");  // names compare exactly here
+  EXPECT_EQ(f.notifications, 2);
+  f.graphic.SetNineSlice(true);
+  f.graphic.SetNineSlice(true);
+  f.graphic.SetTransparencyMode(TransparencyMode::tmNone);
+  EXPECT_EQ(f.notifications, 3);
+  f.graphic.set_slice_rect(SliceEdges{1, 2, 3, 4});
+  EXPECT_EQ(f.notifications, 3);
+}
+
+TEST(SkinGraphic, ColourKeyMakesTheMaskAndKeyChangesInNoneModeKeepThePicture) {
+  GraphicFixture f;
+  f.graphic.SetFileName("skin.bmp");
+  const TBitmap32& plain = f.graphic.GetBitmap();
+  EXPECT_EQ(plain.Pixel(0, 0), 0xFFFF0000u);  // tmNone: every alpha 255
+  f.graphic.SetKeyColor(0x000000FF);          // red, still tmNone
+  EXPECT_EQ(f.notifications, 2);
+  EXPECT_EQ(f.graphic.GetBitmap().Pixel(0, 0), 0xFFFF0000u);
+  f.graphic.SetTransparencyMode(TransparencyMode::tmColorKey);
+  const TBitmap32& keyed = f.graphic.GetBitmap();
+  const Pixel32 want[] = {0x00FF0000u, 0xFF00FF00u, 0xFFFE0000u, 0x00FF0000u};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(keyed.Pixel(x, 0), want[x]) << x;
+  // Asking again without a change does not go to the cache.
+  const auto uses = f.world.cache->UseCount("skin.bmp");
+  f.graphic.GetBitmap();
+  EXPECT_EQ(f.world.cache->UseCount("skin.bmp"), uses);
+  // The private copy does not depend on the cache entry surviving a sweep.
+  f.world.timer->Fire();
+  f.world.timer->Fire();
+  EXPECT_EQ(f.world.cache->size(), 0u);
+  EXPECT_EQ(f.graphic.GetBitmap().Pixel(1, 0), 0xFF00FF00u);
+}
+
+}  // namespace
+}  // namespace kib

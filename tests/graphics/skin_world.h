@@ -1,0 +1,31 @@
+#pragma once
+// A cache over a fake picture store: "files" are the decoder's registered
+// paths, the data directory is "data/".
+
+#include <memory>
+
+#include "doubles.h"
+#include "graphics/bitmap_cache.h"
+
+namespace kib::test {
+
+struct SkinWorld {
+  SkinWorld() {
+    auto owned = std::make_unique<ManualTimer>();
+    timer = owned.get();
+    cache = std::make_unique<KMediaList>(decoder, std::move(owned), [this](const std::string& name) {
+      ++lookups;
+      std::optional<std::string> found;
+      if (decoder.pictures.count(name) || missing_but_present.count(name)) found = name;
+      else if (decoder.pictures.count("data/" + name)) found = "data/" + name;
+      return found;
+    });
+  }
+  FakeDecoder decoder;
+  ManualTimer* timer;
+  std::set<std::string> missing_but_present;  // files that exist but do not decode
+  int lookups = 0;
+  std::unique_ptr<KMediaList> cache;
+};
+
+}  // namespace kib::test

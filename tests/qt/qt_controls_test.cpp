@@ -1,0 +1,120 @@
+// Labels, edit boxes and the address combo box on a skinned window.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "qt/qt_edit.h"
+#include "qt/qt_label.h"
+#include "qt/qt_window.h"
+#include "qt_test_support.h"
+
+namespace kib::qt {
+namespace {
+
+void PressEnter(QWidget* target) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(target, &press);
+}
+
+TEST(QtLabel, ShowsPlainTextWithTheGivenLook) {
+  KIB_REQUIRE_DISPLAY();
+  QtWindow window;
+  window.SetBounds({0, 0, 300, 100});
+  window.SetVisible(true);
+  QtLabel label(window.widget());
+  label.SetBounds({10, 20, 200, 30});
+  label.SetText("<b>Title</b> & more");
+  label.SetFont({"DejaVu Sans", 12, true, false, true, false, 0x0000FFu});
+  label.SetAlignment(platform::TextAlign::Right);
+  label.SetBackground(0x00FF0000u, false);
+
+  QLabel* widget = label.widget();
+  EXPECT_EQ(label.text(), "<b>Title</b> & more");
+  EXPECT_EQ(widget->textFormat(), Qt::PlainText);  // titles of pages are never markup
+  EXPECT_EQ(label.bounds(), (Rect{10, 20, 200, 30}));
+  EXPECT_EQ(widget->font().pointSize(), 12);
+  EXPECT_TRUE(widget->font().bold());
+  EXPECT_TRUE(widget->font().underline());
+  EXPECT_EQ(widget->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  EXPECT_EQ(widget->palette().color(QPalette::Window), QColor(0, 0, 255));
+  EXPECT_TRUE(widget->autoFillBackground());
+  EXPECT_TRUE(widget->alignment() & Qt::AlignRight);
+  label.SetBackground(0, true);
+  EXPECT_FALSE(widget->autoFillBackground());
+  label.SetVisible(false);
+  EXPECT_FALSE(label.visible());
+  EXPECT_FALSE(widget->isVisible());
+}
+
+TEST(QtEdit, EditBoxReportsChangesEnterAndFocusLoss) {
+  KIB_REQUIRE_DISPLAY();
+  QtWindow window;
+  window.SetBounds({0, 0, 300, 100});
+  window.SetVisible(true);
+  QtEdit edit(window.widget(), platform::EditKind::Simple);
+  int changes = 0, enters = 0;
+  edit.on_changed = [&] { ++changes; };
+  edit.on_enter = [&] { ++enters; };
+  edit.SetBounds({5, 5, 150, 22});
+  edit.SetText("hello");
+  EXPECT_EQ(edit.text(), "hello");
+  EXPECT_EQ(changes, 1);
+  edit.SetColors(0x00FFFFFFu, 0x00000080u);
+  EXPECT_EQ(edit.line_edit()->palette().color(QPalette::Base), QColor(255, 255, 255));
+  EXPECT_EQ(edit.line_edit()->palette().color(QPalette::Text), QColor(0x80, 0, 0));
+  edit.SetBorder(false);
+  EXPECT_FALSE(edit.line_edit()->hasFrame());
+  edit.SetBorder(true);
+  EXPECT_TRUE(edit.line_edit()->hasFrame());
+  PressEnter(edit.line_edit());
+  EXPECT_EQ(enters, 1);
+  EXPECT_EQ(edit.text(), "hello");
+}
+
+TEST(QtEdit, AddressBoxRecordsAddressesNewestFirst) {
+  KIB_REQUIRE_DISPLAY();
+  QtWindow window;
+  window.SetBounds({0, 0, 300, 100});
+  window.SetVisible(true);
+  QtEdit box(window.widget(), platform::EditKind::Address);
+  int enters = 0;
+  std::string entered;
+  box.on_enter = [&] {
+    ++enters;
+    entered = box.text();
+  };
+  box.SetText("http://a.example/");
+  box.SetText("http://b.example/");
+  box.SetText("http://a.example/");  // again: moves to the top, no double
+  QComboBox* combo = box.combo();
+  ASSERT_EQ(combo->count(), 2);
+  EXPECT_EQ(combo->itemText(0).toStdString(), "http://a.example/");
+  EXPECT_EQ(combo->itemText(1).toStdString(), "http://b.example/");
+  EXPECT_EQ(box.text(), "http://a.example/");
+
+  box.line_edit()->setText("typed.example");
+  PressEnter(box.line_edit());
+  EXPECT_EQ(enters, 1);
+  EXPECT_EQ(entered, "typed.example");
+  EXPECT_EQ(combo->itemText(0).toStdString(), "typed.example");
+
+  // Choosing from the list enters that address.
+  emit combo->activated(2);
+  EXPECT_EQ(enters, 2);
+  EXPECT_EQ(entered, "http://b.example/");
+
+  for (int i = 0; i < QtEdit::kHistoryLimit + 5; ++i) box.SetText("http://" + std::to_string(i) + ".example/");
+  EXPECT_EQ(combo->count(), QtEdit::kHistoryLimit);
+
+  box.SetBorder(false);
+  EXPECT_FALSE(combo->hasFrame());
+  EXPECT_TRUE(combo->styleSheet().contains("drop-down"));
+}
+
+}  // namespace
+}  // namespace kib::qt

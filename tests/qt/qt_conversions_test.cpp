@@ -1,0 +1,163 @@
+// The Qt layer's pure conversions: file filters, desktop-entry commands,
+// settings keys and the settings file, page addresses the bridge trusts,
+// wave detection, addresses.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#include "base/error.h"
+#include "qt/qt_dialogs.h"
+#include "qt/qt_script_bridge.h"
+#include "qt/qt_settings_store.h"
+#include "qt/qt_shell.h"
+#include "qt/qt_sound_output.h"
+#include "qt/qt_text.h"
+
+namespace kib::qt {
+namespace {
+
+TEST(QtConversions, FileFilterTakesPairsOfNameAndPatterns) {
+  struct Case {
+    std::string filter;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"HTML-files|*.htm; *.html|Text-files|*.txt|All files|*.*",
+       "HTML-files (*.htm *.html);;Text-files (*.txt);;All files (*.*)"},
+      {"Pictures|*.jpg;*.jpeg;;*.gif", "Pictures (*.jpg *.jpeg *.gif)"},
+      {"Dangling name only", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ConvertFileFilter(c.filter).toStdString(), c.expected) << c.filter;
+  }
+}
+
+TEST(QtConversions, DesktopEntryCommandLosesFieldCodes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"thunderbird %u", "thunderbird"},
+      {"evolution --component=mail %U", "evolution --component=mail"},
+      {"app %f --x %% done", "app --x % done"},
+      {"plain", "plain"},
+      {"trailing %", "trailing"},
+  };
+  for (const auto& [exec, expected] : cases) EXPECT_EQ(StripFieldCodes(exec), expected) << exec;
+}
+
+TEST(QtConversions, SettingsKeysKeepNamesApartFromGroups) {
+  EXPECT_EQ(SettingsKey("Search"), "Search");
+  EXPECT_EQ(SettingsKey("a/b\\c"), "a%2Fb%5Cc");
+  EXPECT_EQ(SettingsKey("100%"), "100%25");
+  EXPECT_EQ(SettingsKey(""), "@default");
+  EXPECT_NE(SettingsKey("@default"), SettingsKey(""));
+}
+
+TEST(QtSettingsStore, WritesThroughToTheProgramsIniFile) {
+  QTemporaryDir config;
+  ASSERT_TRUE(config.isValid());
+  ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+  const std::string file = config.path().toStdString() + "/Ostravent/MyBrowser.exe.ini";
+  EXPECT_EQ(SettingsFileName("MyBrowser.exe"), file);
+  {
+    QtSettingsStore store("MyBrowser.exe");
+    EXPECT_EQ(store.Read("Search"), std::nullopt);
+    store.Write("Search", "gr\xC3\xBCn tea");
+    store.Write("odd/name", "slash");
+    store.Write("", "default value");
+    // On disk at once, before the store goes away.
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(file)));
+    QSettings disk(QString::fromStdString(file), QSettings::IniFormat);
+    EXPECT_EQ(disk.value("Search").toString().toStdString(), "gr\xC3\xBCn tea");
+    // Names compare ignoring case, as registry value names do.
+    EXPECT_EQ(store.Read("SEARCH"), "gr\xC3\xBCn tea");
+    store.Write("search", "second");
+  }
+  QtSettingsStore again("MyBrowser.exe");
+  EXPECT_EQ(again.Read("Search"), "second");
+  EXPECT_EQ(again.Read("odd/name"), "slash");
+  EXPECT_EQ(again.Read(""), "default value");
+  EXPECT_EQ(again.Read("odd"), std::nullopt);
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(QtScriptBridge, PageAddressIsTrustedOnlyWithinItsOrigin) {
+  struct Case {
+    const char* claimed;
+    const char* origin;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"file:///data/pages/a.html", "file:///", "file:///data/pages/a.html"},
+      {"https://example.org/x?y", "https://example.org", "https://example.org/x?y"},
+      // A web page claiming to be a local file gets its own origin instead.
+      {"file:///data/pages/a.html", "https://evil.example", "https://evil.example"},
+      {"https://example.org:8443/x", "https://example.org", "https://example.org"},
+      {"not a url at all", "https://example.org", "https://example.org"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TrustedPageUrl(QString::fromUtf8(c.claimed), QUrl(QString::fromUtf8(c.origin))),
+              c.expected)
+        << c.claimed << " from " << c.origin;
+  }
+}
+
+TEST(QtScriptBridge, AnswersCallsAndTurnsErrorsIntoErrorReplies) {
+  std::string seen_value, seen_url;
+  BridgeHandlers handlers;
+  handlers.command = [&](const std::string& value, const std::string& url) {
+    if (value == "fail") throw Error("no such state: X");
+    seen_value = value;
+    seen_url = url;
+  };
+  handlers.get_value = [](const std::string& origin, const std::string&) { return "<" + origin + ">"; };
+  const QUrl origin(QStringLiteral("file:///"));
+  const auto answer = [&](const char* request, const BridgeHandlers& with) {
+    return AnswerBridgeCall(QString::fromUtf8(request), origin, with).toStdString();
+  };
+  EXPECT_EQ(answer(R"({"c":"SK2Command","v":"Main Web,Back","u":"file:///p.html"})", handlers),
+            R"({"ok":true,"value":""})");
+  EXPECT_EQ(seen_value, "Main Web,Back");
+  EXPECT_EQ(seen_url, "file:///p.html");
+  EXPECT_EQ(answer(R"({"c":"SK2GetValue","v":"\u00e4","u":""})", handlers),
+            R"({"ok":true,"value":"<ä>"})");
+  EXPECT_EQ(answer(R"({"c":"SK2Command","v":"fail","u":""})", handlers),
+            R"({"error":"no such state: X","ok":false})");
+  EXPECT_EQ(answer(R"({"c":"Other","v":"","u":""})", handlers),
+            R"({"error":"window.external is not available","ok":false})");
+  EXPECT_EQ(answer("garbage", BridgeHandlers{}),
+            R"({"error":"window.external is not available","ok":false})");
+}
+
+TEST(QtSoundOutput, OnlyRiffWaveFilesArePlayable) {
+  QTemporaryDir dir;
+  const auto write = [&](const char* name, const QByteArray& bytes) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path.toStdString();
+  };
+  EXPECT_TRUE(IsWaveFile(write("ok.wav", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16))));
+  EXPECT_FALSE(IsWaveFile(write("mp3.wav", QByteArray("ID3\x03\0\0\0\0\0\0\0\0", 12))));
+  EXPECT_FALSE(IsWaveFile(write("short.wav", QByteArray("RIFF"))));
+  EXPECT_FALSE(IsWaveFile(dir.filePath("missing.wav").toStdString()));
+}
+
+TEST(QtConversions, AddressesBecomeUrls) {
+  EXPECT_EQ(AddressToUrl("/tmp/a b.html").toString().toStdString(), "file:///tmp/a b.html");
+  EXPECT_EQ(AddressToUrl("http://example.org/x").toString().toStdString(), "http://example.org/x");
+  EXPECT_EQ(AddressToUrl("example.org").toString().toStdString(), "http://example.org");
+  EXPECT_EQ(AddressToUrl("about:blank").toString().toStdString(), "about:blank");
+}
+
+TEST(QtConversions, PlatformColoursHaveRedInTheLowByte) {
+  EXPECT_EQ(ToQColor(0x00336699u), QColor(0x99, 0x66, 0x33));
+  EXPECT_EQ(ToQColor(0x000000FFu), QColor(255, 0, 0));
+}
+
+}  // namespace
+}  // namespace kib::qt
