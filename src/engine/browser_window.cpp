@@ -166,6 +166,15 @@ void BrowserWindow::ShowBackdrop() {
   window().BringToFront();
 }
 
+void BrowserWindow::Show() {
+  window().SetVisible(true);
+  try {
+    FormShow();
+  } catch (const std::exception& error) {
+    ReportHandlerError(error.what());
+  }
+}
+
 void BrowserWindow::FormShow() {
   shown_ = true;
   TSKBuilder& builder = *builder_;
@@ -297,8 +306,7 @@ void BrowserWindow::WebNewWindow2(platform::NewWindowRequest& request,
     popup->web().SetRegisterAsBrowser(true);
     BrowserWindow& shown = *popup;
     popups_.push_back(std::move(popup));
-    shown.window().SetVisible(true);
-    shown.FormShow();
+    shown.Show();
     request.target = &shown.web();
     decision = platform::NewWindowDecision::Allow;
   }
@@ -343,5 +351,11 @@ void BrowserWindow::WebWindowSetHeight(int height) {
 void BrowserWindow::WebNavigateComplete2() { builder_->main_web().UpdateLayout(); }
 
 void BrowserWindow::WebCloseQuery() { FormClose(); }
+
+int RunBrowserWindow(platform::Platform& platform, BuilderOptions options) {
+  BrowserWindow window(platform, std::move(options));
+  window.Show();
+  return platform.Run();
+}
 
 }  // namespace kib

@@ -33,6 +33,10 @@ class BrowserWindow {
   platform::WebView& web() const { return *web_; }
   platform::NativeWindow& window() const;
 
+  // Makes the window visible and runs the first show; an error that stops
+  // the show is reported like one that escapes an event handler, and the
+  // window goes on running.
+  void Show();
   // First show: screen-saver switches, sounds, designed size, the normal
   // state, the start pages (address hooks suppressed), nine-slice, maximise.
   // An error ends the show where it arose and propagates to the caller.
@@ -93,5 +97,11 @@ class BrowserWindow {
   bool shown_ = false;
   bool closed_ = false;
 };
+
+// The windowed browser: loads the project of `options` into a browser window
+// on `platform`, shows it and runs the platform's event loop until the window
+// closes; returns the loop's exit code. Load errors propagate (start-up stops
+// with their message).
+int RunBrowserWindow(platform::Platform& platform, BuilderOptions options);
 
 }  // namespace kib

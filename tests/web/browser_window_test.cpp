@@ -105,6 +105,18 @@ TEST(FormShow, ABadNormalStateStopsTheShowBeforeAnyPage) {
   EXPECT_TRUE(fixture.main_view().navigate_calls().empty());
 }
 
+TEST(FormShow, ShowReportsAStoppedShowAndTheWindowGoesOn) {
+  WebFixture fixture("Object=MainDialog\nNormalState=Bad\nend\nObject=Web\nStartpage=a.htm\nend\n"
+                     "Object=State\nName=Bad\nObject=Web\nTop=abc\nend\nendState\n");
+  ::testing::internal::CaptureStderr();
+  fixture.window().Show();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(fixture.window().window().visible());
+  ASSERT_EQ(fixture.platform().fake_dialogs().errors().size(), 1u);
+  EXPECT_NE(fixture.platform().fake_dialogs().errors()[0].message.find("abc"), std::string::npos);
+  EXPECT_NE(err.find("abc"), std::string::npos);
+}
+
 TEST(FormClose, SavesBufferedEditsPlaysTheExitSoundAndUnregisters) {
   WebFixture fixture("Object=MainDialog\nExitSound=bye.wav\nend\n"
                      "Object=Edit\nName=Notes\nParent=Main Dialog\nStyle=Registry Buffered\nend\n");
@@ -169,6 +181,8 @@ TEST(WindowEvents, TheNewWindowPolicyDecides) {
     WebFixture fixture("Object=Web\nStartpage=a.htm\nNewWindow=" + c.policy + "\nend\n");
     fixture.window().FormShow();
     EXPECT_EQ(fixture.main_view().SimulateNewWindow("popup.htm"), c.decision);
+    EXPECT_EQ(fixture.main_view().LocationUrl(),
+              c.decision == platform::NewWindowDecision::SameWindow ? "popup.htm" : "a.htm");
     ASSERT_EQ(fixture.window().popups().size(), c.popups);
     if (c.popups == 1) {
       BrowserWindow& popup = *fixture.window().popups()[0];
