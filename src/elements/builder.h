@@ -19,6 +19,8 @@
 
 namespace kib::platform {
 class Platform;
+class NativeWindow;
+struct MouseEvent;
 }
 
 namespace kib {
@@ -27,12 +29,20 @@ class TBGlobalVars;
 class TBMainWeb;
 class TBMainDialog;
 class TBState;
+class KMediaList;
+class TKibForm;
+class TZOrderer;
+class TSKBitmaps;
+struct Rect;
 
 struct BuilderOptions {
   std::string data_dir;            // ends in "/"
   std::string executable_name;     // file name of the executable, for screen-saver mode etc.
   std::vector<std::string> arguments;  // command-line arguments after the options
   bool verbose = false;
+  // The process's bitmap cache, shared by every main window; made by the
+  // first window when not given.
+  std::shared_ptr<KMediaList> bitmap_cache;
 };
 
 class TSKBuilder {
@@ -75,14 +85,45 @@ class TSKBuilder {
   bool start_navigation() const { return start_navigation_; }
   void set_start_navigation(bool on) { start_navigation_ = on; }
 
+  // States (states.cpp). SetState and ChangeState take a state name or
+  // "name,width,height"; a value that does not convert in the state's lines
+  // stops the application there and propagates.
+  void SetState(const std::string& text);
+  void ChangeState(const std::string& text);
+  void ApplyState(TBState& state);
+
+  // The main window's skin and layout (window_layout.cpp): its skinned form
+  // and native window, the z-order keeper, the named-bitmap registry and the
+  // process's bitmap cache.
+  TKibForm& form() const;
+  platform::NativeWindow& window() const;
+  TZOrderer& zorder() const;
+  TSKBitmaps& bitmaps() const;
+  KMediaList& bitmap_cache() const;
+  // Moves or sizes the main window, then runs what follows a move or a size
+  // change (MainWindowGeometryChanged).
+  void SetWindowBounds(const Rect& bounds);
+  // After the main window moved or changed size: its anchored controls keep
+  // their places and the relative and menu panels follow it. Wired to the
+  // form's size change and the native window's move.
+  void MainWindowGeometryChanged();
+  // Anchored buttons, labels and edit boxes on `parent` follow its new size.
+  void ChildrenFollow(platform::NativeWindow& parent);
+  // The window that a label's "Parent" names: a panel's window (found
+  // ignoring case) or the main window for exactly "Main Dialog"; none else.
+  platform::NativeWindow* FindParentControl(std::string_view name) const;
+  // The mouse-down handler of the main window's skin: a left press drags the window.
+  void StartMoveItemLayer(const platform::MouseEvent& event);
+
   platform::Platform& platform() const { return platform_; }
   const BuilderOptions& options() const { return options_; }
   const std::string& data_dir() const { return options_.data_dir; }
   bool IsScreenSaver() const;
 
   // Records a picture name of a "Bitmaps" block, in file order.
-  // FIXME: the named-bitmap registry (which also loads the picture) takes this over.
-  void AddBitmap(const std::string& name) { bitmap_names_.push_back(name); }
+  // Records a picture name of a "Bitmaps" block and loads it into the
+  // bitmap cache through the named-bitmap registry.
+  void AddBitmap(const std::string& name);
   const std::vector<std::string>& bitmap_names() const { return bitmap_names_; }
 
   // Block-opening lines of the last load whose type the loader does not know
@@ -108,6 +149,16 @@ class TSKBuilder {
   bool start_navigation_ = false;
   std::vector<std::string> bitmap_names_;
   std::vector<SkippedBlock> skipped_blocks_;
+
+  struct Skin;
+  struct SkinDeleter {
+    void operator()(Skin* skin) const;
+  };
+  static std::unique_ptr<Skin, SkinDeleter> MakeSkin(TSKBuilder& builder);
+  void ApplyStateText(const std::string& text, void (TSKBuilder::*by_name)(const std::string&));
+  // Made before the constructor's body creates any element, destroyed after
+  // every element is gone.
+  std::unique_ptr<Skin, SkinDeleter> skin_ = MakeSkin(*this);
 };
 
 }  // namespace kib

@@ -3,10 +3,21 @@
 #include "elements/action.h"
 #include "elements/behaviour.h"
 #include "elements/builder.h"
+#include "graphics/z_orderer.h"
+#include "elements/control_keys.h"
+#include "elements/main_dialog.h"
+#include "elements/parent_window.h"
+#include "graphics/kib_button.h"
+#include "platform/platform.h"
+#include "platform/sound_output.h"
 
 namespace kib {
 
-TBButton::TBButton(TSKBuilder& owner) : TBControl(owner), action_(&owner.Create<TBAction>()) {}
+TBButton::TBButton(TSKBuilder& owner) : TBControl(owner), action_(&owner.Create<TBAction>()) {
+  player_.set_async(true);
+}
+
+TBButton::~TBButton() = default;
 
 void TBButton::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) {
   ++index;
@@ -21,13 +32,166 @@ void TBButton::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode
     }
     ++index;
   }
+  Wire();
+}
+
+void TBButton::Wire() {
+  const std::string& command = action_->command();
+  // Dragging commands start while the mouse button is still held, so that the
+  // window or panel follows the pointer at once.
+  mouse_down_wiring_ = command == "Resize" || command == "Move";
+  if (!control_) return;
+  TKibButton* control = control_.get();
+  if (mouse_down_wiring_) {
+    control->on_click = nullptr;
+    control->on_mouse_down = [this](const platform::MouseEvent& event) { MouseDown(event); };
+  } else {
+    control->on_click = [this] { Click(); };
+    // A button that no longer drags gets its pressed look back.
+    control->on_mouse_down = [control](const platform::MouseEvent& event) { control->BDown(event); };
+  }
 }
 
 void TBButton::ApplyProperty(const std::string& line, LoadMode mode) {
-  if (KeyOf(line) == "Name" && mode == LoadMode::Project) {
-    set_name(ValueOf(line));
-    owner().RegisterElement(name(), *this);
+  const std::string key = KeyOf(line);
+  const std::string value = ValueOf(line);
+  const bool first_load = mode == LoadMode::Project;
+  if (key == "Name") {
+    if (first_load) {
+      set_name(value);
+      owner().RegisterElement(name(), *this);
+    }
+  } else if (key == "Parent") {
+    if (first_load) {
+      parent_name_ = value;
+      if (platform::NativeWindow* window = WindowOfElement(owner().FindElement(value))) {
+        SetParentWindow(window);
+      }
+    }
+  } else if (key == "Top") {
+    top_ = IntValue(value);
+  } else if (key == "Left") {
+    left_ = IntValue(value);
+  } else if (key == "Mask") {
+    normal_image_ = value;
+    if (control_) control_->set_image_normal(value);
+  } else if (key == "Touched") {
+    over_image_ = value;
+    if (control_) control_->set_image_over(value);
+  } else if (key == "Pressed") {
+    pressed_image_ = value;
+    if (control_) control_->set_image_pressed(value);
+  } else if (key == "Disabled") {
+    disabled_image_ = value;
+    if (control_) control_->set_image_disabled(value);
+  } else if (key == "Pressaction") {
+    press_action_ = value;
+  } else if (key == "Target") {
+    target_ = value;
+  } else if (key == "Alignment") {
+    alignment_ = value;
+    anchors_ = AnchorsFromWords(value);
+  } else if (key == "Navigationtarget") {
+    navigation_target_ = value;
+  } else if (key == "InvisibleColor") {
+    key_color_ = ColorValue(value);
+    key_color_set_ = true;
+    if (control_) control_->graphic().SetKeyColor(key_color_);
+  } else if (key == "Sound") {
+    sound_ = value;
+    player_.set_wave_name(value);
+  } else if (key == "Hint") {
+    hint_ = value;
+  } else if (key == "ZOrder") {
+    int order = IntValue(value);
+    owner().zorder().AddControl(
+        [this] {
+          if (control_) control_->native().BringToFront();
+        },
+        order);
+  } else if (key == "Visible") {
+    visible_ = FlagValue(value);
+    if (control_) control_->native().SetVisible(visible_);
   }
+}
+
+void TBButton::SetParentWindow(platform::NativeWindow* window) {
+  parent_window_ = window;
+  control_ = std::make_unique<TKibButton>(owner().platform().CreateSurface(*window),
+                                          owner().bitmap_cache());
+  // A button shows one picture at its own size, never nine pieces.
+  control_->graphic().SetNineSlice(false);
+  control_->set_image_normal(normal_image_);
+  control_->set_image_over(over_image_);
+  control_->set_image_pressed(pressed_image_);
+  control_->set_image_disabled(disabled_image_);
+  if (key_color_set_) control_->graphic().SetKeyColor(key_color_);
+  control_->SetBounds(Rect{position_.x, position_.y, 0, 0});
+  control_->native().SetVisible(visible_);
+  control_->SetEnabled(enabled_);
+  Wire();
+}
+
+void TBButton::set_enabled(bool enabled) {
+  enabled_ = enabled;
+  if (control_) control_->SetEnabled(enabled);
+}
+
+bool TBButton::on_main_window() const {
+  return parent_window_ != nullptr && parent_window_ == &owner().window();
+}
+
+Rect TBButton::bounds() const {
+  if (control_) return control_->bounds();
+  return Rect{position_.x, position_.y, 0, 0};
+}
+
+void TBButton::ApplySkin() {
+  if (control_) {
+    control_->graphic().SetTransparencyMode(TransparencyMode::tmColorKey);
+    control_->SetAlphaThreshold(100);
+    control_->SetShapeMode(ShapeMode::shAlpha);
+  }
+  set_enabled(true);
+  if (control_) control_->Invalidate();
+  PlaceButton();
+}
+
+void TBButton::PlaceButton() {
+  // Buttons on panels stand at their designed place whatever the main window's size.
+  Growth growth = on_main_window() ? owner().main_dialog().WindowGrowth() : Growth{};
+  position_ = PlaceButtonPoint(anchors_, left_, top_, growth);
+  if (!control_) return;
+  Rect current = control_->bounds();
+  control_->SetBounds(Rect{position_.x, position_.y, current.width, current.height});
+  Rect parent = parent_window_->bounds();
+  anchor_rule_ = AnchorRule(anchors_, control_->bounds(), Size{parent.width, parent.height});
+}
+
+void TBButton::FollowParent(Size parent) {
+  if (!control_ || !anchor_rule_.recorded()) return;
+  Rect followed = anchor_rule_.Follow(parent);
+  Rect current = control_->bounds();
+  // The picture decides the size; only stretching anchors change it.
+  control_->SetBounds(Rect{followed.left, followed.top,
+                           anchors_.left && anchors_.right ? followed.width : current.width,
+                           anchors_.top && anchors_.bottom ? followed.height : current.height});
+}
+
+void TBButton::Click() {
+  ExecuteAction(*action_);
+  PlaySound();
+}
+
+void TBButton::MouseDown(const platform::MouseEvent&) {
+  // Any mouse button: the sound first, as the drag may hold the action.
+  PlaySound();
+  ExecuteAction(*action_);
+}
+
+void TBButton::PlaySound() {
+  // Asynchronous: the action does not wait for the sound.
+  player_.PlayResolved(owner().platform().sound(), owner().data_dir());
 }
 
 }  // namespace kib

@@ -1,30 +1,109 @@
 #pragma once
-// TBButton: an image button that runs its action when clicked.
+// TBButton: an image button on the main window or on a panel, with four
+// looks (normal, pointer over, pressed, disabled), an action and a sound.
+//
+// The skinned button is made once "Parent" has named a window that can hold
+// it; until then (and for a button whose parent names nothing usable, which
+// is never shown) the element keeps its pictures, colour and flags itself.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "elements/control.h"
+#include "elements/placement.h"
+#include "graphics/player_wave.h"
 
 namespace kib {
 
+namespace platform {
+class NativeWindow;
+struct MouseEvent;
+}  // namespace platform
+
 class TBAction;
+class TKibButton;
 
 class TBButton : public TBControl {
  public:
   explicit TBButton(TSKBuilder& owner);
+  ~TBButton() override;
 
-  // The control's loop, plus the nested "Object=Action" block of the button's action.
+  // The control's loop, plus the nested "Object=Action" block; at "end" the
+  // button is wired to run its action on click, or on mouse-down for the
+  // commands that drag ("Move", "Resize").
   void LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) override;
   void ApplyProperty(const std::string& line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Button"; }
 
+  // Moves the button to its designed place, by the window growth when it
+  // sits on the main window.
+  void PlaceButton();
+  // What a state does after re-reading the block: outline from the key
+  // colour, enable (which shows the normal picture at its size), repaint, place.
+  void ApplySkin();
+  void FollowParent(Size parent);
+
+  // The two ways the control runs the action.
+  void Click();
+  void MouseDown(const platform::MouseEvent& event);
+  // Plays the button's sound when it names a file that exists.
+  void PlaySound();
+
   TBAction& action() const { return *action_; }
   bool enabled() const { return enabled_; }
-  void set_enabled(bool enabled) { enabled_ = enabled; }
+  // Enabled shows the normal picture, disabled the disabled one.
+  void set_enabled(bool enabled);
+
+  TKibButton* control() const { return control_.get(); }
+  platform::NativeWindow* parent_window() const { return parent_window_; }
+  const std::string& parent_name() const { return parent_name_; }
+  bool on_main_window() const;
+  Rect bounds() const;
+  bool visible() const { return visible_; }
+  int left() const { return left_; }
+  int top() const { return top_; }
+  const std::string& alignment() const { return alignment_; }
+  const std::string& normal_image() const { return normal_image_; }
+  const std::string& over_image() const { return over_image_; }
+  const std::string& pressed_image() const { return pressed_image_; }
+  const std::string& disabled_image() const { return disabled_image_; }
+  const std::string& sound() const { return sound_; }
+  const std::string& hint() const { return hint_; }
+  bool mouse_down_wiring() const { return mouse_down_wiring_; }
 
  private:
+  void SetParentWindow(platform::NativeWindow* window);
+  void Wire();
+
   TBAction* action_;  // owned by the main window
+  std::unique_ptr<TKibButton> control_;
+  platform::NativeWindow* parent_window_ = nullptr;
+  std::string parent_name_;
+
+  std::string navigation_target_;
+  std::string press_action_ = "Nothing";
+  std::string pressed_image_;
+  std::string normal_image_;
+  std::string over_image_;
+  std::string disabled_image_;
+  std::string sound_ = "<NoSound>";
+  // Its file name stays empty until a "Sound" line.
+  TPlayerWave player_;
+  std::string alignment_;
+  std::string target_;
+  int top_ = 0;
+  int left_ = 0;
+
+  Anchors anchors_;
+  AnchorRule anchor_rule_;
+  std::uint32_t key_color_ = 0;
+  bool key_color_set_ = false;
+  std::string hint_;
+  bool visible_ = true;
   bool enabled_ = false;
+  bool mouse_down_wiring_ = false;
+  Point position_;  // where the button stands before it has a control
 };
 
 }  // namespace kib

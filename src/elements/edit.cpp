@@ -1,19 +1,238 @@
 #include "elements/edit.h"
 
+#include <algorithm>
+
+#include "base/text.h"
 #include "elements/builder.h"
+#include "graphics/z_orderer.h"
+#include "elements/control_keys.h"
+#include "elements/main_dialog.h"
+#include "elements/main_web.h"
+#include "elements/parent_window.h"
+#include "elements/tool_web.h"
+#include "platform/settings_store.h"
+#include "platform/web_view.h"
 
 namespace kib {
 
+namespace {
+
+TBEdit::Kind KindOfStyle(const std::string& style) {
+  if (style == "Simple") return TBEdit::Kind::Simple;
+  if (style == "Registry Buffered") return TBEdit::Kind::RegistryBuffered;
+  if (style.find("Addressbar") != std::string::npos) return TBEdit::Kind::Address;
+  return TBEdit::Kind::None;
+}
+
+}  // namespace
+
+TBEdit::TBEdit(TSKBuilder& owner) : TBControl(owner) {}
+
+TBEdit::~TBEdit() = default;
+
 void TBEdit::ApplyProperty(const std::string& line, LoadMode mode) {
-  if (KeyOf(line) == "Name" && mode == LoadMode::Project) {
-    set_name(ValueOf(line));
-    owner().RegisterElement(name(), *this);
+  const std::string key = KeyOf(line);
+  const std::string value = ValueOf(line);
+  const bool first_load = mode == LoadMode::Project;
+  if (key == "Name") {
+    if (first_load) {
+      set_name(value);
+      owner().RegisterElement(name(), *this);
+      // A box made before its name read the unnamed value; now that it has
+      // its own, show that rather than overwrite it with the unnamed one.
+      if (kind_ == Kind::RegistryBuffered) LoadEditText();
+    }
+  } else if (key == "Parent") {
+    if (first_load) {
+      parent_name_ = value;
+      // Only the main window and panels hold edit boxes.
+      platform::NativeWindow* window = WindowOfElement(owner().FindElement(value));
+      if (window != nullptr) {
+        parent_window_ = window;
+        MakePlatformControl();
+      }
+    }
+  } else if (key == "Top") {
+    top_ = IntValue(value);
+  } else if (key == "Left") {
+    left_ = IntValue(value);
+  } else if (key == "Width") {
+    width_ = IntValue(value);
+  } else if (key == "Height") {
+    height_ = IntValue(value);
+  } else if (key == "Color") {
+    std::uint32_t color = ColorValue(value);
+    if (kind_ != Kind::None) {
+      background_ = color;
+      PushColors();
+    }
+  } else if (key == "Style") {
+    style_ = value;
+    CreateControl(KindOfStyle(value));
+  } else if (key == "Alignment") {
+    alignment_ = value;
+    anchors_ = AnchorsFromWords(value);
+  } else if (key == "Fontname") {
+    font_.family = value;
+    if (control_) control_->SetFont(font_);
+  } else if (key == "Fontcolor") {
+    font_.color = ColorValue(value);
+    PushColors();
+  } else if (key == "Fontheight") {
+    SetFontHeight(font_, IntValue(value));
+    if (control_) control_->SetFont(font_);
+  } else if (key == "Fontstyle") {
+    AddFontStyle(font_, value);
+    if (control_) control_->SetFont(font_);
+  } else if (key == "ZOrder") {
+    int order = IntValue(value);
+    owner().zorder().AddControl(
+        [this] {
+          if (control_) control_->BringToFront();
+        },
+        order);
+  } else if (key == "Visible") {
+    visible_ = FlagValue(value);
+    if (control_) control_->SetVisible(visible_);
+  } else if (key == "ThreeD") {
+    three_d_ = FlagValue(value);
+    PushBorder();
   }
 }
 
 std::optional<std::string> TBEdit::PlaceholderProperty(const std::string& property) const {
   if (property == "text") return text_;
   return std::nullopt;
+}
+
+void TBEdit::CreateControl(Kind kind) {
+  if (kind == Kind::Address) {
+    // "Addressbar" and one separator, then the web view's name.
+    linked_web_view_name_ =
+        style_.size() > 11 ? LeftCodePoints(std::string_view(style_).substr(11), 1000) : "";
+    TBKib* element = owner().FindElement(linked_web_view_name_);
+    linked_element_ = dynamic_cast<TBMainWeb*>(element) != nullptr ||
+                              dynamic_cast<TBToolWeb*>(element) != nullptr
+                          ? element
+                          : nullptr;
+  } else {
+    linked_web_view_name_.clear();
+    linked_element_ = nullptr;
+  }
+  // The same kind again (a state re-reading the block) keeps the box and
+  // what the user typed into it; another kind replaces it with a fresh box
+  // in the same window.
+  if (kind == kind_) return;
+  kind_ = kind;
+  control_.reset();
+  text_.clear();
+  if (kind_ == Kind::None) return;
+  MakePlatformControl();
+  if (kind_ == Kind::RegistryBuffered) LoadEditText();
+}
+
+void TBEdit::MakePlatformControl() {
+  if (kind_ == Kind::None || parent_window_ == nullptr) return;
+  control_ = owner().platform().CreateEdit(
+      *parent_window_,
+      kind_ == Kind::Address ? platform::EditKind::Address : platform::EditKind::Simple);
+  control_->SetBounds(bounds_);
+  control_->SetText(text_);
+  control_->SetFont(font_);
+  PushColors();
+  PushBorder();
+  control_->SetVisible(visible_);
+  control_->on_changed = [this] {
+    if (loading_text_) return;
+    text_ = control_->text();
+    if (kind_ == Kind::RegistryBuffered) SaveEditText();
+  };
+  control_->on_focus_lost = [this] {
+    if (kind_ == Kind::RegistryBuffered) SaveEditText();
+  };
+  control_->on_enter = [this] { OnEnter(); };
+}
+
+void TBEdit::OnEnter() {
+  if (control_) text_ = control_->text();
+  if (kind_ == Kind::RegistryBuffered) {
+    SaveEditText();
+  } else if (kind_ == Kind::Address) {
+    // Nothing to navigate without a web view.
+    if (platform::WebView* browser = linked_browser()) browser->Navigate(text_);
+  }
+}
+
+platform::WebView* TBEdit::linked_browser() const {
+  if (auto* main = dynamic_cast<TBMainWeb*>(linked_element_)) return main->browser();
+  if (auto* tool = dynamic_cast<TBToolWeb*>(linked_element_)) return tool->browser();
+  return nullptr;
+}
+
+void TBEdit::PushColors() {
+  if (!control_) return;
+  control_->SetColors(background_.value_or(0x80000005), font_.color);  // the window colour
+}
+
+void TBEdit::PushBorder() {
+  if (control_) control_->SetBorder(three_d_);
+}
+
+void TBEdit::SetText(const std::string& text) {
+  text_ = text;
+  if (control_) {
+    loading_text_ = true;
+    control_->SetText(text_);
+    loading_text_ = false;
+  }
+}
+
+void TBEdit::SetEditText(const std::string& text) {
+  SetText(text);
+  if (kind_ == Kind::RegistryBuffered) SaveEditText();
+}
+
+void TBEdit::NavigateFromEdit() {
+  if (!style_.starts_with("Add")) return;
+  if (platform::WebView* browser = linked_browser()) browser->Navigate(text_);
+}
+
+std::string TBEdit::SettingsKey() const { return name().empty() ? "(Default)" : name(); }
+
+void TBEdit::SaveEditText() {
+  if (control_) text_ = control_->text();
+  owner().platform().settings().Write(SettingsKey(), text_);
+}
+
+void TBEdit::LoadEditText() {
+  SetText(owner().platform().settings().Read(SettingsKey()).value_or(""));
+}
+
+void TBEdit::PlaceEdit() {
+  const TBMainDialog& dialog = owner().main_dialog();
+  Growth growth = dialog.WindowGrowth();
+  Span span = PlaceHorizontal(anchors_, left_, width_, growth, dialog.width(),
+                              owner().window().bounds().width);
+  EditShape shape = kind_ != Kind::Address ? EditShape::Plain
+                    : three_d_             ? EditShape::AddressThreeD
+                                           : EditShape::AddressFlat;
+  EditPlacement placement =
+      PlaceEditBounds(shape, span, PlaceVertical(anchors_, top_, growth), height_);
+  item_height_ = placement.item_height;
+  bounds_ = placement.bounds;
+  bounds_.width = std::max(0, bounds_.width);
+  bounds_.height = std::max(0, bounds_.height);
+  if (control_) control_->SetBounds(bounds_);
+  if (parent_window_ != nullptr) {
+    Rect parent = parent_window_->bounds();
+    anchor_rule_ = AnchorRule(anchors_, bounds_, Size{parent.width, parent.height});
+  }
+}
+
+void TBEdit::FollowParent(Size parent) {
+  if (!anchor_rule_.recorded()) return;
+  bounds_ = anchor_rule_.Follow(parent);
+  if (control_) control_->SetBounds(bounds_);
 }
 
 }  // namespace kib

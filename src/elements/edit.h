@@ -1,27 +1,105 @@
 #pragma once
-// TBEdit: an edit box or address box.
+// TBEdit: a one-line text box on the main window or on a panel. "Style"
+// decides what it is: a plain box ("Simple"), a box whose text is kept
+// between runs ("Registry Buffered"), or the address box of a web view (a
+// style containing "Addressbar", then the web view's name).
+//
+// Like the label, the element keeps what the box shows and makes the
+// platform box once both its kind ("Style") and its window ("Parent") are
+// known, whatever order the lines come in.
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "elements/control.h"
+#include "elements/placement.h"
+#include "platform/edit_control.h"
+#include "platform/platform.h"
 
 namespace kib {
 
+namespace platform {
+class WebView;
+}
+
 class TBEdit : public TBControl {
  public:
-  using TBControl::TBControl;
+  enum class Kind { None, Simple, RegistryBuffered, Address };
+
+  explicit TBEdit(TSKBuilder& owner);
+  ~TBEdit() override;
 
   void ApplyProperty(const std::string& line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Edit"; }
-
-  // "<_Name.text_>" inserts the current text.
+  // "<_Name.text_>" inserts the box's text.
   std::optional<std::string> PlaceholderProperty(const std::string& property) const override;
 
+  void PlaceEdit();
+  void FollowParent(Size parent);
+
+  // "Navigate": an address box whose style begins with "Add" sends its text
+  // to its web view.
+  void NavigateFromEdit();
+  // "Set Text".
+  void SetEditText(const std::string& text);
+  // The text of a registry-buffered box, kept under the element's name.
+  void SaveEditText();
+  void LoadEditText();
+
   const std::string& text() const { return text_; }
-  void set_text(std::string text) { text_ = std::move(text); }
+  void set_text(const std::string& text) { SetEditText(text); }
+  Kind kind() const { return kind_; }
+  const std::string& style() const { return style_; }
+  int left() const { return left_; }
+  int top() const { return top_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool three_d() const { return three_d_; }
+  Rect bounds() const { return bounds_; }
+  int item_height() const { return item_height_; }
+  bool visible() const { return visible_; }
+  platform::NativeWindow* parent_window() const { return parent_window_; }
+  const std::string& parent_name() const { return parent_name_; }
+  // Read when needed: the web view's browser may come after the box.
+  platform::WebView* linked_browser() const;
+  const std::string& linked_web_view_name() const { return linked_web_view_name_; }
+  // The settings key of a registry-buffered box: the element's name.
+  std::string SettingsKey() const;
 
  private:
+  void CreateControl(Kind kind);
+  void MakePlatformControl();
+  void SetText(const std::string& text);
+  void PushColors();
+  void PushBorder();
+  void OnEnter();
+
+  std::unique_ptr<platform::EditControl> control_;
+  Kind kind_ = Kind::None;
+  platform::NativeWindow* parent_window_ = nullptr;
+  std::string parent_name_;
+  std::string style_;
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 0;
+  std::string alignment_;
+  Anchors anchors_;
+  AnchorRule anchor_rule_;
+  TBKib* linked_element_ = nullptr;  // the main web or a tool web
+  std::string linked_web_view_name_;
+  bool three_d_ = false;
+  int height_ = 0;
+
+  // What the box shows, kept here and mirrored to the platform box.
   std::string text_;
+  Rect bounds_{0, 0, 121, 21};  // the platform's default edit size
+  int item_height_ = 0;
+  bool visible_ = true;
+  std::optional<std::uint32_t> background_;
+  platform::FontSpec font_;
+  bool loading_text_ = false;
 };
 
 }  // namespace kib

@@ -1,27 +1,85 @@
 #pragma once
-// TBLabel: a text label.
+// TBLabel: one line of text on the main window or on a panel. Its style says
+// what it shows: the author's text ("Custom Text"), the page title ("Page
+// Title") or the browser's status text ("Status").
+//
+// The label keeps its own copy of everything it shows (caption, bounds,
+// font, colours, visibility), so that it works the same before its "Parent"
+// line has given it a window, and a platform label is only made once there
+// is a window to hold it.
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "elements/control.h"
+#include "elements/placement.h"
+#include "platform/label_control.h"
 
 namespace kib {
 
 class TBLabel : public TBControl {
  public:
-  using TBControl::TBControl;
+  explicit TBLabel(TSKBuilder& owner);
+  ~TBLabel() override;
 
   void ApplyProperty(const std::string& line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Label"; }
-
-  // "<_Name.text_>" inserts the current text.
+  // "<_Name.text_>" inserts the caption.
   std::optional<std::string> PlaceholderProperty(const std::string& property) const override;
 
-  const std::string& text() const { return text_; }
-  void set_text(std::string text) { text_ = std::move(text); }
+  // Moves and sizes the label by its anchors and the window growth.
+  void PlaceLabel();
+  // A press on the label is a press on the skinned window under it.
+  void StartMoveItemLabel(const platform::MouseEvent& event);
+  // Keeps the label's place by its anchors when its window changes size.
+  void FollowParent(Size parent);
+
+  // The text shown: what placeholders read and title and status updates write.
+  const std::string& text() const { return caption_; }
+  void set_text(std::string text);
+
+  const std::string& style() const { return style_; }
+  const std::string& custom_text() const { return text_; }
+  const std::string& alignment() const { return alignment_; }
+  int left() const { return left_; }
+  int top() const { return top_; }
+  int width() const { return width_; }
+  Rect bounds() const { return bounds_; }
+  bool visible() const { return visible_; }
+  // The window that holds the label; none until "Parent" named one.
+  platform::NativeWindow* parent_window() const { return parent_window_; }
+  const std::string& parent_name() const { return parent_name_; }
+  const platform::FontSpec& font() const { return font_; }
 
  private:
+  void SetParentWindow(platform::NativeWindow* window);
+  void SetBounds(const Rect& bounds);
+
+  std::unique_ptr<platform::LabelControl> control_;
+  platform::NativeWindow* parent_window_ = nullptr;
+  std::string parent_name_;
+  std::string style_;
   std::string text_;
+  std::string hint_;
+  std::string navigation_target_;
+  std::string press_action_;
+  std::string target_;
+  int top_ = 0;
+  int left_ = 0;
+  int width_ = 0;
+  std::string alignment_;
+  Anchors anchors_;
+  AnchorRule anchor_rule_;
+
+  // What the label shows, kept here and mirrored to the platform label.
+  std::string caption_;
+  Rect bounds_{0, 0, 65, 17};  // the platform's default label size
+  bool visible_ = true;
+  platform::FontSpec font_;
+  std::uint32_t color_ = 0x8000000F;  // the face colour of buttons
+  bool transparent_ = false;
 };
 
 }  // namespace kib

@@ -1,1 +1,203 @@
 #include "elements/main_dialog.h"
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+
+#include "base/project_path.h"
+#include "elements/builder.h"
+#include "elements/control_keys.h"
+#include "elements/program_command.h"
+#include "graphics/bitmap_cache.h"
+#include "graphics/kib_form.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
+#include "platform/window.h"
+
+namespace kib {
+
+TBMainDialog::TBMainDialog(TSKBuilder& owner) : TBControl(owner) {}
+
+platform::NativeWindow& TBMainDialog::window() const { return owner().window(); }
+
+void TBMainDialog::ApplyProperty(const std::string& line, LoadMode) {
+  const std::string key = KeyOf(line);
+  const std::string value = ValueOf(line);
+  if (key == "Top") {
+    top_ = IntValue(value);
+  } else if (key == "Left") {
+    left_ = IntValue(value);
+  } else if (key == "OTop") {
+    otop_ = IntValue(value);
+  } else if (key == "OLeft") {
+    oleft_ = IntValue(value);
+  } else if (key == "Width") {
+    width_ = IntValue(value);
+  } else if (key == "Height") {
+    height_ = IntValue(value);
+  } else if (key == "ILeft") {
+    ileft_ = IntValue(value);
+  } else if (key == "ITop") {
+    itop_ = IntValue(value);
+  } else if (key == "IRight") {
+    iright_ = IntValue(value);
+  } else if (key == "IBottom") {
+    ibottom_ = IntValue(value);
+  } else if (key == "BGColor") {
+    // Only a screen saver has a backdrop; elsewhere the value is not even read.
+    if (owner().IsScreenSaver()) bg_color_ = ColorValue(value);
+  } else if (key == "AlwaysOnTop") {
+    always_on_top_ = FlagValue(value);
+  } else if (key == "Bitmap") {
+    bitmap_ = value;
+  } else if (key == "Position") {
+    position_ = value;
+    ApplyPosition();
+  } else if (key == "InvisibleColor") {
+    owner().form().graphic().SetKeyColor(ColorValue(value));
+  } else if (key == "StartSound") {
+    start_sound_ = value;
+  } else if (key == "ExitSound") {
+    exit_sound_ = value;
+  } else if (key == "NormalState") {
+    normal_state_ = value;
+  } else if (key == "PoppedState") {
+    popped_state_ = value;
+  }
+}
+
+void TBMainDialog::ApplyPosition() {
+  Rect bounds = window().bounds();
+  if (position_ == "Default") {
+    placement_policy_ = PlacementPolicy::SystemDefault;
+  } else if (position_ == "Like Designed") {
+    owner().SetWindowBounds(Rect{left_, top_, bounds.width, bounds.height});
+  } else if (position_ == "Screencenter") {
+    placement_policy_ = PlacementPolicy::ScreenCenter;
+  } else if (position_ == "Upper Left") {
+    owner().SetWindowBounds(Rect{0, 0, bounds.width, bounds.height});
+  } else if (position_ == "Maximized") {
+    owner().SetWindowBounds(Rect{0, 0, bounds.width, bounds.height});
+    window().SetWindowState(platform::WindowState::Maximized);
+    owner().form().Invalidate();
+  }
+}
+
+Growth TBMainDialog::WindowGrowth() const {
+  Rect bounds = window().bounds();
+  const TBitmap32& skin = owner().form().graphic().GetBitmap();
+  return Growth{bounds.width - skin.width(), bounds.height - skin.height()};
+}
+
+void TBMainDialog::ApplyMainDialogSkin() {
+  TKibForm& form = owner().form();
+  form.graphic().SetTransparencyMode(TransparencyMode::tmColorKey);
+  form.SetAlphaThreshold(100);
+  form.SetShapeMode(ShapeMode::shAlpha);
+  form.graphic().set_slice_rect(SliceEdges{ileft_, itop_, iright_, ibottom_});
+  form.graphic().SetFileName(bitmap_);
+  const TBitmap32& picture = owner().bitmap_cache().FetchBitmap(bitmap_);
+  Size minimum = MinimumSkinSize(Size{picture.width(), picture.height()}, ileft_, itop_, iright_,
+                                 ibottom_);
+  minimum_size_ = Size{std::max(0, minimum.width), std::max(0, minimum.height)};
+  window().SetMinimumSize(minimum_size_);
+}
+
+namespace {
+
+// The errors of the commands end the command, never the caller; --verbose
+// tells them.
+template <typename F>
+void Guarded(TSKBuilder& owner, const char* what, F&& run) {
+  try {
+    run();
+  } catch (const std::exception& error) {
+    if (owner.options().verbose) std::cerr << "kibrowser: " << what << ": " << error.what() << '\n';
+  } catch (...) {
+    if (owner.options().verbose) std::cerr << "kibrowser: " << what << ": unknown error\n";
+  }
+}
+
+}  // namespace
+
+void TBMainDialog::ExecProgram(const std::string& command) {
+  Guarded(owner(), "Exec Program", [&] {
+    platform::Shell& shell = owner().platform().shell();
+    // Project names are written with "\": match them on this file system.
+    auto exists = [&shell](const std::string& name) {
+      if (shell.FileExists(name)) return true;
+      return name.find('\\') != std::string::npos && shell.FileExists(NormalizeSeparators(name));
+    };
+    ProgramLaunch launch = SplitProgramCommand(command, exists);
+    if (launch.file.empty()) return;
+    std::string file = launch.file;
+    if (!shell.FileExists(file) && file.find('\\') != std::string::npos &&
+        shell.FileExists(NormalizeSeparators(file))) {
+      file = NormalizeSeparators(file);
+    }
+    // The program starts in the directory it was found in; this process's
+    // own current directory stays as it is.
+    shell.Open(file, launch.parameters, NormalizeSeparators(launch.working_dir));
+  });
+}
+
+void TBMainDialog::CloseMainWindow() { window().Close(); }
+
+void TBMainDialog::ToggleMaximized() {
+  if (window().window_state() == platform::WindowState::Maximized) {
+    window().SetWindowState(platform::WindowState::Normal);
+  } else {
+    window().SetWindowState(platform::WindowState::Maximized);
+  }
+}
+
+void TBMainDialog::Maximize() { window().SetWindowState(platform::WindowState::Maximized); }
+
+void TBMainDialog::Restore() { window().SetWindowState(platform::WindowState::Normal); }
+
+void TBMainDialog::MinimizeApplication() {
+  window().SetWindowState(platform::WindowState::Minimized);
+}
+
+void TBMainDialog::StartWindowMove() {
+  window().SetMouseCapture(false);
+  window().StartSystemMove();
+}
+
+void TBMainDialog::StartWindowResize() {
+  window().SetMouseCapture(false);
+  window().StartSystemResize(platform::ResizeEdge::BottomRight);
+}
+
+void TBMainDialog::SetStateCommand(const std::string& text) {
+  Guarded(owner(), "Set State", [&] { owner().SetState(text); });
+}
+
+void TBMainDialog::ChangeStateCommand(const std::string& text) {
+  Guarded(owner(), "Change State", [&] { owner().ChangeState(text); });
+}
+
+bool TBMainDialog::StartDefaultClient(platform::DefaultClient kind) {
+  bool started = false;
+  Guarded(owner(), "default client", [&] {
+    platform::Shell& shell = owner().platform().shell();
+    std::string command = shell.DefaultClientCommand(kind);
+    if (command.empty()) return;
+    // There is no Program Files directory to put in here.
+    const std::string program_files;
+    ProgramLaunch launch = SplitClientCommand(
+        command, kind == platform::DefaultClient::Contacts ? nullptr : &program_files);
+    if (launch.file.empty()) return;
+    shell.Open(launch.file, launch.parameters, "");
+    started = true;
+  });
+  return started;
+}
+
+void TBMainDialog::ShowAddressBook() { StartDefaultClient(platform::DefaultClient::Contacts); }
+void TBMainDialog::ShowCalendar() { StartDefaultClient(platform::DefaultClient::Calendar); }
+void TBMainDialog::ShowInternetCall() { StartDefaultClient(platform::DefaultClient::InternetCall); }
+void TBMainDialog::ShowMailClient() { StartDefaultClient(platform::DefaultClient::Mail); }
+void TBMainDialog::ShowNewsClient() { StartDefaultClient(platform::DefaultClient::News); }
+
+}  // namespace kib

@@ -58,6 +58,23 @@ const char kScriptTemplate[] = R"JS((function () {
           : {value: member, writable: false, enumerable: true, configurable: true};
     }
   });
+  // The engine lets only script-opened windows move and resize themselves;
+  // a page of the browser's own window asks its host instead.
+  if (window === window.top) {
+    const place = function (name) {
+      return function (x, y) {
+        const a = Number(x), b = Number(y);
+        if (!Number.isFinite(a) || !Number.isFinite(b)) return;
+        ask(MARKER, stringify({c: 'Window', v: name, x: Math.trunc(a), y: Math.trunc(b)}));
+      };
+    };
+    for (const name of ['moveTo', 'moveBy', 'resizeTo', 'resizeBy']) {
+      try {
+        Object.defineProperty(window, name, {value: place(name), writable: true, configurable: true});
+      } catch (e) {
+      }
+    }
+  }
   try {
     Object.defineProperty(window, 'external', {value: external, writable: false,
                                                 enumerable: true, configurable: false});
@@ -119,6 +136,11 @@ QString AnswerBridgeCall(const QString& request, const QUrl& origin, const Bridg
   const std::string value = FromQString(call.value(QStringLiteral("v")).toString());
   const std::string page_url = TrustedPageUrl(call.value(QStringLiteral("u")).toString(), origin);
   try {
+    if (name == QLatin1String("Window") && handlers.window) {
+      handlers.window(FromQString(call.value(QStringLiteral("v")).toString()),
+                      call.value(QStringLiteral("x")).toInt(), call.value(QStringLiteral("y")).toInt());
+      return ValueReply(QString());
+    }
     if (name == QLatin1String("SK2Command") && handlers.command) {
       handlers.command(value, page_url);
       return ValueReply(QString());

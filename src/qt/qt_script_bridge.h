@@ -27,6 +27,9 @@ void InstallBridge(QWebEngineProfile& profile);
 struct BridgeHandlers {
   std::function<void(const std::string& value, const std::string& page_url)> command;
   std::function<std::string(const std::string& origin, const std::string& page_url)> get_value;
+  // window.moveTo, moveBy, resizeTo and resizeBy of a top-level page: the
+  // function's name and its two arguments.
+  std::function<void(const std::string& function, int x, int y)> window;
 };
 
 // Answers one bridge call: `request` is the prompt's default text, `origin`

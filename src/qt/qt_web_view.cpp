@@ -219,8 +219,10 @@ bool QtWebView::OnNavigationRequest(const QUrl& url, bool typed, bool reload_or_
 
 QString QtWebView::OnBridgeCall(const QString& request, const QUrl& origin) {
   ++callback_depth_;
-  const QString reply =
-      AnswerBridgeCall(request, origin, BridgeHandlers{on_external_command, on_external_get_value});
+  const QString reply = AnswerBridgeCall(
+      request, origin,
+      BridgeHandlers{on_external_command, on_external_get_value,
+                     [this](const std::string& function, int x, int y) { OnWindowScript(function, x, y); }});
   --callback_depth_;
   return reply;
 }
@@ -307,6 +309,17 @@ void QtWebView::OnGeometryRequest(const QRect& geometry) {
   if (geometry.y() != window.y()) Raise(on_window_set_top, geometry.y());
   if (geometry.width() != view_->width()) Raise(on_window_set_width, geometry.width());
   if (geometry.height() != view_->height()) Raise(on_window_set_height, geometry.height());
+}
+
+void QtWebView::OnWindowScript(const std::string& function, int x, int y) {
+  if (!view_) return;
+  const QRect window = view_->window()->geometry();
+  QRect wanted(window.topLeft(), view_->size());
+  if (function == "moveTo") wanted.moveTo(x, y);
+  if (function == "moveBy") wanted.translate(x, y);
+  if (function == "resizeTo") wanted.setSize(QSize(x, y));
+  if (function == "resizeBy") wanted.setSize(view_->size() + QSize(x, y));
+  OnGeometryRequest(wanted);
 }
 
 QWidget* QtWebView::DialogParent() const { return view_ ? view_->window() : nullptr; }

@@ -63,6 +63,7 @@ class QtWebView final : public QObject, public platform::WebView {
   void UpdateCommandState();
   void OnNewWindow(class QWebEngineNewWindowRequest& request);
   void OnGeometryRequest(const QRect& geometry);
+  void OnWindowScript(const std::string& function, int x, int y);
   void Print(bool dialog);
   void PrintPreview();
   QWidget* DialogParent() const;

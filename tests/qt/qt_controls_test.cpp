@@ -8,7 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "qt/qt_edit.h"
+#include "qt/qt_sound_output.h"
 #include "qt/qt_label.h"
 #include "qt/qt_window.h"
 #include "qt_test_support.h"
@@ -114,6 +119,48 @@ TEST(QtEdit, AddressBoxRecordsAddressesNewestFirst) {
   box.SetBorder(false);
   EXPECT_FALSE(combo->hasFrame());
   EXPECT_TRUE(combo->styleSheet().contains("drop-down"));
+}
+
+// A mono 8-bit wave of `ms` milliseconds of silence.
+QByteArray SilentWave(int ms) {
+  const quint32 rate = 8000, samples = rate * static_cast<quint32>(ms) / 1000;
+  QByteArray wave;
+  const auto u32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) wave.append(char((v >> (8 * i)) & 0xFF)); };
+  const auto u16 = [&](quint16 v) { wave.append(char(v & 0xFF)).append(char(v >> 8)); };
+  wave.append("RIFF");
+  u32(36 + samples);
+  wave.append("WAVEfmt ");
+  u32(16), u16(1), u16(1), u32(rate), u32(rate), u16(1), u16(8);
+  wave.append("data");
+  u32(samples);
+  wave.append(QByteArray(static_cast<qsizetype>(samples), char(0x80)));
+  return wave;
+}
+
+TEST(QtSoundOutput, SyncPlayEndsAndOnlyWavesAreAccepted) {
+  KIB_REQUIRE_DISPLAY();
+  QTemporaryDir dir;
+  const QString wav = dir.filePath("short.wav");
+  QFile file(wav);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(SilentWave(300));
+  file.close();
+  const QString text = dir.filePath("text.wav");
+  QFile other(text);
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("not a wave at all");
+  other.close();
+
+  QtSoundOutput sound;
+  QElapsedTimer clock;
+  clock.start();
+  // With a device it plays to its end; without one nothing plays and nothing fails.
+  EXPECT_TRUE(sound.Play(wav.toStdString(), platform::PlayMode::Sync));
+  EXPECT_LT(clock.elapsed(), 10000);
+  EXPECT_FALSE(sound.Play(text.toStdString(), platform::PlayMode::Async));
+  EXPECT_FALSE(sound.Play(dir.filePath("missing.wav").toStdString(), platform::PlayMode::Sync));
+  EXPECT_TRUE(sound.Play(wav.toStdString(), platform::PlayMode::Async));
+  sound.Stop();
 }
 
 }  // namespace

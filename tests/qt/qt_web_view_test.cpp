@@ -179,9 +179,21 @@ TEST_F(WebViewTest, NewWindowPolicies) {
   RunScript("document.getElementById('pop').click(); 1");
   ASSERT_TRUE(WaitFor([&] { return other_title == "Popup"; }));
   EXPECT_EQ(title_, "Start");
+
+  // Left to the platform: a plain browser window of its own shows the page.
+  view_->on_new_window = nullptr;
+  RunScript("document.getElementById('pop').click(); 1");
+  QWidget* plain = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowTitle() == "Popup") plain = w;
+    return plain != nullptr;
+  }));
+  EXPECT_EQ(title_, "Start");
+  plain->close();
 }
 
-TEST_F(WebViewTest, PageScriptsAskTheirWindowToCloseAndToMove) {
+TEST_F(WebViewTest, PageScriptsAskTheirWindowToCloseMoveAndResize) {
   const std::string start = pages_.Write("start.html", Page("Start"));
   int close_queries = 0;
   view_->on_close_query = [&] { ++close_queries; };
@@ -189,6 +201,25 @@ TEST_F(WebViewTest, PageScriptsAskTheirWindowToCloseAndToMove) {
   RunScript("window.close(); 1");
   ASSERT_TRUE(WaitFor([&] { return close_queries == 1; }));
   EXPECT_EQ(view_->LocationUrl(), pages_.Url("start.html"));
+
+  std::vector<std::string> requests;
+  view_->on_window_set_left = [&](int v) { requests.push_back("left " + std::to_string(v)); };
+  view_->on_window_set_top = [&](int v) { requests.push_back("top " + std::to_string(v)); };
+  view_->on_window_set_width = [&](int v) { requests.push_back("width " + std::to_string(v)); };
+  view_->on_window_set_height = [&](int v) { requests.push_back("height " + std::to_string(v)); };
+  RunScript("window.moveTo(50, 60); 1");
+  ASSERT_TRUE(WaitFor([&] { return requests.size() >= 2; }, 5000));
+  EXPECT_EQ(requests, (std::vector<std::string>{"left 50", "top 60"}));
+  requests.clear();
+  RunScript("window.resizeTo(500, 300); 1");
+  ASSERT_TRUE(WaitFor([&] { return requests.size() >= 2; }, 5000));
+  EXPECT_EQ(requests, (std::vector<std::string>{"width 500", "height 300"}));
+  // Relative forms count from the page area's size; unchanged values raise nothing.
+  requests.clear();
+  RunScript("window.resizeBy(10, 0); window.moveBy(0, 0); 1");
+  ASSERT_TRUE(WaitFor([&] { return !requests.empty(); }, 5000));
+  Spin(200);
+  EXPECT_EQ(requests, (std::vector<std::string>{"width 650"}));
 }
 
 TEST_F(WebViewTest, ZoomAndScrollBarSettings) {

@@ -1,0 +1,89 @@
+#pragma once
+// Thin POSIX file wrappers for the archive code: positioned reads over a file
+// of known size, and buffered writes that report failures as exceptions.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kib {
+
+// Files are read and written in blocks of this size: large enough that the
+// system call cost disappears behind inflate and CRC work.
+inline constexpr std::size_t kFileBlockSize = 64 * 1024;
+
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Opens a regular file for reading; false when that is not possible.
+  bool Open(const std::string& path);
+  void Close();
+  bool is_open() const { return fd_ >= 0; }
+  std::uint64_t size() const { return size_; }
+
+  // Reads up to `size` bytes at `offset`; fewer only at the end of the file
+  // or on a read error. Never reads past the size the file had when opened.
+  std::size_t ReadAt(std::uint64_t offset, void* data, std::size_t size) const;
+  // True when exactly `size` bytes could be read.
+  bool ReadExactly(std::uint64_t offset, void* data, std::size_t size) const;
+
+ private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
+
+// Sequential reads from an InputFile in large blocks, starting at an offset.
+class BlockReader {
+ public:
+  BlockReader(const InputFile& file, std::uint64_t offset, std::size_t block_size = kFileBlockSize);
+  // The next block (empty at the end of the file or after a read error).
+  std::string_view Next();
+  // Continues from `offset` instead.
+  void Seek(std::uint64_t offset) { position_ = offset; }
+
+ private:
+  const InputFile& file_;
+  std::uint64_t position_;
+  std::vector<char> buffer_;
+};
+
+class OutputFile {
+ public:
+  enum class Mode { Truncate, Append };
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates (or empties) the file, or opens it for appending at its end.
+  // Symbolic links are not followed. False when it can't be opened.
+  bool Open(const std::string& path, Mode mode = Mode::Truncate);
+  // Writes through the buffer; false once any write has failed.
+  bool Write(const void* data, std::size_t size);
+  bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+  // Bytes written since Open (plus the length the file had in append mode).
+  std::uint64_t position() const { return position_; }
+  // Drops everything from `position` on (which must not be past the current
+  // position) and continues writing there.
+  bool TruncateTo(std::uint64_t position);
+  bool Flush();
+  // Flushes and closes; false when anything failed since Open.
+  bool Close();
+  bool is_open() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  bool failed_ = false;
+  std::uint64_t position_ = 0;
+  std::vector<char> buffer_;
+};
+
+}  // namespace kib

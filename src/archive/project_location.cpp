@@ -1,0 +1,44 @@
+#include "archive/project_location.h"
+
+#include <filesystem>
+
+#include "archive/archive_error.h"
+#include "archive/packaged_project.h"
+
+namespace kib {
+
+void ProjectLocation::Finish() {
+  if (cleanup) cleanup->Finish();
+  cleanup.reset();
+  unpack_dir.clear();
+}
+
+std::string CurrentExecutable() {
+  std::error_code error;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) throw ArchiveError("Unable to find the running executable: " + error.message());
+  return path.string();
+}
+
+ProjectLocation LocateProject(const std::string& executable) {
+  const std::string program = executable.empty() ? CurrentExecutable() : executable;
+  ProjectLocation location;
+  if (!HasPackagedProject(program)) {
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(program, error);
+    if (error) absolute = program;
+    std::string directory = absolute.parent_path().string();
+    if (directory.empty() || directory.back() != '/') directory += '/';
+    location.data_dir = directory;
+    return location;
+  }
+  location.cleanup = UnpackDirectoryGuard::CreateUnpackDirectory();
+  location.unpack_dir = location.cleanup->directory();
+  // A failure below leaves `location` and its guard, which removes the directory.
+  SavePackagedProject(program, location.unpack_dir + "/Data.Kib");
+  UnpackProject(location.unpack_dir + "/Data.Kib");
+  location.data_dir = location.unpack_dir + "/";
+  return location;
+}
+
+}  // namespace kib

@@ -1,0 +1,77 @@
+#pragma once
+// TZLBArchive: reads archives of the engine's own format (see
+// archive_format.h): opens and checks one, lists its entries and extracts
+// them into a directory. Only the directory is held in memory; bodies are
+// streamed from the archive file to the output files piece by piece.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "archive/archive_format.h"
+
+namespace kib {
+
+enum class TFileCompressionLevel { fcNone, fcFastest, fcDefault, fcMaximum };
+
+class InputFile;
+
+class TZLBArchive {
+ public:
+  // Asked before an existing file is overwritten; set `replace` to false to keep it.
+  using TReplaceFileEvent = std::function<void(const std::string& filename, bool& replace)>;
+  using TFileExtractedEvent = std::function<void(const std::string& filename)>;
+  using TNotifyEvent = std::function<void(TZLBArchive& sender)>;
+  using TProgressEvent = std::function<void(const std::string& message, int percentage)>;
+
+  TZLBArchive() = default;
+  ~TZLBArchive();
+  TZLBArchive(const TZLBArchive&) = delete;
+  TZLBArchive& operator=(const TZLBArchive&) = delete;
+
+  // Closes any open archive, then opens, checks and reads the directory of
+  // the named one. False only for an empty name; every failure throws
+  // ArchiveError with its message.
+  bool OpenArchive(const std::string& file_name);
+  // Frees the entries and forgets the archive; harmless when none is open.
+  void CloseArchive();
+  int EntryCount() const;
+  const ArchiveEntry& GetEntry(int index) const;
+  // Extracts every entry, in directory order, into `destination`.
+  void ExtractAll(const std::string& destination);
+
+  const std::string& archive_file_name() const { return file_name_; }
+  const ArchiveTrailer& trailer() const { return trailer_; }
+  TFileCompressionLevel compression_level() const { return compression_level_; }
+  void set_compression_level(TFileCompressionLevel level) { compression_level_ = level; }
+  bool extract_with_path() const { return extract_with_path_; }
+  void set_extract_with_path(bool on) { extract_with_path_ = on; }
+  bool check_crc() const { return check_crc_; }
+  void set_check_crc(bool on) { check_crc_ = on; }
+
+  TReplaceFileEvent OnReplaceFile;
+  TFileExtractedEvent OnFileExtracted;
+  TNotifyEvent OnArchiveOpened;
+  TProgressEvent OnProgress;
+
+ private:
+  void ReadDirectory(const InputFile& file);
+  void ReadRawDirectory(const InputFile& file, std::uint64_t length);
+  void ReadDeflatedDirectory(const InputFile& file, std::uint64_t length);
+  void ExtractEntry(const InputFile& file, int index, const std::string& destination);
+  void Progress(const std::string& message, std::uint64_t done, std::uint64_t total);
+
+  std::string file_name_;
+  ArchiveTrailer trailer_;
+  std::vector<ArchiveEntry> entries_;
+  TFileCompressionLevel compression_level_ = TFileCompressionLevel::fcDefault;
+  bool extract_with_path_ = false;
+  bool check_crc_ = false;
+};
+
+// Bytes done of bytes expected, in percent, rounded to the nearest integer
+// with halves going to the even neighbour.
+int ProgressPercentage(std::uint64_t done, std::uint64_t total);
+
+}  // namespace kib

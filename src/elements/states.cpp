@@ -1,0 +1,91 @@
+// States: SetState, ChangeState and ApplyState of the main window.
+
+#include <exception>
+
+#include "base/integer.h"
+#include "elements/builder.h"
+#include "elements/button.h"
+#include "elements/edit.h"
+#include "elements/label.h"
+#include "elements/main_dialog.h"
+#include "elements/main_web.h"
+#include "elements/panel.h"
+#include "elements/state.h"
+#include "elements/state_text.h"
+#include "graphics/kib_form.h"
+#include "graphics/z_orderer.h"
+#include "platform/window.h"
+
+namespace kib {
+
+void TSKBuilder::SetState(const std::string& text) {
+  move_panels_ = true;
+  ApplyStateText(text, &TSKBuilder::SetState);
+}
+
+void TSKBuilder::ChangeState(const std::string& text) {
+  move_panels_ = false;
+  ApplyStateText(text, &TSKBuilder::ChangeState);
+}
+
+void TSKBuilder::ApplyStateText(const std::string& text, void (TSKBuilder::*by_name)(const std::string&)) {
+  StateText parsed = ParseStateText(text);
+  if (!parsed.has_size_part) {
+    TBState* state = FindState(text);
+    // An unknown name changes nothing, not even the current state name.
+    if (state == nullptr) return;
+    ApplyState(*state);
+    current_state_ = text;
+    return;
+  }
+  (this->*by_name)(parsed.name);
+  if (parsed.size) {
+    Rect bounds = window().bounds();
+    SetWindowBounds(Rect{bounds.left, bounds.top, parsed.size->width, parsed.size->height});
+  }
+}
+
+void TSKBuilder::ApplyState(TBState& state) {
+  zorder().Clear();
+  const ProjectLines lines("state \"" + state.name() + "\"", state.lines());
+  // Each block handler leaves `i` on its block's closing line, which names
+  // no type, so the tests below never match it again.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (KeyOf(lines.at(i)) != "Object") continue;
+    const std::string type = ValueOf(lines.at(i));
+    if (type == "MainDialog") {
+      main_dialog().LoadBlock(lines, i, LoadMode::State);
+      main_dialog().ApplyMainDialogSkin();
+      continue;
+    }
+    if (type == "Web") {
+      main_web().LoadBlock(lines, i, LoadMode::State);
+      // FIXME: the main web's UpdateLayout follows here once the web view lays itself out.
+      continue;
+    }
+    if (type != "Panel" && type != "Toolweb" && type != "Button" && type != "Label" &&
+        type != "Edit") {
+      continue;
+    }
+    // The line after the opening line names the element, whatever its key.
+    TBKib* element = FindElement(ValueOf(lines.at(i + 1)));
+    // A block for an element that does not exist is passed over line by line.
+    if (element == nullptr) continue;
+    element->LoadBlock(lines, i, LoadMode::State);
+    if (type == "Panel") {
+      if (auto* panel = dynamic_cast<TBPanel*>(element)) panel->ApplySkin();
+    } else if (type == "Toolweb") {
+      // FIXME: the tool web's UpdateLayout follows here once tool webs lay themselves out.
+    } else if (type == "Button") {
+      if (auto* button = dynamic_cast<TBButton*>(element)) button->ApplySkin();
+    } else if (type == "Label") {
+      if (auto* label = dynamic_cast<TBLabel*>(element)) label->PlaceLabel();
+    } else if (type == "Edit") {
+      if (auto* edit = dynamic_cast<TBEdit*>(element)) edit->PlaceEdit();
+    }
+  }
+  zorder().Restack();
+  form().Invalidate();
+}
+
+}  // namespace kib

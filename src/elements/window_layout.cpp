@@ -1,0 +1,129 @@
+// Which windows hold the controls, and what follows a move or size change of
+// a window: anchored controls keep their places, relative and menu panels
+// follow the main window.
+
+#include "base/geometry.h"
+#include "elements/builder.h"
+#include "elements/button.h"
+#include "elements/edit.h"
+#include "elements/label.h"
+#include "elements/main_dialog.h"
+#include "elements/panel.h"
+#include "elements/parent_window.h"
+#include "graphics/bitmap_cache.h"
+#include "graphics/kib_form.h"
+#include "graphics/named_bitmaps.h"
+#include "graphics/project_file_finder.h"
+#include "graphics/z_orderer.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+
+namespace kib {
+
+struct TSKBuilder::Skin {
+  std::shared_ptr<KMediaList> cache;
+  std::unique_ptr<TKibForm> form;
+  TZOrderer zorder;
+  std::unique_ptr<TSKBitmaps> bitmaps;
+};
+
+void TSKBuilder::SkinDeleter::operator()(Skin* skin) const { delete skin; }
+
+std::unique_ptr<TSKBuilder::Skin, TSKBuilder::SkinDeleter> TSKBuilder::MakeSkin(TSKBuilder& builder) {
+  std::unique_ptr<Skin, SkinDeleter> skin(new Skin);
+  skin->cache = builder.options_.bitmap_cache;
+  if (!skin->cache) {
+    platform::Platform& platform = builder.platform_;
+    std::string data_dir = builder.options_.data_dir;
+    skin->cache = std::make_shared<KMediaList>(
+        platform.pictures(), platform.CreateTimer(),
+        [data_dir](const std::string& name) { return FindProjectFile(data_dir, name); });
+    builder.options_.bitmap_cache = skin->cache;
+  }
+  skin->form = std::make_unique<TKibForm>(builder.platform_.CreateWindow(), *skin->cache);
+  skin->bitmaps = std::make_unique<TSKBitmaps>(*skin->cache);
+  TSKBuilder* self = &builder;
+  skin->form->on_resize = [self] { self->MainWindowGeometryChanged(); };
+  skin->form->window().on_moved = [self] { self->MainWindowGeometryChanged(); };
+  skin->form->on_mouse_down = [self](const platform::MouseEvent& event) {
+    self->StartMoveItemLayer(event);
+  };
+  return skin;
+}
+
+TKibForm& TSKBuilder::form() const { return *skin_->form; }
+platform::NativeWindow& TSKBuilder::window() const { return skin_->form->window(); }
+TZOrderer& TSKBuilder::zorder() const { return skin_->zorder; }
+TSKBitmaps& TSKBuilder::bitmaps() const { return *skin_->bitmaps; }
+KMediaList& TSKBuilder::bitmap_cache() const { return *skin_->cache; }
+
+void TSKBuilder::AddBitmap(const std::string& name) {
+  bitmap_names_.push_back(name);
+  bitmaps().AddBitmap(name);
+}
+
+void TSKBuilder::StartMoveItemLayer(const platform::MouseEvent& event) {
+  if (event.button != platform::MouseButton::Left) return;
+  window().SetMouseCapture(false);
+  window().StartSystemMove();
+}
+
+platform::NativeWindow* WindowOfElement(TBKib* element) {
+  if (auto* dialog = dynamic_cast<TBMainDialog*>(element)) return &dialog->owner().window();
+  if (auto* panel = dynamic_cast<TBPanel*>(element)) return &panel->window();
+  return nullptr;
+}
+
+TKibForm* FormOfWindow(TSKBuilder& builder, platform::NativeWindow* window) {
+  if (window == nullptr) return nullptr;
+  if (window == &builder.window()) return &builder.form();
+  for (const auto& [name, element] : builder.elements().entries()) {
+    if (auto* panel = dynamic_cast<TBPanel*>(element); panel != nullptr && &panel->window() == window) {
+      return &panel->form();
+    }
+  }
+  return nullptr;
+}
+
+platform::NativeWindow* TSKBuilder::FindParentControl(std::string_view name) const {
+  // A panel found by name (ignoring case) holds controls; so does the main
+  // window, named exactly. Buttons, labels, edit boxes and web views hold
+  // no other controls here.
+  platform::NativeWindow* parent = nullptr;
+  if (auto* panel = dynamic_cast<TBPanel*>(FindElement(name))) parent = &panel->window();
+  if (name == "Main Dialog") parent = &window();
+  return parent;
+}
+
+void TSKBuilder::SetWindowBounds(const Rect& bounds) {
+  Rect before = window().bounds();
+  form().SetBounds(bounds);
+  Rect after = window().bounds();
+  if (after == before) return;
+  MainWindowGeometryChanged();
+}
+
+void TSKBuilder::MainWindowGeometryChanged() {
+  ChildrenFollow(window());
+  for (const auto& [name, element] : elements_.entries()) {
+    if (auto* panel = dynamic_cast<TBPanel*>(element); panel != nullptr && panel->relative_or_menu()) {
+      panel->PlacePanel();
+    }
+  }
+}
+
+void TSKBuilder::ChildrenFollow(platform::NativeWindow& parent) {
+  Rect bounds = parent.bounds();
+  Size size{bounds.width, bounds.height};
+  for (const auto& [name, element] : elements_.entries()) {
+    if (auto* button = dynamic_cast<TBButton*>(element)) {
+      if (button->parent_window() == &parent) button->FollowParent(size);
+    } else if (auto* label = dynamic_cast<TBLabel*>(element)) {
+      if (label->parent_window() == &parent) label->FollowParent(size);
+    } else if (auto* edit = dynamic_cast<TBEdit*>(element)) {
+      if (edit->parent_window() == &parent) edit->FollowParent(size);
+    }
+  }
+}
+
+}  // namespace kib

@@ -1,0 +1,137 @@
+// kibpack end to end: pack a project folder into a copy of an engine, list
+// it, extract it, and start the one-file result.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "archive/archive_writer.h"
+#include "archive_test_support.h"
+
+namespace kib {
+namespace {
+
+using test::TempDir;
+
+std::map<std::string, std::string> SampleProject(const TempDir& dir) {
+  {
+    ArchiveWriter help(dir / "help.x");
+    help.AddData("index.htm", "", "help page");
+    help.Finish();
+  }
+  return {
+      {"Config.KIB", "Object=TBMainDialog\nend\n"},
+      {"start.html", "<html>start</html>"},
+      {"Graphics/skin.bmp", std::string(70000, 'B')},
+      {"Graphics/button.bmp", "BM button"},
+      {"Sounds/click.wav", "RIFF click"},
+      {"Additional/img/a.gif", "GIF89a"},
+      {"Additional/readme.txt", "read me"},
+      {"Additional/help.x", test::ReadFile(dir / "help.x")},
+  };
+}
+
+void WriteProject(const std::string& root, const std::map<std::string, std::string>& files) {
+  for (const auto& [path, bytes] : files) test::WriteFile(root + "/" + path, bytes);
+}
+
+TEST(Kibpack, PacksListsExtractsAndTheResultRunsFromOneFile) {
+  TempDir dir;
+  const auto project = SampleProject(dir);
+  WriteProject(dir / "project", project);
+  const std::string browser = dir / "browser";
+  const auto packed = test::Run({KIB_KIBPACK, dir / "project", "-o", browser, "--engine", KIB_UNPACK_PROBE});
+  ASSERT_EQ(packed.exit_code, 0) << packed.err;
+  EXPECT_FALSE(test::Exists(browser + ".part"));
+
+  const auto listed = test::Run({KIB_KIBPACK, "--list", browser});
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  // Each entry once: its method and size, then the stored path and name;
+  // the entries of inner archives indented below them.
+  const std::vector<std::string> expected_lines = {
+      "stored              24  Config.KIB",  "stored              18  start.html",
+      "  deflated         70000  skin.bmp",  "  stored              10  click.wav",
+      "  stored               6  img\\a.gif", "  stored               7  readme.txt"};
+  for (const std::string& line : expected_lines) {
+    EXPECT_NE(listed.out.find("\n" + line + "\n"), std::string::npos) << line << "\n" << listed.out;
+  }
+  EXPECT_NE(listed.out.find("\n  stored "), std::string::npos);
+  EXPECT_NE(listed.out.find(" help.x\n"), std::string::npos);
+
+  // Extracting gives back the project as the browser sees it at start.
+  const auto extracted = test::Run({KIB_KIBPACK, "--extract", browser, dir / "extracted"});
+  ASSERT_EQ(extracted.exit_code, 0) << extracted.err;
+  auto expected = project;
+  expected.erase("Additional/help.x");
+  expected["Additional/help/index.htm"] = "help page";
+  EXPECT_EQ(test::ReadTree(dir / "extracted"), expected);
+
+  // The packed program unpacks itself, runs from there and leaves nothing.
+  TempDir tmp;
+  test::Child child({browser, "wait"}, tmp.path());
+  const std::string data_dir = child.ReadLine();
+  const std::string unpack_dir = child.ReadLine();
+  EXPECT_EQ(data_dir, tmp / "SKTemp1/");
+  auto unpacked = test::ReadTree(unpack_dir);
+  unpacked.erase("Data.Kib");
+  EXPECT_EQ(unpacked, expected);
+  child.CloseInput();
+  EXPECT_EQ(child.Wait().exit_code, 0);
+  EXPECT_TRUE(test::ListDirectory(tmp.path()).empty());
+}
+
+TEST(Kibpack, RepackingReplacesThePackageAndExtractsPlainArchives) {
+  TempDir dir;
+  WriteProject(dir / "one", {{"Config.KIB", "one"}, {"Graphics/a.bmp", "a"}});
+  WriteProject(dir / "two", {{"Config.KIB", "two"}, {"Graphics/b.bmp", "b"}});
+  ASSERT_EQ(test::Run({KIB_KIBPACK, dir / "one", "-o", dir / "first", "--engine", KIB_UNPACK_PROBE}).exit_code, 0);
+  // The first result serves as the engine: its package must not stay inside.
+  ASSERT_EQ(test::Run({KIB_KIBPACK, dir / "two", "-o", dir / "second", "--engine", dir / "first"}).exit_code, 0);
+  const std::string second = test::ReadFile(dir / "second");
+  std::uint64_t package_length = 0;
+  for (int i = 7; i >= 0; --i) package_length = package_length << 8 | static_cast<unsigned char>(second[second.size() - 32 + i]);
+  EXPECT_EQ(second.size() - package_length - 32, std::filesystem::file_size(KIB_UNPACK_PROBE));
+  ASSERT_EQ(test::Run({KIB_KIBPACK, "--extract", dir / "second", dir / "out"}).exit_code, 0);
+  EXPECT_EQ(test::ReadTree(dir / "out"),
+            (std::map<std::string, std::string>{{"Config.KIB", "two"}, {"Graphics/b.bmp", "b"}}));
+
+  ArchiveWriter writer(dir / "plain.arc");
+  writer.AddData("a.txt", "sub", "plain");
+  writer.Finish();
+  ASSERT_EQ(test::Run({KIB_KIBPACK, "--extract", dir / "plain.arc", dir / "plain"}).exit_code, 0);
+  EXPECT_EQ(test::ReadFile(dir / "plain/sub/a.txt"), "plain");
+}
+
+TEST(Kibpack, ExplainsWhatIsWrong) {
+  TempDir dir;
+  WriteProject(dir / "noconfig", {{"Graphics/a.bmp", "a"}});
+  WriteProject(dir / "reserved", {{"Config.KIB", "x"}, {"gfx.x", "clash"}});
+  WriteProject(dir / "good", {{"Config.KIB", "x"}});
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{dir / "noconfig", "-o", dir / "out", "--engine", KIB_UNPACK_PROBE}, "No Config.KIB in"},
+      {{dir / "reserved", "-o", dir / "out", "--engine", KIB_UNPACK_PROBE}, "has a name the package uses itself"},
+      {{dir / "missing", "-o", dir / "out", "--engine", KIB_UNPACK_PROBE}, "Not a project folder"},
+      {{dir / "good", "-o", dir / "out", "--engine", dir / "no-engine"}, "Unable to read the engine"},
+      {{"--list", dir / "missing.arc"}, "Archive file not found"},
+      {{"--frobnicate"}, "unknown option"},
+      {{}, "Usage:"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {KIB_KIBPACK};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const auto result = test::Run(argv);
+    EXPECT_EQ(result.exit_code, 1) << c.message;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+  EXPECT_FALSE(test::Exists(dir / "out"));
+  const auto help = test::Run({KIB_KIBPACK, "--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("--extract FILE DIR"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kib

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "elements/button.h"
+#include "elements/label.h"
+#include "elements/panel.h"
+#include "graphics/kib_button.h"
+#include "visual/visual_fixture.h"
+
+namespace kib::testing {
+namespace {
+
+using platform::MouseButton;
+using platform::MouseEvent;
+
+class ButtonTest : public VisualTest {
+ protected:
+  // A 100 x 80 skin; the state "Normal" puts the skin on and places the
+  // buttons; the window is 40 x 20 larger than its skin.
+  void LoadButtons(std::initializer_list<std::string> buttons) {
+    Picture("skin.bmp", 100, 80);
+    Picture("b.bmp", 16, 12);
+    Picture("b_off.bmp", 20, 14);
+    Picture("pad.bmp", 200, 150);
+    std::vector<std::string> lines = {"Object=MainDialog", "Bitmap=skin.bmp", "end",
+                                      "Object=Panel", "Name=Pad", "Style=Free", "Bitmap=pad.bmp",
+                                      "end", "Object=Label", "Name=Caption", "Parent=Main Dialog",
+                                      "end"};
+    lines.insert(lines.end(), buttons.begin(), buttons.end());
+    lines.insert(lines.end(), {"Object=State", "Name=Normal", "Object=MainDialog", "end"});
+    lines.insert(lines.end(), buttons.begin(), buttons.end());
+    lines.push_back("endState");
+    Load(lines);
+    Show(0, 0, 140, 100);
+    builder().SetState("Normal");
+  }
+};
+
+TEST_F(ButtonTest, ParentDecidesWhereTheButtonLives) {
+  LoadButtons({"Object=Button", "Name=Lost", "Mask=b.bmp", "end",                        //
+               "Object=Button", "Name=OnLabel", "Parent=Caption", "Mask=b.bmp", "end",   //
+               "Object=Button", "Name=OnMain", "Parent=main dialog", "Mask=b.bmp", "end",
+               "Object=Button", "Name=OnPad", "Parent=pad", "Mask=b.bmp", "end"});
+  EXPECT_EQ(Element<TBButton>("Lost").control(), nullptr);
+  EXPECT_EQ(Element<TBButton>("OnLabel").control(), nullptr);
+  EXPECT_TRUE(Element<TBButton>("OnMain").on_main_window());
+  EXPECT_EQ(Element<TBButton>("OnPad").parent_window(), &Element<TBPanel>("Pad").window());
+  // Enabled after loading: the normal picture at its own size.
+  EXPECT_EQ(Element<TBButton>("OnMain").bounds(), (Rect{0, 0, 16, 12}));
+}
+
+TEST_F(ButtonTest, PlaceButtonByAnchorsAndGrowth) {
+  LoadButtons({"Object=Button", "Name=TopLeft", "Parent=Main Dialog", "Mask=b.bmp", "Left=10",
+               "Top=20", "Alignment=left,top", "end",  //
+               "Object=Button", "Name=Corner", "Parent=Main Dialog", "Mask=b.bmp", "Left=10",
+               "Top=20", "Alignment=bottom,right", "end",  //
+               "Object=Button", "Name=Capital", "Parent=Main Dialog", "Mask=b.bmp", "Left=10",
+               "Top=20", "Alignment=Right", "end",  //
+               "Object=Button", "Name=OnPad", "Parent=Pad", "Mask=b.bmp", "Left=10", "Top=20",
+               "Alignment=right", "end"});
+  EXPECT_EQ(Element<TBButton>("TopLeft").bounds(), (Rect{10, 20, 16, 12}));
+  EXPECT_EQ(Element<TBButton>("Corner").bounds(), (Rect{50, 40, 16, 12}));
+  EXPECT_EQ(Element<TBButton>("Capital").bounds(), (Rect{50, 40, 16, 12}));
+  EXPECT_EQ(Element<TBButton>("OnPad").bounds(), (Rect{10, 20, 16, 12}));
+
+  // Anchored to the lower right corner it keeps its distance while the window grows.
+  Show(0, 0, 240, 130);
+  EXPECT_EQ(Element<TBButton>("Corner").bounds(), (Rect{150, 70, 16, 12}));
+  EXPECT_EQ(Element<TBButton>("TopLeft").bounds(), (Rect{10, 20, 16, 12}));
+}
+
+TEST_F(ButtonTest, DraggingCommandsRunOnMouseDownWithTheSoundFirst) {
+  WriteFile("click.wav");
+  LoadButtons({"Object=Button", "Name=Mover", "Parent=Main Dialog", "Mask=b.bmp",
+               "Pressed=b_off.bmp", "Sound=click.wav", "Object=Action", "Target=Main Dialog",
+               "Command=Move", "end", "end",  //
+               "Object=Button", "Name=Max", "Parent=Main Dialog", "Mask=b.bmp",
+               "Sound=missing.wav", "Object=Action", "Target=Main Dialog", "Command=Maximize",
+               "end", "end"});
+  TKibButton& mover = *Element<TBButton>("Mover").control();
+  ASSERT_TRUE(mover.on_mouse_down);
+  EXPECT_FALSE(mover.on_click);
+  mover.on_mouse_down(MouseEvent{MouseButton::Right, {1, 1}});
+  EXPECT_EQ(main_window().system_moves(), 1);
+  // The press does not show the pressed picture: the drag took the mouse-down.
+  EXPECT_EQ(mover.graphic().file_name(), "b.bmp");
+  ASSERT_EQ(platform().fake_sound().plays().size(), 1u);
+  EXPECT_EQ(platform().fake_sound().plays()[0].path, data_dir() + "click.wav");
+  EXPECT_EQ(platform().fake_sound().plays()[0].mode, platform::PlayMode::Async);
+
+  TKibButton& max = *Element<TBButton>("Max").control();
+  ASSERT_TRUE(max.on_click);
+  max.on_click();
+  EXPECT_EQ(main_window().window_state(), platform::WindowState::Maximized);
+  EXPECT_EQ(platform().fake_sound().plays().size(), 1u);  // a missing sound is skipped
+}
+
+TEST_F(ButtonTest, StateSkinsEnablesAndDisables) {
+  LoadButtons({"Object=Button", "Name=Back", "Parent=Main Dialog", "Mask=b.bmp",
+               "Disabled=b_off.bmp", "Visible=0", "end"});
+  TBButton& back = Element<TBButton>("Back");
+  EXPECT_EQ(back.control()->shape_mode(), ShapeMode::shAlpha);
+  EXPECT_EQ(back.control()->graphic().transparency_mode(), TransparencyMode::tmColorKey);
+  EXPECT_FALSE(back.control()->native().visible());
+  back.set_enabled(false);
+  EXPECT_EQ(back.control()->graphic().file_name(), "b_off.bmp");
+  EXPECT_EQ(back.bounds(), (Rect{0, 0, 20, 14}));
+  back.set_enabled(true);
+  EXPECT_EQ(back.control()->graphic().file_name(), "b.bmp");
+}
+
+TEST_F(ButtonTest, BadValueStopsTheButtonsBlock) {
+  Picture("b.bmp", 16, 12);
+  EXPECT_THROW(Load({"Object=Button", "Name=B", "Left=x", "end"}), Error);
+}
+
+}  // namespace
+}  // namespace kib::testing

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include "elements/action.h"
+#include "elements/edit.h"
+#include "elements/label.h"
+#include "elements/main_web.h"
+#include "elements/panel.h"
+#include "platform/fake/fake_platform.h"
+#include "visual/visual_fixture.h"
+
+namespace kib::testing {
+namespace {
+
+using platform::MouseButton;
+using platform::MouseEvent;
+
+class LabelTest : public VisualTest {};
+
+TEST_F(LabelTest, StyleAndTextDecideTheCaption) {
+  Load({"Object=Label", "Name=Early", "Text=hello", "Style=Custom Text", "end",  //
+        "Object=Label", "Name=Late", "Style=Custom Text", "Text=hello", "end",   //
+        "Object=Label", "Name=Title", "Style=Page Title", "Text=ignored", "end"});
+  EXPECT_EQ(Element<TBLabel>("Early").text(), "");
+  EXPECT_EQ(Element<TBLabel>("Late").text(), "hello");
+  EXPECT_EQ(Element<TBLabel>("Title").text(), "Page Title");
+  EXPECT_EQ(Element<TBLabel>("Late").ExpandPlaceholders("<_late.TEXT_>"), "hello");
+}
+
+TEST_F(LabelTest, FontStylesAreOnlyAdded) {
+  Load({"Object=Label", "Name=L", "Parent=Main Dialog", "Fontstyle=Bold", "Fontstyle=Italic",
+        "Fontstyle=Bold,Italic,Underline", "Fontheight=-16", "Fontname=Serif", "end"});
+  const auto& font = Element<TBLabel>("L").font();
+  EXPECT_TRUE(font.bold);
+  EXPECT_TRUE(font.italic);
+  EXPECT_FALSE(font.underline);
+  EXPECT_EQ(font.size, 12);  // 16 pixels
+  ASSERT_EQ(platform().labels().size(), 1u);
+  EXPECT_EQ(platform().labels()[0]->font().family, "Serif");
+}
+
+TEST_F(LabelTest, ParentIsTheMainWindowOrAPanelOnly) {
+  Picture("pad.bmp", 50, 50);
+  Load({"Object=Panel", "Name=Pad", "Bitmap=pad.bmp", "end",                //
+        "Object=Label", "Name=OnMain", "Parent=Main Dialog", "end",        //
+        "Object=Label", "Name=OtherCase", "Parent=main dialog", "end",     //
+        "Object=Label", "Name=OnPad", "Parent=PAD", "end",                 //
+        "Object=Label", "Name=OnLabel", "Parent=OnMain", "end",            //
+        "Object=Label", "Name=Nowhere", "Parent=Missing", "Text=x", "end"});
+  EXPECT_EQ(Element<TBLabel>("OnMain").parent_window(), &builder().window());
+  EXPECT_EQ(Element<TBLabel>("OtherCase").parent_window(), nullptr);
+  EXPECT_EQ(Element<TBLabel>("OnPad").parent_window(), &Element<TBPanel>("Pad").window());
+  EXPECT_EQ(Element<TBLabel>("OnLabel").parent_window(), nullptr);
+  EXPECT_EQ(Element<TBLabel>("Nowhere").parent_window(), nullptr);
+  EXPECT_EQ(platform().labels().size(), 2u);
+}
+
+TEST_F(LabelTest, PlaceLabelByAnchorsAndProportion) {
+  Picture("skin.bmp", 400, 300);
+  Picture("pad.bmp", 50, 50);
+  struct Case {
+    const char* alignment;
+    int left, width, window_width;
+    Rect expected;
+  } cases[] = {
+      {"top", 100, 80, 600, {150, 10, 80, 17}},
+      {"top", 100, 80, 10, {2, 10, 80, 17}},   // 2.5 goes to the even 2
+      {"top", 1, 80, 650, {2, 10, 80, 17}},    // 1.625
+      {"left,right,top", 5, 100, 440, {5, 10, 140, 17}},
+      {"left,right,top", 5, 100, 370, {5, 10, 70, 17}},  // narrower than the skin
+      {"right,top", 5, 100, 440, {45, 10, 100, 17}},
+      {"left", 5, 100, 400, {5, 30, 100, 17}},  // not anchored top: moves by dy 20
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> label = {"Object=Label", "Name=L", "Parent=Main Dialog",
+                                      "Left=" + std::to_string(c.left), "Top=10",
+                                      "Width=" + std::to_string(c.width),
+                                      std::string("Alignment=") + c.alignment, "end"};
+    std::vector<std::string> lines = {"Object=MainDialog", "Bitmap=skin.bmp", "Width=400", "end"};
+    lines.insert(lines.end(), label.begin(), label.end());
+    lines.insert(lines.end(), {"Object=State", "Name=Normal", "Object=MainDialog", "end"});
+    lines.insert(lines.end(), label.begin(), label.end());
+    lines.push_back("endState");
+    Reset();
+    Load(lines);
+    Show(0, 0, c.window_width, 320);
+    builder().SetState("Normal");
+    EXPECT_EQ(Element<TBLabel>("L").bounds(), c.expected)
+        << c.alignment << " left " << c.left << " window " << c.window_width;
+  }
+}
+
+TEST_F(LabelTest, LabelOnAPanelMovesByTheMainWindowsGrowth) {
+  Picture("skin.bmp", 100, 80);
+  Picture("pad.bmp", 50, 50);
+  std::vector<std::string> label = {"Object=Label", "Name=L", "Parent=Pad", "Left=5", "Top=10",
+                                    "Width=30", "Alignment=left", "end"};
+  std::vector<std::string> lines = {"Object=MainDialog", "Bitmap=skin.bmp", "Width=100", "end",
+                                    "Object=Panel", "Name=Pad", "Bitmap=pad.bmp", "end"};
+  lines.insert(lines.end(), label.begin(), label.end());
+  lines.insert(lines.end(), {"Object=State", "Name=Normal", "Object=MainDialog", "end"});
+  lines.insert(lines.end(), label.begin(), label.end());
+  lines.push_back("endState");
+  Load(lines);
+  Show(0, 0, 100, 95);
+  builder().SetState("Normal");
+  EXPECT_EQ(Element<TBLabel>("L").bounds().top, 25);
+}
+
+TEST_F(LabelTest, PressOnALabelDragsTheWindowUnderIt) {
+  Load({"Object=Label", "Name=L", "Parent=Main Dialog", "end"});
+  auto& label = *platform().labels()[0];
+  label.events.on_mouse_down(MouseEvent{MouseButton::Right, {3, 3}});
+  EXPECT_EQ(main_window().system_moves(), 0);
+  label.events.on_mouse_down(MouseEvent{MouseButton::Left, {3, 3}});
+  EXPECT_EQ(main_window().system_moves(), 1);
+}
+
+class EditTest : public VisualTest {};
+
+TEST_F(EditTest, StyleMakesTheBox) {
+  Load({"Object=Edit", "Name=Plain", "Color=255", "Style=Simple", "Parent=Main Dialog", "end",
+        "Object=Edit", "Name=Coloured", "Style=Simple", "Color=255", "Parent=Main Dialog", "end",
+        "Object=Edit", "Name=Address", "Style=Addressbar Main Web", "Parent=Main Dialog", "end",
+        "Object=Edit", "Name=Mine", "Style=My Addressbar Main Web", "Parent=Main Dialog", "end",
+        "Object=Edit", "Name=Nothing", "Style=Fancy", "Parent=Main Dialog", "end"});
+  ASSERT_EQ(platform().edits().size(), 4u);
+  EXPECT_EQ(platform().edits()[0]->kind(), platform::EditKind::Simple);
+  EXPECT_NE(platform().edits()[0]->background(), 255u);  // "Color" before "Style": no box yet
+  EXPECT_EQ(platform().edits()[1]->background(), 255u);
+  EXPECT_EQ(platform().edits()[2]->kind(), platform::EditKind::Address);
+  EXPECT_EQ(platform().edits()[3]->kind(), platform::EditKind::Address);
+  EXPECT_EQ(Element<TBEdit>("Nothing").kind(), TBEdit::Kind::None);
+
+  // Only a style that begins with "Add" navigates.
+  auto view = platform().CreateWebView(builder().window());
+  builder().main_web().set_browser(view.get());
+  EXPECT_EQ(Element<TBEdit>("Address").linked_browser(), view.get());
+  Element<TBEdit>("Address").SetEditText("http://a.example/");
+  Element<TBEdit>("Mine").SetEditText("http://b.example/");
+  Element<TBEdit>("Mine").NavigateFromEdit();
+  Element<TBEdit>("Address").NavigateFromEdit();
+  auto* fake_view = platform().web_views().back();
+  EXPECT_EQ(fake_view->LocationUrl(), "http://a.example/");
+  // Enter in the box navigates too.
+  platform().edits()[2]->Type("http://c.example/");
+  platform().edits()[2]->PressEnter();
+  EXPECT_EQ(fake_view->LocationUrl(), "http://c.example/");
+}
+
+TEST_F(EditTest, RegistryBufferedTextIsKeptUnderTheElementsName) {
+  auto& settings = platform().fake_settings();
+  settings.values["Search"] = "kept";
+  settings.values["(Default)"] = "unnamed";
+  Load({"Object=Edit", "Name=Search", "Style=Registry Buffered", "Parent=Main Dialog", "end",
+        "Object=Edit", "Style=Registry Buffered", "Name=Late", "Parent=Main Dialog", "end"});
+  EXPECT_EQ(Element<TBEdit>("Search").text(), "kept");
+  // Named after its box was made: it shows its own value, not the unnamed one.
+  EXPECT_EQ(Element<TBEdit>("Late").text(), "");
+
+  auto& box = *platform().edits()[0];
+  settings.writes.clear();
+  box.Type("typed");
+  EXPECT_EQ(settings.values["Search"], "typed");
+  box.PressEnter();
+  box.LoseFocus();
+  EXPECT_EQ(settings.writes.size(), 3u);
+  Element<TBEdit>("Search").SetEditText("set");
+  EXPECT_EQ(settings.values["Search"], "set");
+  EXPECT_EQ(settings.values["(Default)"], "unnamed");
+}
+
+TEST_F(EditTest, SameStyleAgainKeepsTheBoxAndItsText) {
+  Load({"Object=Edit", "Name=E", "Style=Simple", "Parent=Main Dialog", "end",  //
+        "Object=State", "Name=Again", "Object=Edit", "Name=E", "Style=Simple", "end",
+        "endState"});
+  platform().edits()[0]->Type("typed");
+  builder().SetState("Again");
+  ASSERT_EQ(platform().edits().size(), 1u);
+  EXPECT_EQ(Element<TBEdit>("E").text(), "typed");
+}
+
+TEST_F(EditTest, PlaceEditWithAndWithoutThreeD) {
+  struct Case {
+    const char* style;
+    const char* three_d;
+    Rect expected;
+    int item_height;
+  } cases[] = {
+      {"Addressbar Main Web", "0", {7, 2, 222, 26}, 20},
+      {"Addressbar Main Web", "1", {10, 5, 200, 20}, 14},
+      {"Simple", "0", {10, 5, 200, 20}, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> edit = {"Object=Edit", "Name=E", std::string("Style=") + c.style,
+                                     "Parent=Main Dialog", "Left=10", "Top=5", "Width=200",
+                                     "Height=20", "Alignment=left,top",
+                                     std::string("ThreeD=") + c.three_d, "end"};
+    std::vector<std::string> lines = edit;
+    lines.insert(lines.end(), {"Object=State", "Name=Normal"});
+    lines.insert(lines.end(), edit.begin(), edit.end());
+    lines.push_back("endState");
+    Reset();
+    Load(lines);
+    builder().SetState("Normal");
+    EXPECT_EQ(platform().edits().back()->bounds(), c.expected) << c.style << c.three_d;
+    EXPECT_EQ(Element<TBEdit>("E").item_height(), c.item_height);
+    EXPECT_EQ(platform().edits().back()->border(), std::string(c.three_d) == "1");
+  }
+}
+
+TEST_F(EditTest, SetTextActionExpandsPlaceholders) {
+  Load({"Object=Label", "Name=Source", "Style=Custom Text", "Text=from label", "end",
+        "Object=Edit", "Name=Box", "Style=Simple", "Parent=Main Dialog", "end"});
+  TBAction action(builder());
+  action.set_target("box");
+  action.set_command("Set Text");
+  action.set_parameter("<_Source.text_>!");
+  ExecuteAction(action);
+  EXPECT_EQ(Element<TBEdit>("Box").text(), "from label!");
+  EXPECT_EQ(platform().edits()[0]->text(), "from label!");
+}
+
+}  // namespace
+}  // namespace kib::testing

@@ -1,0 +1,30 @@
+#pragma once
+// Packs a project folder into a copy of the engine executable: the folder's
+// top-level files (Config.KIB, start pages, ...) go into the outer archive,
+// Graphics/ becomes gfx.x, Sounds/ snd.x and Additional/ (with its stored
+// paths) Additional.x, each an inner archive stored in the outer one.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "archive/zlb_archive.h"
+
+namespace kib::pack {
+
+struct PackOptions {
+  std::string project_dir;
+  std::string engine;  // the executable to copy
+  std::string output;
+  TFileCompressionLevel level = TFileCompressionLevel::fcDefault;
+  // Called for every file packed with the bytes done so far and in total.
+  std::function<void(const std::string& file, std::uint64_t done, std::uint64_t total)> on_file;
+  // Called for files and folders that are left out, with the reason.
+  std::function<void(const std::string& message)> on_warning;
+};
+
+// Throws kib::Error with a message for the user on any failure; the output
+// file is then not left behind.
+void PackProject(const PackOptions& options);
+
+}  // namespace kib::pack
