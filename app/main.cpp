@@ -8,30 +8,39 @@
 #include <utility>
 #include <vector>
 
+#include "archive/archive_error.h"
+#include "archive/project_location.h"
 #include "engine/project_check.h"
+#include "graphics/bmp_file.h"
 #include "platform/fake/fake_platform.h"
 
 namespace {
 
 const char kUsage[] =
     "Usage: kibrowser [OPTIONS] [PROJECT_DIR [ADDRESS]]\n"
-    "       kibrowser --check DIR [--json] [--expand TEXT]... [--run TEXT]...\n"
-    "                 [--event KIND:TEXT]...\n"
+    "       kibrowser --check [DIR] [--json] [--expand TEXT]... [--size W,H] [--state TEXT]...\n"
+    "                 [--run TEXT]... [--event KIND:TEXT]...\n"
     "\n"
     "kibrowser runs a browser project: DIR/Config.KIB with its Graphics, Sounds\n"
     "and pages.\n"
     "\n"
     "Options:\n"
-    "  --check DIR     load DIR/Config.KIB without showing anything and print a\n"
+    "  --check [DIR]   load DIR/Config.KIB without showing anything and print a\n"
     "                  summary: elements, states, variables and problems found.\n"
+    "                  Without DIR the browser's own project is checked: the one\n"
+    "                  packed into this executable, or the one beside it.\n"
     "                  Exit status 0 when the project loads, 1 when it does not.\n"
     "  --json          with --check: print the summary as one JSON object\n"
     "  --expand TEXT   with --check: expand the placeholders of TEXT after the\n"
     "                  load (may be given several times)\n"
-    "  --run TEXT      with --check: after the first show, run TEXT as a page's\n"
+    "  --size W,H      with --check: after the start state, resize the main\n"
+    "                  window to W x H (not below its minimum size)\n"
+    "  --state TEXT    with --check: then set the state TEXT (a name, or\n"
+    "                  name,width,height); may be given several times\n"
+    "  --run TEXT      with --check: after those, run TEXT as a page's\n"
     "                  window.external.SK2Command would (\"Target,Command,Parameter\")\n"
     "  --event KIND:TEXT\n"
-    "                  with --check: after the first show, deliver an event to the\n"
+    "                  with --check: after those, deliver an event to the\n"
     "                  main view: navigate:URL (a link), title:TEXT, status:TEXT.\n"
     "                  --run and --event may be repeated; they apply in the order\n"
     "                  given, and the report shows the navigations, labels and\n"
@@ -41,12 +50,14 @@ const char kUsage[] =
     "  --version       show the version\n";
 
 struct Options {
-  std::optional<std::string> check_dir;
+  bool check = false;
+  std::optional<std::string> check_dir;  // none: the executable's own project
   bool json = false;
   bool verbose = false;
   bool help = false;
   bool version = false;
   std::vector<std::string> expand;
+  kib::LayoutOptions layout;
   std::vector<kib::ConsoleStep> steps;  // --run and --event, in order
   std::vector<std::string> positional;  // project directory, then the address to open
 };
@@ -73,9 +84,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, ParseError& error) {
     } else if (arg == "--") {
       only_positional = true;
     } else if (arg == "--check") {
-      auto dir = value("--check");
-      if (!dir) return std::nullopt;
-      options.check_dir = *dir;
+      options.check = true;
+      // The directory is optional: an option right after --check is not one.
+      if (i + 1 < argc && argv[i + 1][0] != '-') options.check_dir = std::string(argv[++i]);
     } else if (arg == "--expand") {
       auto text = value("--expand");
       if (!text) return std::nullopt;
@@ -93,6 +104,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, ParseError& error) {
         return std::nullopt;
       }
       options.steps.push_back(std::move(*step));
+    } else if (arg == "--size") {
+      auto text = value("--size");
+      if (!text) return std::nullopt;
+      options.layout.size = kib::ParseLayoutSize(*text);
+      if (!options.layout.size) {
+        error.message = "--size takes two positive numbers as W,H, not " + *text;
+        return std::nullopt;
+      }
+    } else if (arg == "--state") {
+      auto text = value("--state");
+      if (!text) return std::nullopt;
+      options.layout.states.push_back(*text);
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--verbose") {
@@ -110,12 +133,28 @@ std::optional<Options> ParseOptions(int argc, char** argv, ParseError& error) {
 }
 
 int RunCheck(const Options& options) {
+  // Without a directory the executable's own project is checked, found the
+  // way the browser finds it at start (a package is unpacked for the check
+  // and removed again afterwards).
+  std::optional<kib::ProjectLocation> location;
+  if (!options.check_dir) {
+    try {
+      location = kib::LocateProject();
+    } catch (const kib::Error& error) {
+      std::cerr << "kibrowser: " << error.what() << "\n";
+      return 1;
+    }
+  }
+  const std::string dir = options.check_dir ? *options.check_dir : location->data_dir;
   kib::platform::FakePlatform platform;
   kib::CheckOptions check_options;
   check_options.expand = options.expand;
+  check_options.layout = options.layout;
   check_options.steps = options.steps;
   check_options.verbose = options.verbose;
-  const kib::ProjectReport report = kib::CheckProject(platform, *options.check_dir, check_options);
+  // Skins are read for real, so that placements use the pictures' sizes.
+  platform.fake_pictures().read_file = kib::DecodeBmpFile;
+  const kib::ProjectReport report = kib::CheckProject(platform, dir, check_options);
   std::cout << (options.json ? kib::FormatReportJson(report) : kib::FormatReportText(report));
   if (!report.loaded) {
     std::cerr << "kibrowser: " << report.error << "\n";
@@ -147,6 +186,6 @@ int main(int argc, char** argv) {
     std::cout << "kibrowser " << KIB_VERSION << "\n";
     return 0;
   }
-  if (options->check_dir) return RunCheck(*options);
+  if (options->check) return RunCheck(*options);
   return RunBrowser(*options);
 }

@@ -11,7 +11,6 @@
 #include "base/project_path.h"
 #include "elements/builder.h"
 #include "elements/global_vars.h"
-#include "elements/label.h"
 #include "elements/main_web.h"
 #include "elements/state.h"
 #include "elements/tool_web.h"
@@ -140,16 +139,21 @@ ProjectReport::WebView DescribeView(const std::string& name, const platform::Web
   return view;
 }
 
-// The first show, then the console's steps; then what the views, labels and
-// state look like.
+// The browser window's first show, then --size and --state, then the
+// console's steps; then where everything landed and what the views did.
 void ShowAndRunSteps(BrowserWindow& window, const CheckOptions& options, ProjectReport& report) {
+  TSKBuilder& builder = window.builder();
+  bool shown = false;
   try {
     window.FormShow();
-    report.shown = true;
+    shown = true;
   } catch (const std::exception& error) {
-    report.show_error = error.what();
+    // As the browser does: the error is reported and the window goes on,
+    // without the rest of the show.
+    report.layout.errors.push_back(error.what());
   }
-  if (report.shown) {
+  ApplyLayoutOptions(builder, options.layout, report.layout);
+  if (shown) {
     for (const ConsoleStep& step : options.steps) {
       try {
         ApplyStep(window, step);
@@ -160,16 +164,13 @@ void ShowAndRunSteps(BrowserWindow& window, const CheckOptions& options, Project
       }
     }
   }
-  TSKBuilder& builder = window.builder();
+  DescribeLayout(builder, report.layout);
   report.web_views.push_back(DescribeView("Main Web", builder.main_web().browser()));
   for (const auto& [name, element] : builder.elements().entries()) {
     if (auto* tool_web = dynamic_cast<TBToolWeb*>(element)) {
       report.web_views.push_back(DescribeView(name, tool_web->browser()));
-    } else if (auto* label = dynamic_cast<TBLabel*>(element)) {
-      report.labels.push_back({name, label->text()});
     }
   }
-  report.state = builder.current_state();
 }
 
 }  // namespace
@@ -284,8 +285,7 @@ std::string FormatReportText(const ProjectReport& report) {
     out += "\nExpansions:\n";
     for (const auto& [text, result] : report.expansions) out += "  " + text + " -> " + result + "\n";
   }
-  if (!report.show_error.empty()) out += "\nFirst show stopped: " + report.show_error + "\n";
-  out += "\nState: " + (report.state.empty() ? std::string("(none)") : report.state) + "\n";
+  out += FormatLayoutText(report.layout);
   out += "\nWeb views (" + std::to_string(report.web_views.size()) + "):\n";
   for (const auto& view : report.web_views) {
     out += "  " + view.name + ": " + (view.location.empty() ? "(no page)" : view.location) + "\n";
@@ -293,8 +293,6 @@ std::string FormatReportText(const ProjectReport& report) {
       out += "    " + navigation.address + (navigation.cancelled ? " (cancelled)" : "") + "\n";
     }
   }
-  out += "\nLabels (" + std::to_string(report.labels.size()) + "):\n";
-  for (const auto& label : report.labels) out += "  " + label.name + ": " + label.caption + "\n";
   return out;
 }
 
@@ -342,34 +340,24 @@ std::string FormatReportJson(const ProjectReport& report) {
     json.BeginObject().Key("text").String(text).Key("result").String(result).EndObject();
   }
   json.EndArray();
-  json.Key("shown").Bool(report.shown);
-  json.Key("show_error");
-  if (report.show_error.empty()) {
-    json.Null();
-  } else {
-    json.String(report.show_error);
-  }
-  json.Key("state").String(report.state);
-  json.Key("web_views").BeginArray();
-  for (const auto& view : report.web_views) {
-    json.BeginObject().Key("name").String(view.name).Key("location").String(view.location);
-    json.Key("navigations").BeginArray();
-    for (const auto& navigation : view.navigations) {
-      json.BeginObject()
-          .Key("address")
-          .String(navigation.address)
-          .Key("cancelled")
-          .Bool(navigation.cancelled)
-          .EndObject();
+  if (report.loaded) {
+    WriteLayoutJson(json, report.layout);
+    json.Key("web_views").BeginArray();
+    for (const auto& view : report.web_views) {
+      json.BeginObject().Key("name").String(view.name).Key("location").String(view.location);
+      json.Key("navigations").BeginArray();
+      for (const auto& navigation : view.navigations) {
+        json.BeginObject()
+            .Key("address")
+            .String(navigation.address)
+            .Key("cancelled")
+            .Bool(navigation.cancelled)
+            .EndObject();
+      }
+      json.EndArray().EndObject();
     }
-    json.EndArray().EndObject();
+    json.EndArray();
   }
-  json.EndArray();
-  json.Key("labels").BeginArray();
-  for (const auto& label : report.labels) {
-    json.BeginObject().Key("name").String(label.name).Key("caption").String(label.caption).EndObject();
-  }
-  json.EndArray();
   json.EndObject();
   return json.str() + "\n";
 }

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/layout_report.h"
+
 namespace kib::platform {
 class Platform;
 }
@@ -29,8 +31,9 @@ std::optional<ConsoleStep> ParseConsoleEvent(std::string_view event);
 
 struct CheckOptions {
   std::vector<std::string> expand;  // texts to expand after the load
-  std::vector<ConsoleStep> steps;
-  bool verbose = false;  // swallowed errors of actions go to stderr
+  LayoutOptions layout;             // after the first show: --size, --state
+  std::vector<ConsoleStep> steps;   // then --run and --event, in order
+  bool verbose = false;             // swallowed errors of actions go to stderr
 };
 
 struct ProjectReport {
@@ -60,8 +63,12 @@ struct ProjectReport {
   std::vector<std::string> bitmaps;
   std::vector<Problem> problems;
   std::vector<std::pair<std::string, std::string>> expansions;  // text, result
+  // Where everything lands, the labels' captions and the current state:
+  // after the first show, --size and --state and the console's steps. An
+  // error that stops the first show is one of its errors.
+  LayoutReport layout;
 
-  // After the first show and the console's steps.
+  // Every web view after all that, with the navigations it was asked for.
   struct Navigation {
     std::string address;
     bool cancelled = false;
@@ -71,15 +78,7 @@ struct ProjectReport {
     std::string location;  // the address shown at the end
     std::vector<Navigation> navigations;  // every navigation requested, in order
   };
-  struct Label {
-    std::string name;
-    std::string caption;
-  };
-  bool shown = false;
-  std::string show_error;  // why the first show stopped, when it did
   std::vector<WebView> web_views;
-  std::vector<Label> labels;
-  std::string state;  // the current state's name
 };
 
 // Loads `dir`/Config.KIB into a main window core on `platform`.

@@ -1,6 +1,8 @@
 #include "qt/qt_web_view.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QListWidget>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -24,6 +26,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/error.h"
+#include "qt/qt_favorites.h"
 #include "qt/qt_guard.h"
 #include "qt/qt_plain_browser_window.h"
 #include "qt/qt_script_bridge.h"
@@ -79,7 +83,20 @@ QWebEngineProfile& BrowserProfile() {
 void UsePersistentProfile(const std::string& name) { persistent_profile_name = name; }
 
 QtWebView::QtWebView(QWidget* parent) {
-  view_ = new QWebEngineView(parent);
+  // The view and the favourites pane beside it share one box: the bounds
+  // the core gives are the box's.
+  container_ = new QWidget(parent);
+  pane_ = new QListWidget(container_);
+  pane_->setFrameShape(QFrame::NoFrame);
+  pane_->setCursor(Qt::PointingHandCursor);
+  pane_->hide();
+  connect(pane_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    Navigate(FromQString(item->data(Qt::UserRole).toString()));
+  });
+  connect(pane_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    Navigate(FromQString(item->data(Qt::UserRole).toString()));
+  });
+  view_ = new QWebEngineView(container_);
   page_ = new WebPage(*this, BrowserProfile(), view_);
   view_->setPage(page_);
   view_->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -134,6 +151,7 @@ QtWebView::QtWebView(QWidget* parent) {
     printing_ = false;
   });
   view_->show();
+  container_->show();
 }
 
 QtWebView::~QtWebView() {
@@ -141,25 +159,36 @@ QtWebView::~QtWebView() {
   if (view_) {
     view_->setPage(nullptr);
     delete page_;
-    delete view_.data();
   }
+  delete container_.data();
 }
 
 void QtWebView::SetBounds(const Rect& bounds) {
-  if (view_) view_->setGeometry(ToQRect(bounds));
+  if (!container_) return;
+  container_->setGeometry(ToQRect(bounds));
+  Layout();
 }
 
-Rect QtWebView::bounds() const { return view_ ? FromQRect(view_->geometry()) : Rect{}; }
+void QtWebView::Layout() {
+  if (!container_ || !view_) return;
+  const QSize size = container_->size();
+  const int pane = std::clamp(pane_width_, 0, size.width());
+  pane_->setGeometry(0, 0, pane, size.height());
+  pane_->setVisible(pane > 0);
+  view_->setGeometry(pane, 0, size.width() - pane, size.height());
+}
+
+Rect QtWebView::bounds() const { return container_ ? FromQRect(container_->geometry()) : Rect{}; }
 
 void QtWebView::SetVisible(bool visible) {
   visible_ = visible;
-  if (view_) view_->setVisible(visible);
+  if (container_) container_->setVisible(visible);
 }
 
 bool QtWebView::visible() const { return visible_; }
 
 void QtWebView::BringToFront() {
-  if (view_) view_->raise();
+  if (container_) container_->raise();
 }
 
 void QtWebView::Soon(std::function<void()> action) {
@@ -320,6 +349,41 @@ void QtWebView::OnWindowScript(const std::string& function, int x, int y) {
   if (function == "resizeTo") wanted.setSize(QSize(x, y));
   if (function == "resizeBy") wanted.setSize(view_->size() + QSize(x, y));
   OnGeometryRequest(wanted);
+}
+
+void QtWebView::SetFavoritesPaneWidth(int width) {
+  pane_width_ = std::max(0, width);
+  if (pane_width_ > 0) FillFavoritesPane();
+  Layout();
+}
+
+void QtWebView::FillFavoritesPane() {
+  pane_->clear();
+  for (const Favorite& favorite : ReadFavorites(FavoritesFolder())) {
+    auto* item = new QListWidgetItem(ToQString(favorite.name), pane_);
+    item->setData(Qt::UserRole, ToQString(favorite.url));
+    item->setToolTip(ToQString(favorite.url));
+  }
+}
+
+void QtWebView::AddFavorite(const std::string& url, const std::string& title) {
+  bool ok = false;
+  const QString name = QInputDialog::getText(DialogParent(), tr("Add Favorite"), tr("Name:"),
+                                             QLineEdit::Normal, ToQString(FavoriteFileName(title)), &ok);
+  if (!ok) return;
+  if (!WriteFavorite(FavoritesFolder(), FromQString(name), url)) {
+    throw Error("The favourite could not be saved in " + FavoritesFolder());
+  }
+  if (pane_width_ > 0) FillFavoritesPane();
+}
+
+void QtWebView::OrganizeFavorites() {
+  const std::string folder = FavoritesFolder();
+  QDir().mkpath(ToQString(folder));
+  // The desktop's file manager organises the shortcut files.
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(folder)))) {
+    throw Error("No program is there to organise the favourites in " + folder);
+  }
 }
 
 QWidget* QtWebView::DialogParent() const { return view_ ? view_->window() : nullptr; }

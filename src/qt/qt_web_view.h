@@ -12,6 +12,7 @@
 
 #include "platform/web_view.h"
 
+class QListWidget;
 class QPrinter;
 class QWebEngineProfile;
 #include <QWebEngineView>
@@ -47,8 +48,14 @@ class QtWebView final : public QObject, public platform::WebView {
   void SetUserAgent(const std::string& user_agent) override;
   void SetScrollBars(bool on) override;
   void SetRegisterAsBrowser(bool on) override;
+  // The favourites: shortcut files in FavoritesFolder(); the pane lists them
+  // beside the page and a click opens one in this view.
+  void SetFavoritesPaneWidth(int width);
+  void AddFavorite(const std::string& url, const std::string& title);
+  void OrganizeFavorites();
 
   QWebEngineView* view() const { return view_; }
+  QListWidget* favorites_pane() const { return pane_; }
   WebPage* page() const { return page_; }
 
   // Called by the page.
@@ -59,6 +66,8 @@ class QtWebView final : public QObject, public platform::WebView {
   // Runs `action` now, or right after the engine callback that is running
   // (the engine must not start a navigation from inside its own callbacks).
   void Soon(std::function<void()> action);
+  void Layout();
+  void FillFavoritesPane();
   bool ConsumePending(const QUrl& url);
   void UpdateCommandState();
   void OnNewWindow(class QWebEngineNewWindowRequest& request);
@@ -68,6 +77,9 @@ class QtWebView final : public QObject, public platform::WebView {
   void PrintPreview();
   QWidget* DialogParent() const;
 
+  QPointer<QWidget> container_;
+  QListWidget* pane_ = nullptr;
+  int pane_width_ = 0;
   QPointer<QWebEngineView> view_;
   WebPage* page_ = nullptr;
   bool visible_ = true;

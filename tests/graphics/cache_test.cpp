@@ -74,7 +74,9 @@ TEST(BitmapCache, SweepKeepsOnlyPicturesRequestedThreeTimes) {
                         {"three.bmp", 3, true}, {"nine.bmp", 9, true}};
   for (const Case& c : cases)
     for (int i = 0; i <= c.more_requests; ++i) w.cache->FetchBitmap(c.name);
-  w.timer->Fire();
+  w.Advance(59999);
+  EXPECT_EQ(w.cache->size(), 5u);  // not swept before the minute is up
+  w.Advance(1);
   for (const Case& c : cases) {
     EXPECT_EQ(w.cache->UseCount(c.name).has_value(), c.survives) << c.name;
     if (c.survives) {
@@ -85,7 +87,7 @@ TEST(BitmapCache, SweepKeepsOnlyPicturesRequestedThreeTimes) {
   w.cache->FetchBitmap("three.bmp");
   w.cache->FetchBitmap("three.bmp");
   for (int i = 0; i < 3; ++i) w.cache->FetchBitmap("nine.bmp");
-  w.timer->Fire();
+  w.Advance(60000);
   EXPECT_FALSE(w.cache->UseCount("three.bmp"));
   EXPECT_TRUE(w.cache->UseCount("nine.bmp"));
   EXPECT_EQ(w.cache->size(), 1u);
@@ -149,8 +151,7 @@ TEST(SkinGraphic, ColourKeyMakesTheMaskAndKeyChangesInNoneModeKeepThePicture) {
   f.graphic.GetBitmap();
   EXPECT_EQ(f.world.cache->UseCount("skin.bmp"), uses);
   // The private copy does not depend on the cache entry surviving a sweep.
-  f.world.timer->Fire();
-  f.world.timer->Fire();
+  f.world.Advance(2 * 60000);
   EXPECT_EQ(f.world.cache->size(), 0u);
   EXPECT_EQ(f.graphic.GetBitmap().Pixel(1, 0), 0xFF00FF00u);
 }

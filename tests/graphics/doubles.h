@@ -10,7 +10,6 @@
 #include "graphics/bitmap32.h"
 #include "platform/picture_decoder.h"
 #include "platform/sound_output.h"
-#include "platform/timer.h"
 #include "platform/window.h"
 
 namespace kib::test {
@@ -85,22 +84,6 @@ class FakeDecoder : public platform::PictureDecoder {
   }
   std::map<std::string, platform::DecodedPicture> pictures;
   int decode_count = 0;
-};
-
-class ManualTimer : public platform::Timer {
- public:
-  void Start(int ms) override {
-    interval_ = ms;
-    active_ = true;
-  }
-  void Stop() override { active_ = false; }
-  bool active() const override { return active_; }
-  int interval() const override { return interval_; }
-  void Fire() {
-    if (active_ && on_timeout) on_timeout();
-  }
-  bool active_ = false;
-  int interval_ = 0;
 };
 
 class RecordingSound : public platform::SoundOutput {

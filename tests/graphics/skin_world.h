@@ -6,12 +6,13 @@
 
 #include "doubles.h"
 #include "graphics/bitmap_cache.h"
+#include "platform/fake/fake_platform.h"
 
 namespace kib::test {
 
 struct SkinWorld {
   SkinWorld() {
-    auto owned = std::make_unique<ManualTimer>();
+    auto owned = platform.CreateTimer();
     timer = owned.get();
     cache = std::make_unique<KMediaList>(decoder, std::move(owned), [this](const std::string& name) {
       ++lookups;
@@ -21,8 +22,12 @@ struct SkinWorld {
       return found;
     });
   }
+  // The sweep's timer runs on the fake platform's clock: Advance(60000) is a minute.
+  void Advance(std::int64_t ms) { platform.fake_clock().Advance(ms); }
+
+  platform::FakePlatform platform;
   FakeDecoder decoder;
-  ManualTimer* timer;
+  platform::Timer* timer;
   std::set<std::string> missing_but_present;  // files that exist but do not decode
   int lookups = 0;
   std::unique_ptr<KMediaList> cache;

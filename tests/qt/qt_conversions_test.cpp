@@ -11,6 +11,7 @@
 
 #include "base/error.h"
 #include "qt/qt_dialogs.h"
+#include "qt/qt_favorites.h"
 #include "qt/qt_script_bridge.h"
 #include "qt/qt_settings_store.h"
 #include "qt/qt_shell.h"
@@ -157,6 +158,40 @@ TEST(QtConversions, AddressesBecomeUrls) {
 TEST(QtConversions, PlatformColoursHaveRedInTheLowByte) {
   EXPECT_EQ(ToQColor(0x00336699u), QColor(0x99, 0x66, 0x33));
   EXPECT_EQ(ToQColor(0x000000FFu), QColor(255, 0, 0));
+}
+
+TEST(QtFavorites, FileNamesFromTitles) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Example Domain", "Example Domain"},
+      {"a/b\\c", "a b c"},
+      {"  tabs\tand\nbreaks  ", "tabs and breaks"},
+      {"", "Page"},
+      {"..", "Page"},
+      {std::string(150, 'x'), std::string(100, 'x')},
+  };
+  for (const auto& [title, expected] : cases) EXPECT_EQ(FavoriteFileName(title), expected) << title;
+}
+
+TEST(QtFavorites, ShortcutFilesRoundTripAndSortByName) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString() + "/Favorites";
+  ASSERT_TRUE(WriteFavorite(folder, "zeta", "https://z.example/"));
+  ASSERT_TRUE(WriteFavorite(folder + "/Group", "Alpha", "file:///tmp/a.html"));
+  ASSERT_TRUE(WriteFavorite(folder, "injected", "https://x.example/\nURL=https://evil.example/"));
+  QFile odd(QString::fromStdString(folder + "/nourl.url"));
+  ASSERT_TRUE(odd.open(QIODevice::WriteOnly));
+  odd.write("[Other]\nURL=https://wrong.example/\n");
+  odd.close();
+
+  const std::vector<Favorite> favorites = ReadFavorites(folder);
+  ASSERT_EQ(favorites.size(), 3u);
+  EXPECT_EQ(favorites[0].name, "Alpha");
+  EXPECT_EQ(favorites[0].url, "file:///tmp/a.html");
+  EXPECT_EQ(favorites[1].name, "injected");
+  EXPECT_EQ(favorites[1].url, "https://x.example/URL=https://evil.example/");
+  EXPECT_EQ(favorites[2].name, "zeta");
+  EXPECT_EQ(favorites[2].url, "https://z.example/");
+  EXPECT_EQ(ReadShortcutUrl(folder + "/nourl.url"), "");
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
+#include "qt/qt_favorites.h"
 #include "qt_web_view_fixture.h"
 
 namespace kib::qt::test {
@@ -220,6 +223,29 @@ TEST_F(WebViewTest, PageScriptsAskTheirWindowToCloseMoveAndResize) {
   ASSERT_TRUE(WaitFor([&] { return !requests.empty(); }, 5000));
   Spin(200);
   EXPECT_EQ(requests, (std::vector<std::string>{"width 650"}));
+}
+
+TEST_F(WebViewTest, FavoritesPaneListsShortcutsAndOpensThemHere) {
+  QTemporaryDir data;
+  ::setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
+  const std::string page = pages_.Write("fav.html", Page("Fav"));
+  ASSERT_TRUE(WriteFavorite(FavoritesFolder(), "My page", pages_.Url("fav.html")));
+  view_->SetFavoritesPaneWidth(150);
+  QListWidget* pane = view_->favorites_pane();
+  EXPECT_TRUE(pane->isVisible());
+  EXPECT_EQ(pane->geometry(), QRect(0, 0, 150, 480));
+  EXPECT_EQ(view_->view()->geometry(), QRect(150, 0, 490, 480));
+  EXPECT_EQ(view_->bounds(), (Rect{0, 0, 640, 480}));
+  ASSERT_EQ(pane->count(), 1);
+  EXPECT_EQ(pane->item(0)->text().toStdString(), "My page");
+  emit pane->itemClicked(pane->item(0));
+  ASSERT_EQ(navigations_.size(), 1u);
+  EXPECT_EQ(navigations_[0].url, pages_.Url("fav.html"));
+  ASSERT_TRUE(WaitForTitle("Fav"));
+  view_->SetFavoritesPaneWidth(0);
+  EXPECT_FALSE(pane->isVisible());
+  EXPECT_EQ(view_->view()->geometry(), QRect(0, 0, 640, 480));
+  ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(WebViewTest, ZoomAndScrollBarSettings) {

@@ -44,8 +44,8 @@ class ConsoleTest : public ::testing::Test {
 
 TEST_F(ConsoleTest, ACancellingUrlHookThatSetsAStateLeavesBothVisible) {
   const ProjectReport report = Check({Event("navigate:http://x/blocked.htm")});
-  ASSERT_TRUE(report.shown);
-  EXPECT_EQ(report.state, "Small");
+  ASSERT_TRUE(report.layout.errors.empty());
+  EXPECT_EQ(report.layout.state, "Small");
   ASSERT_FALSE(report.web_views.empty());
   const auto& main = report.web_views[0];
   EXPECT_EQ(main.name, "Main Web");
@@ -67,9 +67,11 @@ TEST_F(ConsoleTest, StepsApplyInTheOrderGiven) {
   const ProjectReport report = Check({Event("title:First"), {ConsoleStep::Kind::Run, "Main Dialog,Set State,Small"},
                                       Event("status:Done"), Event("title:Second"),
                                       {ConsoleStep::Kind::Run, "Main Dialog,Set State,Normal"}});
-  EXPECT_EQ(report.state, "Normal");
+  EXPECT_EQ(report.layout.state, "Normal");
   std::vector<std::pair<std::string, std::string>> labels;
-  for (const auto& label : report.labels) labels.emplace_back(label.name, label.caption);
+  for (const auto& element : report.layout.elements) {
+    if (element.type == "Label") labels.emplace_back(element.name, element.text.value_or("-"));
+  }
   EXPECT_EQ(labels, (std::vector<std::pair<std::string, std::string>>{{"Title", "Second"},
                                                                       {"Status", "Done"}}));
 }
@@ -87,9 +89,21 @@ TEST_F(ConsoleTest, RunTextsOfAnyShapeDoNothingHarmful) {
                                       {ConsoleStep::Kind::Run, std::string(3000, ',')},
                                       {ConsoleStep::Kind::Run, "Main Web,Zoom,abc"},
                                       {ConsoleStep::Kind::Run, "Nobody,Nothing"}});
-  EXPECT_TRUE(report.shown);
-  EXPECT_EQ(report.state, "Normal");
+  EXPECT_TRUE(report.layout.errors.empty());
+  EXPECT_EQ(report.layout.state, "Normal");
   EXPECT_EQ(report.web_views[0].navigations.size(), 1u);
+}
+
+TEST_F(ConsoleTest, AStoppedFirstShowIsReportedAndRunsNoSteps) {
+  dir_.Write("Config.KIB", "KIB\nx\nObject=MainDialog\nNormalState=Bad\nend\n"
+                           "Object=Web\nStartpage=a.htm\nend\n"
+                           "Object=State\nName=Bad\nObject=Web\nTop=abc\nend\nendState\n");
+  CheckOptions options;
+  options.steps = {Event("navigate:b.htm")};
+  const ProjectReport report = CheckProject(platform_, dir_.path().string(), options);
+  ASSERT_EQ(report.layout.errors.size(), 1u);
+  EXPECT_NE(report.layout.errors[0].find("abc"), std::string::npos);
+  EXPECT_TRUE(report.web_views[0].navigations.empty());
 }
 
 TEST(ParseConsoleEvent, KnowsThreeKinds) {
