@@ -154,7 +154,7 @@ std::string TBToolWeb::GetStartPage() { return ExpandPlaceholders(start_page_); 
 void TBToolWeb::UpdateLayout() {
   if (!browser_) return;
   if (!parent_is_main_window()) {
-    browser_->SetBounds(design_bounds());
+    Place(design_bounds());
     return;
   }
   const Size growth = SkinGrowth(owner());
@@ -165,7 +165,18 @@ void TBToolWeb::UpdateLayout() {
             window.width, placed.left, placed.width);
   PlaceAxis(anchors_.top, anchors_.bottom, top_, height_, growth.height, design.height,
             window.height, placed.top, placed.height);
-  browser_->SetBounds(placed);
+  Place(placed);
+}
+
+void TBToolWeb::Place(const Rect& bounds) {
+  browser_->SetBounds(bounds);
+  const Rect parent = parent_window_->bounds();
+  anchor_rule_ = AnchorRule(anchors_, bounds, Size{parent.width, parent.height});
+  laid_out_ = true;
+}
+
+void TBToolWeb::FollowParent(Size parent) {
+  if (browser_ && laid_out_) browser_->SetBounds(anchor_rule_.Follow(parent));
 }
 
 bool TBToolWeb::RunCommand(std::string_view command,

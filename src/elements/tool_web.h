@@ -43,6 +43,9 @@ class TBToolWeb : public TBControl {
   // Places the view after a state re-applied its block: plain bounds on a
   // panel, anchors and window growth on the main window.
   void UpdateLayout();
+  // Between layouts the view keeps its place by its anchors when its
+  // window changes size.
+  void FollowParent(Size parent);
 
   // The browser's events (wired to the browser when it is created).
   void WebBeforeNavigate2(const std::string& address, const std::string& target_frame,
@@ -74,6 +77,8 @@ class TBToolWeb : public TBControl {
 
  private:
   void SetParent(const std::string& name);
+  // Sets the view's bounds and remembers them for following the parent.
+  void Place(const Rect& bounds);
   void WireBrowser();
 
   std::string start_page_;
@@ -88,6 +93,8 @@ class TBToolWeb : public TBControl {
   std::string last_status_text_;
   std::string last_title_;
   Anchors anchors_;
+  AnchorRule anchor_rule_;
+  bool laid_out_ = false;
   bool visible_ = true;
   bool scroll_bars_ = true;
   int z_order_ = 0;

@@ -146,5 +146,15 @@ TEST(ToolWeb, UpdateLayoutUsesAnchorsOnTheMainWindowAndPlainBoundsElsewhere) {
   }
 }
 
+TEST(ToolWeb, FollowsTheWindowByItsAnchorsBetweenLayouts) {
+  WebFixture fixture(ToolWeb("Left=10\nTop=10\nWidth=100\nHeight=50\nAlignment=left,right,top\n"));
+  fixture.builder().SetWindowBounds({0, 0, 400, 300});
+  SideOf(fixture).UpdateLayout();
+  const Rect placed = fixture.view_of("Side")->bounds();
+  fixture.builder().SetWindowBounds({0, 0, 500, 340});
+  EXPECT_EQ(fixture.view_of("Side")->bounds(),
+            (Rect{placed.left, placed.top, placed.width + 100, placed.height}));
+}
+
 }  // namespace
 }  // namespace kib::testing
