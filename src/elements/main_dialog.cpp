@@ -83,6 +83,15 @@ void TBMainDialog::ApplyPosition() {
   }
 }
 
+void TBMainDialog::ApplyPlacementPolicy() {
+  if (placement_policy_ != PlacementPolicy::ScreenCenter) return;
+  Rect screen = owner().platform().ScreenRect();
+  Rect bounds = window().bounds();
+  owner().SetWindowBounds(Rect{screen.left + (screen.width - bounds.width) / 2,
+                               screen.top + (screen.height - bounds.height) / 2, bounds.width,
+                               bounds.height});
+}
+
 Growth TBMainDialog::WindowGrowth() const {
   Rect bounds = window().bounds();
   const TBitmap32& skin = owner().form().graphic().GetBitmap();

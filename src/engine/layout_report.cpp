@@ -99,6 +99,7 @@ void ShowAtDesignedSize(TSKBuilder& builder, LayoutReport& report) {
   builder.zorder().Restack();
   Rect bounds = builder.window().bounds();
   builder.SetWindowBounds(Rect{bounds.left, bounds.top, dialog.width(), dialog.height()});
+  dialog.ApplyPlacementPolicy();
   SetStateRecorded(builder, dialog.normal_state(), report);
 }
 

@@ -31,6 +31,9 @@ TEST_F(MainDialogTest, PositionIsAppliedWhenItsLineIsRead) {
 
   Load({"Object=MainDialog", "Position=Screencenter", "end"});
   EXPECT_EQ(dialog().placement_policy(), PlacementPolicy::ScreenCenter);
+  Show(0, 0, 600, 400);
+  dialog().ApplyPlacementPolicy();  // on the fake's 1600 x 1000 screen
+  EXPECT_EQ(main_window().bounds(), (Rect{500, 300, 600, 400}));
 
   Load({"Object=MainDialog", "Position=Maximized", "end"});
   EXPECT_EQ(main_window().window_state(), WindowState::Maximized);
@@ -117,7 +120,7 @@ TEST_F(MainDialogTest, ExecProgramStartsTheLongestExistingFileInItsDirectory) {
   EXPECT_NO_THROW(dialog().ExecProgram("app"));
 }
 
-TEST_F(MainDialogTest, DefaultClientsSplitTheirCommandAtTheFirstSlash) {
+TEST_F(MainDialogTest, DefaultClientsSplitTheirCommandAtTheFirstSwitch) {
   Load({"Object=MainDialog", "end"});
   auto& shell = platform().fake_shell();
   shell.default_clients[DefaultClient::Mail] = "%ProgramFiles%\\Mail\\mail.exe /mail";
