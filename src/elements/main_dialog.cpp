@@ -150,7 +150,15 @@ void TBMainDialog::ExecProgram(const std::string& command) {
   });
 }
 
-void TBMainDialog::CloseMainWindow() { window().Close(); }
+void TBMainDialog::CloseMainWindow() {
+  // Closed as the user closes it, so that the window's close handling runs
+  // (edit boxes saved, the end sound); the handling decides when it goes.
+  if (window().on_close_requested) {
+    window().on_close_requested();
+  } else {
+    window().Close();
+  }
+}
 
 void TBMainDialog::ToggleMaximized() {
   if (window().window_state() == platform::WindowState::Maximized) {

@@ -94,6 +94,12 @@ TEST_F(MainDialogTest, WindowCommands) {
   dialog().StartWindowResize();
   EXPECT_EQ(main_window().system_moves(), 1);
   EXPECT_EQ(main_window().system_resizes(), 1);
+  int close_requests = 0;
+  main_window().on_close_requested = [&] { ++close_requests; };
+  dialog().CloseMainWindow();
+  EXPECT_EQ(close_requests, 1);  // the window's close handling decides
+  EXPECT_FALSE(main_window().closed());
+  main_window().on_close_requested = nullptr;
   dialog().CloseMainWindow();
   EXPECT_TRUE(main_window().closed());
 }
