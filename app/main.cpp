@@ -10,13 +10,14 @@
 #include "archive/archive_error.h"
 #include "archive/project_location.h"
 #include "engine/project_check.h"
+#include "graphics/bmp_file.h"
 #include "platform/fake/fake_platform.h"
 
 namespace {
 
 const char kUsage[] =
     "Usage: kibrowser [OPTIONS] [PROJECT_DIR [ADDRESS]]\n"
-    "       kibrowser --check [DIR] [--json] [--expand TEXT]...\n"
+    "       kibrowser --check [DIR] [--json] [--expand TEXT]... [--size W,H] [--state TEXT]...\n"
     "\n"
     "kibrowser runs a browser project: DIR/Config.KIB with its Graphics, Sounds\n"
     "and pages.\n"
@@ -30,6 +31,10 @@ const char kUsage[] =
     "  --json          with --check: print the summary as one JSON object\n"
     "  --expand TEXT   with --check: expand the placeholders of TEXT after the\n"
     "                  load (may be given several times)\n"
+    "  --size W,H      with --check: after the start state, resize the main\n"
+    "                  window to W x H (not below its minimum size)\n"
+    "  --state TEXT    with --check: then set the state TEXT (a name, or\n"
+    "                  name,width,height); may be given several times\n"
     "  --verbose       report errors that the browser otherwise keeps quiet\n"
     "  --help          show this help\n"
     "  --version       show the version\n";
@@ -42,6 +47,7 @@ struct Options {
   bool help = false;
   bool version = false;
   std::vector<std::string> expand;
+  kib::LayoutOptions layout;
   std::vector<std::string> positional;  // project directory, then the address to open
 };
 
@@ -74,6 +80,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, ParseError& error) {
       auto text = value("--expand");
       if (!text) return std::nullopt;
       options.expand.push_back(*text);
+    } else if (arg == "--size") {
+      auto text = value("--size");
+      if (!text) return std::nullopt;
+      options.layout.size = kib::ParseLayoutSize(*text);
+      if (!options.layout.size) {
+        error.message = "--size takes two positive numbers as W,H, not " + *text;
+        return std::nullopt;
+      }
+    } else if (arg == "--state") {
+      auto text = value("--state");
+      if (!text) return std::nullopt;
+      options.layout.states.push_back(*text);
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--verbose") {
@@ -107,6 +125,9 @@ int RunCheck(const Options& options) {
   kib::platform::FakePlatform platform;
   kib::CheckOptions check_options;
   check_options.expand = options.expand;
+  check_options.layout = options.layout;
+  // Skins are read for real, so that placements use the pictures' sizes.
+  platform.fake_pictures().read_file = kib::DecodeBmpFile;
   const kib::ProjectReport report = kib::CheckProject(platform, dir, check_options);
   std::cout << (options.json ? kib::FormatReportJson(report) : kib::FormatReportText(report));
   if (!report.loaded) {

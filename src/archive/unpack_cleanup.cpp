@@ -157,7 +157,11 @@ UnpackDirectoryGuard::~UnpackDirectoryGuard() {
 void UnpackDirectoryGuard::Finish() {
   if (!active_) return;
   active_ = false;
-  g_registered = 0;
+  // Registered until the tree is gone: a signal that arrives meanwhile still
+  // removes whatever is left.
+  struct Unregister {
+    ~Unregister() { g_registered = 0; }
+  } unregister;
   DeleteDirectoryTree(directory_);
 }
 

@@ -102,6 +102,7 @@ void TBButton::ApplyProperty(const std::string& line, LoadMode mode) {
     player_.set_wave_name(value);
   } else if (key == "Hint") {
     hint_ = value;
+    if (control_) control_->native().SetToolTip(hint_);
   } else if (key == "ZOrder") {
     int order = IntValue(value);
     owner().zorder().AddControl(
@@ -128,6 +129,7 @@ void TBButton::SetParentWindow(platform::NativeWindow* window) {
   if (key_color_set_) control_->graphic().SetKeyColor(key_color_);
   control_->SetBounds(Rect{position_.x, position_.y, 0, 0});
   control_->native().SetVisible(visible_);
+  control_->native().SetToolTip(hint_);
   control_->SetEnabled(enabled_);
   Wire();
 }

@@ -83,6 +83,15 @@ void TBMainDialog::ApplyPosition() {
   }
 }
 
+void TBMainDialog::ApplyPlacementPolicy() {
+  if (placement_policy_ != PlacementPolicy::ScreenCenter) return;
+  Rect screen = owner().platform().ScreenRect();
+  Rect bounds = window().bounds();
+  owner().SetWindowBounds(Rect{screen.left + (screen.width - bounds.width) / 2,
+                               screen.top + (screen.height - bounds.height) / 2, bounds.width,
+                               bounds.height});
+}
+
 Growth TBMainDialog::WindowGrowth() const {
   Rect bounds = window().bounds();
   const TBitmap32& skin = owner().form().graphic().GetBitmap();
@@ -141,7 +150,15 @@ void TBMainDialog::ExecProgram(const std::string& command) {
   });
 }
 
-void TBMainDialog::CloseMainWindow() { window().Close(); }
+void TBMainDialog::CloseMainWindow() {
+  // Closed as the user closes it, so that the window's close handling runs
+  // (edit boxes saved, the end sound); the handling decides when it goes.
+  if (window().on_close_requested) {
+    window().on_close_requested();
+  } else {
+    window().Close();
+  }
+}
 
 void TBMainDialog::ToggleMaximized() {
   if (window().window_state() == platform::WindowState::Maximized) {

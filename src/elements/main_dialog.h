@@ -31,6 +31,11 @@ class TBMainDialog : public TBControl {
   // and fixes its minimum size; run after a state re-read the block.
   void ApplyMainDialogSkin();
 
+  // What the window manager would do at the first show for "Screencenter":
+  // centre the window, at its current size, on the screen's work area. The
+  // other rules have placed the window already, or leave it to the system.
+  void ApplyPlacementPolicy();
+
   // The main window's current size minus its skin bitmap's (0 by 0 before a skin).
   Growth WindowGrowth() const;
 

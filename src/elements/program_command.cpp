@@ -47,14 +47,15 @@ ProgramLaunch SplitProgramCommand(const std::string& command, const FileExistsFn
 ProgramLaunch SplitClientCommand(const std::string& command,
                                  const std::string* program_files_dir) {
   ProgramLaunch launch;
-  std::size_t slash = command.find('/');
+  // A switch is a "/" that begins a word. A "/" inside a word belongs to a
+  // path: the desktop names its programs by absolute paths ("/usr/bin/...").
+  std::size_t slash = command.find(" /");
   if (slash == std::string::npos) {
     launch.file = command;
   } else {
-    // The file ends two characters before the slash: the blank in between
-    // belongs to the parameters.
-    launch.file = slash >= 2 ? command.substr(0, slash - 1) : std::string();
-    launch.parameters = command.substr(launch.file.size());
+    // The blank before the switch belongs to the parameters.
+    launch.file = command.substr(0, slash);
+    launch.parameters = command.substr(slash);
   }
   if (program_files_dir != nullptr) {
     static constexpr std::string_view kMarker = "%ProgramFiles%";

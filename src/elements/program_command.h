@@ -23,10 +23,10 @@ using FileExistsFn = std::function<bool(const std::string&)>;
 // word is the program and the rest its parameters.
 ProgramLaunch SplitProgramCommand(const std::string& command, const FileExistsFn& exists);
 
-// A default client's command: the text before the blank that precedes the
-// first "/" is the file, the rest (that blank included) the parameters; no
-// "/" at all makes the whole text the file. Quotes stay. The first
-// "%ProgramFiles%" of the file becomes `program_files_dir` when given.
+// A default client's command: the text before the first switch (a "/" that
+// begins a word) is the file, the rest, from the blank before the switch,
+// the parameters; without a switch the whole text is the file. Quotes stay.
+// The first "%ProgramFiles%" of the file becomes `program_files_dir` when given.
 ProgramLaunch SplitClientCommand(const std::string& command, const std::string* program_files_dir);
 
 // The directory part of a path, up to and including its last separator.

@@ -148,6 +148,9 @@ ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,
   for (const auto& text : options.expand) {
     report.expansions.emplace_back(text, builder.main_web().ExpandPlaceholders(text));
   }
+  ShowAtDesignedSize(builder, report.layout);
+  ApplyLayoutOptions(builder, options.layout, report.layout);
+  DescribeLayout(builder, report.layout);
   return report;
 }
 
@@ -186,6 +189,7 @@ std::string FormatReportText(const ProjectReport& report) {
     out += "\nExpansions:\n";
     for (const auto& [text, result] : report.expansions) out += "  " + text + " -> " + result + "\n";
   }
+  out += FormatLayoutText(report.layout);
   return out;
 }
 
@@ -233,6 +237,7 @@ std::string FormatReportJson(const ProjectReport& report) {
     json.BeginObject().Key("text").String(text).Key("result").String(result).EndObject();
   }
   json.EndArray();
+  if (report.loaded) WriteLayoutJson(json, report.layout);
   json.EndObject();
   return json.str() + "\n";
 }

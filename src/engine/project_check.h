@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/layout_report.h"
+
 namespace kib::platform {
 class Platform;
 }
@@ -17,6 +19,7 @@ namespace kib {
 
 struct CheckOptions {
   std::vector<std::string> expand;  // texts to expand after the load
+  LayoutOptions layout;             // after the first show: --size, --state
 };
 
 struct ProjectReport {
@@ -46,6 +49,7 @@ struct ProjectReport {
   std::vector<std::string> bitmaps;
   std::vector<Problem> problems;
   std::vector<std::pair<std::string, std::string>> expansions;  // text, result
+  LayoutReport layout;  // where everything lands after the first show
 };
 
 // Loads `dir`/Config.KIB into a main window core on `platform`.

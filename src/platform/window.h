@@ -65,6 +65,9 @@ class NativeSurface {
   virtual void SetShape(const std::vector<Rect>& rects) = 0;
   virtual void SetMouseCapture(bool capture) = 0;
   virtual void BringToFront() = 0;
+  // The hint shown while the pointer rests on the surface; empty: none.
+  // A native side without hints may ignore it.
+  virtual void SetToolTip(const std::string& text) { static_cast<void>(text); }
 
   InputEvents events;
 };

@@ -102,6 +102,18 @@ TEST(Kibpack, RepackingReplacesThePackageAndExtractsPlainArchives) {
   EXPECT_EQ(test::ReadFile(dir / "plain/sub/a.txt"), "plain");
 }
 
+TEST(Kibpack, LinkedFoldersThatLeadBackAreNotFollowed) {
+  TempDir dir;
+  WriteProject(dir / "project", {{"Config.KIB", "x"}, {"Graphics/a.bmp", "a"}, {"Additional/doc/b.txt", "b"}});
+  std::filesystem::create_directory_symlink(dir / "project/Additional", dir / "project/Additional/doc/loop");
+  const auto packed = test::Run({KIB_KIBPACK, dir / "project", "-o", dir / "browser", "--engine", KIB_UNPACK_PROBE});
+  ASSERT_EQ(packed.exit_code, 0) << packed.err;
+  EXPECT_NE(packed.err.find("left out linked folder"), std::string::npos) << packed.err;
+  ASSERT_EQ(test::Run({KIB_KIBPACK, "--extract", dir / "browser", dir / "out"}).exit_code, 0);
+  EXPECT_EQ(test::ReadTree(dir / "out"), (std::map<std::string, std::string>{
+                                             {"Config.KIB", "x"}, {"Graphics/a.bmp", "a"}, {"Additional/doc/b.txt", "b"}}));
+}
+
 TEST(Kibpack, ExplainsWhatIsWrong) {
   TempDir dir;
   WriteProject(dir / "noconfig", {{"Graphics/a.bmp", "a"}});

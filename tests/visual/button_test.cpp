@@ -96,8 +96,9 @@ TEST_F(ButtonTest, DraggingCommandsRunOnMouseDownWithTheSoundFirst) {
 
 TEST_F(ButtonTest, StateSkinsEnablesAndDisables) {
   LoadButtons({"Object=Button", "Name=Back", "Parent=Main Dialog", "Mask=b.bmp",
-               "Disabled=b_off.bmp", "Visible=0", "end"});
+               "Disabled=b_off.bmp", "Visible=0", "Hint=Go back", "end"});
   TBButton& back = Element<TBButton>("Back");
+  EXPECT_EQ(static_cast<platform::FakeSurface&>(back.control()->native()).tool_tip(), "Go back");
   EXPECT_EQ(back.control()->shape_mode(), ShapeMode::shAlpha);
   EXPECT_EQ(back.control()->graphic().transparency_mode(), TransparencyMode::tmColorKey);
   EXPECT_FALSE(back.control()->native().visible());

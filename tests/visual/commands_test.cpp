@@ -41,7 +41,7 @@ TEST(ExecProgramSplit, ParametersAreCappedAt1000Characters) {
   EXPECT_EQ(launch.parameters.size(), 1000u);
 }
 
-TEST(ClientCommandSplit, CutsBeforeTheBlankAheadOfTheFirstSlash) {
+TEST(ClientCommandSplit, CutsBeforeTheFirstSwitch) {
   std::string programs = "C:/Programs/";
   struct Case {
     const char* command;
@@ -49,7 +49,8 @@ TEST(ClientCommandSplit, CutsBeforeTheBlankAheadOfTheFirstSlash) {
     ProgramLaunch expected;
   } cases[] = {
       {"mail.exe", true, {"mail.exe", "", ""}},
-      {"/x", true, {"", "/x", ""}},
+      {"/usr/bin/mailer", true, {"/usr/bin/mailer", "", ""}},  // a path, not a switch
+      {"/usr/bin/mailer /compose", true, {"/usr/bin/mailer", " /compose", ""}},
       {"\"C:\\P\\m.exe\" /mailurl:%1", true, {"\"C:\\P\\m.exe\"", " /mailurl:%1", ""}},
       {"%ProgramFiles%\\Mail\\mail.exe /mail", true, {"C:/Programs/\\Mail\\mail.exe", " /mail", ""}},
       {"%ProgramFiles%\\Mail\\mail.exe /mail", false, {"%ProgramFiles%\\Mail\\mail.exe", " /mail", ""}},

@@ -31,6 +31,9 @@ TEST_F(MainDialogTest, PositionIsAppliedWhenItsLineIsRead) {
 
   Load({"Object=MainDialog", "Position=Screencenter", "end"});
   EXPECT_EQ(dialog().placement_policy(), PlacementPolicy::ScreenCenter);
+  Show(0, 0, 600, 400);
+  dialog().ApplyPlacementPolicy();  // on the fake's 1600 x 1000 screen
+  EXPECT_EQ(main_window().bounds(), (Rect{500, 300, 600, 400}));
 
   Load({"Object=MainDialog", "Position=Maximized", "end"});
   EXPECT_EQ(main_window().window_state(), WindowState::Maximized);
@@ -91,6 +94,12 @@ TEST_F(MainDialogTest, WindowCommands) {
   dialog().StartWindowResize();
   EXPECT_EQ(main_window().system_moves(), 1);
   EXPECT_EQ(main_window().system_resizes(), 1);
+  int close_requests = 0;
+  main_window().on_close_requested = [&] { ++close_requests; };
+  dialog().CloseMainWindow();
+  EXPECT_EQ(close_requests, 1);  // the window's close handling decides
+  EXPECT_FALSE(main_window().closed());
+  main_window().on_close_requested = nullptr;
   dialog().CloseMainWindow();
   EXPECT_TRUE(main_window().closed());
 }
@@ -117,7 +126,7 @@ TEST_F(MainDialogTest, ExecProgramStartsTheLongestExistingFileInItsDirectory) {
   EXPECT_NO_THROW(dialog().ExecProgram("app"));
 }
 
-TEST_F(MainDialogTest, DefaultClientsSplitTheirCommandAtTheFirstSlash) {
+TEST_F(MainDialogTest, DefaultClientsSplitTheirCommandAtTheFirstSwitch) {
   Load({"Object=MainDialog", "end"});
   auto& shell = platform().fake_shell();
   shell.default_clients[DefaultClient::Mail] = "%ProgramFiles%\\Mail\\mail.exe /mail";

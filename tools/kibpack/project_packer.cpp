@@ -59,7 +59,10 @@ std::vector<PackFile> FilesOf(const fs::path& directory, bool recurse, const std
   std::vector<PackFile> files;
   for (const auto& entry : SortedEntries(directory)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_directory()) {
+    if (entry.is_directory() && entry.is_symlink()) {
+      // A linked folder may lead back up the tree: it is not followed.
+      if (options.on_warning) options.on_warning("left out linked folder " + entry.path().string());
+    } else if (entry.is_directory()) {
       if (recurse) {
         auto inner = FilesOf(entry.path(), true, stored_path + name + "/", options);
         files.insert(files.end(), inner.begin(), inner.end());

@@ -41,8 +41,9 @@ bool FakePictureDecoder::Handles(const std::string& extension) const {
 std::optional<DecodedPicture> FakePictureDecoder::Decode(const std::string& path) {
   decoded.push_back(path);
   auto it = pictures.find(path);
-  if (it == pictures.end()) return std::nullopt;
-  return it->second;
+  if (it != pictures.end()) return it->second;
+  if (read_file) return read_file(path);
+  return std::nullopt;
 }
 
 void FakePictureDecoder::AddSolid(const std::string& path, int width, int height,

@@ -79,7 +79,8 @@ class FakeShell : public Shell {
 class FakePictureDecoder : public PictureDecoder {
  public:
   bool Handles(const std::string& extension) const override;
-  // The picture registered for the path; nothing for any other path.
+  // The picture registered for the path; for any other path what
+  // `read_file` makes of it (the headless check reads real bitmaps), else nothing.
   std::optional<DecodedPicture> Decode(const std::string& path) override;
 
   // A solid picture of the given size and colour (0xAARRGGBB) for a path.
@@ -88,6 +89,7 @@ class FakePictureDecoder : public PictureDecoder {
   std::set<std::string> extensions = {"bmp", "ico", "jpg", "jpeg", "gif", "png"};
   std::map<std::string, DecodedPicture> pictures;
   std::vector<std::string> decoded;  // every path asked for, in order
+  std::function<std::optional<DecodedPicture>(const std::string& path)> read_file;
 };
 
 class FakeDialogs : public Dialogs {

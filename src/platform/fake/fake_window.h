@@ -31,6 +31,8 @@ class FakeSurfaceBase : public Interface {
   void SetShape(const std::vector<Rect>& rects) override;
   void SetMouseCapture(bool capture) override;
   void BringToFront() override;
+  void SetToolTip(const std::string& text) override { tool_tip_ = text; }
+  const std::string& tool_tip() const { return tool_tip_; }
 
   // Raises events.on_paint when a repaint was asked for (or `always`); true when it did.
   bool SimulatePaint(bool always = false);
@@ -58,6 +60,7 @@ class FakeSurfaceBase : public Interface {
 
  private:
   std::string id_;
+  std::string tool_tip_;
   NativeWindow* parent_;
   Rect bounds_;
   bool visible_ = false;
