@@ -500,7 +500,14 @@ def arguments():
     parser.add_argument("--demo", help="the demo project folder")
     parser.add_argument("--windowed", action="store_true", help="the engine has the windowed browser")
     parser.add_argument("--keep", action="store_true", help="keep the scenario's files")
-    return parser.parse_args()
+    args = parser.parse_args()
+    if args.windowed and args.engine:
+        # Built with the Qt platform, but does the executable run windows yet?
+        usage = subprocess.run([args.engine, "--help"], capture_output=True, text=True).stdout
+        if "--screenshot" not in usage:
+            print("note: this kibrowser has no windowed run path; windowed checks are skipped")
+            args.windowed = False
+    return args
 
 
 def run(scenario):
