@@ -107,7 +107,9 @@ class WebView {
   std::function<void()> on_navigate_complete;
   // The page has finished loading.
   std::function<void()> on_document_complete;
-  // Never raised here: the engine doesn't report tool bar wishes of new windows.
+  // Raised (false) on the target view of NewWindowDecision::Allow when the
+  // page asked for a pop-up window (window.open with a size or without tool
+  // bar); the engine reports no other tool bar wishes.
   std::function<void(bool shown)> on_tool_bar;
   // A page asked for full screen (on) or left it (off).
   std::function<void(bool on)> on_full_screen;

@@ -52,6 +52,9 @@ class SkinnedBase : public Interface {
   void BringToFront() override {
     if (widget_) widget_->raise();
   }
+  void SetToolTip(const std::string& text) override {
+    if (widget_) widget_->setToolTip(QString::fromStdString(text));
+  }
 
   // The widget that children (labels, edits, web views, surfaces) go into.
   QWidget* widget() const { return widget_; }

@@ -24,7 +24,8 @@ class WebViewTest : public ::testing::Test {
   void SetUp() override {
     if (!HasDisplay()) GTEST_SKIP() << "no display (scripts/test runs these under Xvfb)";
     host_ = std::make_unique<QWidget>();
-    host_->setGeometry(0, 0, 640, 480);
+    // Away from where the pointer tests click (they may run at the same time).
+    host_->setGeometry(900, 450, 640, 480);
     view_ = std::make_unique<QtWebView>(host_.get());
     view_->SetBounds({0, 0, 640, 480});
     view_->on_before_navigate = [this](const std::string& url, const std::string& frame, bool& cancel) {

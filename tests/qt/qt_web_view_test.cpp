@@ -179,9 +179,17 @@ TEST_F(WebViewTest, NewWindowPolicies) {
     d = decision;
     request.target = &other;
   };
+  std::vector<bool> tool_bars;
+  other.on_tool_bar = [&](bool shown) { tool_bars.push_back(shown); };
   RunScript("document.getElementById('pop').click(); 1");
   ASSERT_TRUE(WaitFor([&] { return other_title == "Popup"; }));
   EXPECT_EQ(title_, "Start");
+  EXPECT_TRUE(tool_bars.empty());
+  // A script's pop-up (a size, no tool bar) tells its window so.
+  other_title.clear();
+  RunScript("window.open('popup.html?2', 'small', 'width=300,height=200,toolbar=no'); 1");
+  ASSERT_TRUE(WaitFor([&] { return other_title == "Popup"; }));
+  EXPECT_EQ(tool_bars, std::vector<bool>{false});
 
   // Left to the platform: a plain browser window of its own shows the page.
   view_->on_new_window = nullptr;

@@ -192,6 +192,8 @@ TEST(QtSurface, ChildSurfaceTakesInputInItsShapeOnly) {
   ASSERT_TRUE(WaitFor([&] { return window_presses.size() == 1; }, 5000));
   EXPECT_EQ(window_presses[0], (Point{50, 30}));
   EXPECT_EQ(surface_presses.size(), 1u);
+  surface.SetToolTip("Zur\xC3\xBC" "ck");
+  EXPECT_EQ(surface.widget()->toolTip(), QString::fromUtf8("Zur\xC3\xBC" "ck"));
 }
 
 }  // namespace

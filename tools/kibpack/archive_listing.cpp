@@ -22,13 +22,11 @@ bool IsInnerArchive(const std::string& name) {
   return name.size() > 2 && LowerCase(name.substr(name.size() - 2)) == ".x";
 }
 
-void ListEntries(TZLBArchive& archive, const std::string& indent, std::ostream& out) {
-  for (int i = 0; i < archive.EntryCount(); ++i) {
-    const ArchiveEntry& entry = archive.GetEntry(i);
-    char line[64];
-    std::snprintf(line, sizeof line, "%-9s %12d  ", entry.stored ? "stored" : "deflated", entry.size);
-    out << indent << line << DecodeProjectText(entry.path) << DecodeProjectText(entry.name) << '\n';
-  }
+// Method, size, then the stored path and name as they will be extracted.
+void ListEntry(const ArchiveEntry& entry, const std::string& indent, std::ostream& out) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%-9s %12d  ", entry.stored ? "stored" : "deflated", entry.size);
+  out << indent << line << DecodeProjectText(entry.path) << DecodeProjectText(entry.name) << '\n';
 }
 
 }  // namespace
@@ -38,7 +36,7 @@ void ListArchive(const std::string& file, std::ostream& out) {
   out << "method            size  path\\name\n";
   if (!HasPackagedProject(file)) {
     archive.OpenArchive(file);
-    ListEntries(archive, "", out);
+    for (int i = 0; i < archive.EntryCount(); ++i) ListEntry(archive.GetEntry(i), "", out);
     return;
   }
   const ScratchDirectory scratch;
@@ -49,14 +47,12 @@ void ListArchive(const std::string& file, std::ostream& out) {
   archive.ExtractAll(inner_dir);
   for (int i = 0; i < archive.EntryCount(); ++i) {
     const ArchiveEntry& entry = archive.GetEntry(i);
-    char line[64];
-    std::snprintf(line, sizeof line, "%-9s %12d  ", entry.stored ? "stored" : "deflated", entry.size);
+    ListEntry(entry, "", out);
     const std::string name = DecodeProjectText(entry.name);
-    out << line << name << '\n';
     if (IsInnerArchive(name)) {
       TZLBArchive inner;
       inner.OpenArchive(inner_dir + "/" + name);
-      ListEntries(inner, "  ", out);
+      for (int j = 0; j < inner.EntryCount(); ++j) ListEntry(inner.GetEntry(j), "  ", out);
     }
   }
 }
