@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/archive_error.h"
@@ -18,6 +19,7 @@ namespace {
 const char kUsage[] =
     "Usage: kibrowser [OPTIONS] [PROJECT_DIR [ADDRESS]]\n"
     "       kibrowser --check [DIR] [--json] [--expand TEXT]... [--size W,H] [--state TEXT]...\n"
+    "                 [--run TEXT]... [--event KIND:TEXT]...\n"
     "\n"
     "kibrowser runs a browser project: DIR/Config.KIB with its Graphics, Sounds\n"
     "and pages.\n"
@@ -35,6 +37,14 @@ const char kUsage[] =
     "                  window to W x H (not below its minimum size)\n"
     "  --state TEXT    with --check: then set the state TEXT (a name, or\n"
     "                  name,width,height); may be given several times\n"
+    "  --run TEXT      with --check: after those, run TEXT as a page's\n"
+    "                  window.external.SK2Command would (\"Target,Command,Parameter\")\n"
+    "  --event KIND:TEXT\n"
+    "                  with --check: after those, deliver an event to the\n"
+    "                  main view: navigate:URL (a link), title:TEXT, status:TEXT.\n"
+    "                  --run and --event may be repeated; they apply in the order\n"
+    "                  given, and the report shows the navigations, labels and\n"
+    "                  state as they stand afterwards\n"
     "  --verbose       report errors that the browser otherwise keeps quiet\n"
     "  --help          show this help\n"
     "  --version       show the version\n";
@@ -48,6 +58,7 @@ struct Options {
   bool version = false;
   std::vector<std::string> expand;
   kib::LayoutOptions layout;
+  std::vector<kib::ConsoleStep> steps;  // --run and --event, in order
   std::vector<std::string> positional;  // project directory, then the address to open
 };
 
@@ -80,6 +91,19 @@ std::optional<Options> ParseOptions(int argc, char** argv, ParseError& error) {
       auto text = value("--expand");
       if (!text) return std::nullopt;
       options.expand.push_back(*text);
+    } else if (arg == "--run") {
+      auto text = value("--run");
+      if (!text) return std::nullopt;
+      options.steps.push_back({kib::ConsoleStep::Kind::Run, *text});
+    } else if (arg == "--event") {
+      auto text = value("--event");
+      if (!text) return std::nullopt;
+      auto step = kib::ParseConsoleEvent(*text);
+      if (!step) {
+        error.message = "--event takes navigate:URL, title:TEXT or status:TEXT, not " + *text;
+        return std::nullopt;
+      }
+      options.steps.push_back(std::move(*step));
     } else if (arg == "--size") {
       auto text = value("--size");
       if (!text) return std::nullopt;
@@ -126,6 +150,8 @@ int RunCheck(const Options& options) {
   kib::CheckOptions check_options;
   check_options.expand = options.expand;
   check_options.layout = options.layout;
+  check_options.steps = options.steps;
+  check_options.verbose = options.verbose;
   // Skins are read for real, so that placements use the pictures' sizes.
   platform.fake_pictures().read_file = kib::DecodeBmpFile;
   const kib::ProjectReport report = kib::CheckProject(platform, dir, check_options);

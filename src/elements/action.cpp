@@ -1,5 +1,7 @@
 #include "elements/action.h"
 
+#include "project/project_lines.h"
+
 namespace kib {
 
 void TBAction::ApplyProperty(const std::string& line, LoadMode /*mode*/) {

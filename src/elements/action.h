@@ -1,8 +1,10 @@
 #pragma once
-// TBAction: a command for an element, as target, command and parameter text.
-// The parameter keeps its placeholders; they are expanded each time it runs.
+// TBAction: a command for an element, as a button, a hook, an action list or
+// a page script gives it: target, command and a parameter whose placeholders
+// are expanded each time the action runs.
 
 #include <string>
+#include <string_view>
 
 #include "elements/kib.h"
 
@@ -12,6 +14,7 @@ class TBAction : public TBKib {
  public:
   using TBKib::TBKib;
 
+  // "Target", "Command" and "Parameter"; every load mode.
   void ApplyProperty(const std::string& line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Action"; }
 
@@ -28,8 +31,28 @@ class TBAction : public TBKib {
   std::string parameter_;
 };
 
-// Runs the action: the built-in command of the target's kind. Never throws:
-// an error ends this run only (written to stderr with --verbose).
+// Runs the action: an action list of the target's behaviour, else the built-in
+// command of the target's kind. Never throws: an error ends this run only (it
+// is written to stderr when the owner runs with --verbose).
 void ExecuteAction(TBAction& action);
+
+// Runs nest (lists run actions that run lists). A run deeper than this, or
+// beyond the run budget of one outermost action, ends at once as a swallowed
+// error, so that a list that runs itself can neither overflow the stack nor
+// run for ever.
+inline constexpr int kMaxActionNesting = 64;
+inline constexpr int kMaxActionRunsPerCall = 10000;
+
+// While one exists, "Exec Program" has no effect: the run was asked for by a
+// page that is not part of the project, and a web page must not be able to
+// start programs on the user's machine.
+class ScopedProgramBlock {
+ public:
+  ScopedProgramBlock();
+  ~ScopedProgramBlock();
+  ScopedProgramBlock(const ScopedProgramBlock&) = delete;
+  ScopedProgramBlock& operator=(const ScopedProgramBlock&) = delete;
+};
+bool ProgramStartsBlocked();
 
 }  // namespace kib

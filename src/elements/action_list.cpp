@@ -1,7 +1,8 @@
 #include "elements/action_list.h"
 
-#include "elements/action.h"
+#include "base/text.h"
 #include "elements/builder.h"
+#include "elements/list_action.h"
 
 namespace kib {
 
@@ -9,12 +10,47 @@ void TBActionList::LoadBlock(const ProjectLines& lines, std::size_t& index, Load
   ++index;
   while (lines.at(index) != "end") {
     if (lines.at(index) == "Object=Action") {
-      TBAction& action = owner().Create<TBAction>();
+      TBListAction& action = owner().Create<TBListAction>(*this);
       actions_.push_back(&action);
       action.LoadBlock(lines, index, mode);
     }
     ++index;
   }
+}
+
+void TBActionList::RunList(const std::string& parameter) {
+  parameter_stack_.push_back(parameter);
+  // Pop also when something outside ExecuteAction's guard throws, so the
+  // stack never keeps a finished run's parameter.
+  struct Pop {
+    std::vector<std::string>& stack;
+    ~Pop() { stack.pop_back(); }
+  } pop{parameter_stack_};
+  const std::size_t count = actions_.size();
+  for (std::size_t i = 0; i < count; ++i) ExecuteAction(*actions_[i]);
+}
+
+std::vector<std::string> SplitParamFields(std::string_view parameter) {
+  constexpr std::size_t kMaxRest = 1000;
+  std::vector<std::string> fields;
+  std::string rest(parameter);
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    if (comma == std::string::npos) {
+      fields.push_back(rest);
+      break;
+    }
+    fields.push_back(rest.substr(0, comma));
+    rest = LeftCodePoints(std::string_view(rest).substr(comma + 1), kMaxRest);
+  }
+  return fields;
+}
+
+std::string TBActionList::GetParamField(int index) const {
+  if (parameter_stack_.empty() || index < 0) return {};
+  const std::vector<std::string> fields = SplitParamFields(parameter_stack_.back());
+  if (static_cast<std::size_t>(index) >= fields.size()) return {};
+  return fields[static_cast<std::size_t>(index)];
 }
 
 }  // namespace kib

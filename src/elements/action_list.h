@@ -1,27 +1,46 @@
 #pragma once
-// TBActionList: the actions a behaviour runs for one of its commands.
+// TBActionList: a named list of actions that run one after another when an
+// action names the list (through its element's behaviour). Each run pushes its
+// parameter, so the "param<n>" placeholders of its actions read the innermost
+// run's parameter even when the list runs itself.
 
+#include <cstddef>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "elements/kib.h"
 
 namespace kib {
 
-class TBAction;
+class TBListAction;
 
 class TBActionList : public TBKib {
  public:
   using TBKib::TBKib;
 
-  // Entered on the list's opening line (which is skipped unread); each
-  // "Object=Action" line starts an action up to its "end".
+  // Entered on the list's opening line (the line after "ActionList=..."),
+  // which is skipped unread; "Object=Action" lines open list actions.
   void LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) override;
   std::string_view TypeName() const override { return "ActionList"; }
 
-  const std::vector<TBAction*>& actions() const { return actions_; }
+  // Runs every action with `parameter` (already expanded) on the stack; an
+  // action that fails ends only its own run.
+  void RunList(const std::string& parameter);
+  // The index-th comma field of the innermost run's parameter; empty outside.
+  std::string GetParamField(int index) const;
+
+  const std::vector<TBListAction*>& actions() const { return actions_; }
+  const std::vector<std::string>& parameter_stack() const { return parameter_stack_; }
 
  private:
-  std::vector<TBAction*> actions_;
+  std::vector<TBListAction*> actions_;
+  std::vector<std::string> parameter_stack_;
 };
+
+// The comma fields of a list parameter: "a,,b" gives a, "", b; "a," gives a;
+// "" gives none. After each comma only the first 1000 characters of the rest
+// are kept.
+std::vector<std::string> SplitParamFields(std::string_view parameter);
 
 }  // namespace kib

@@ -1,7 +1,9 @@
 #include "elements/behaviour.h"
 
+#include "base/text.h"
 #include "elements/action_list.h"
 #include "elements/builder.h"
+#include "project/project_lines.h"
 
 namespace kib {
 
@@ -12,12 +14,19 @@ void TBBehaviour::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadM
     if (KeyOf(line) == "ActionList") {
       TBActionList& list = owner().Create<TBActionList>();
       list.set_name(ValueOf(line));
-      action_lists_.Add(ValueOf(line), &list);
-      ++index;
+      action_lists_.emplace_back(ValueOf(line), &list);
+      ++index;  // the list's opening line
       list.LoadBlock(lines, index, mode);
     }
     ++index;
   }
+}
+
+TBActionList* TBBehaviour::FindActionList(std::string_view name) const {
+  for (const auto& [list_name, list] : action_lists_) {
+    if (SameText(list_name, name)) return list;
+  }
+  return nullptr;
 }
 
 }  // namespace kib

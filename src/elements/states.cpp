@@ -12,6 +12,7 @@
 #include "elements/panel.h"
 #include "elements/state.h"
 #include "elements/state_text.h"
+#include "elements/tool_web.h"
 #include "graphics/kib_form.h"
 #include "graphics/z_orderer.h"
 #include "platform/window.h"
@@ -60,7 +61,7 @@ void TSKBuilder::ApplyState(TBState& state) {
     }
     if (type == "Web") {
       main_web().LoadBlock(lines, i, LoadMode::State);
-      // FIXME: the main web's UpdateLayout follows here once the web view lays itself out.
+      main_web().UpdateLayout();
       continue;
     }
     if (type != "Panel" && type != "Toolweb" && type != "Button" && type != "Label" &&
@@ -75,7 +76,7 @@ void TSKBuilder::ApplyState(TBState& state) {
     if (type == "Panel") {
       if (auto* panel = dynamic_cast<TBPanel*>(element)) panel->ApplySkin();
     } else if (type == "Toolweb") {
-      // FIXME: the tool web's UpdateLayout follows here once tool webs lay themselves out.
+      if (auto* tool_web = dynamic_cast<TBToolWeb*>(element)) tool_web->UpdateLayout();
     } else if (type == "Button") {
       if (auto* button = dynamic_cast<TBButton*>(element)) button->ApplySkin();
     } else if (type == "Label") {

@@ -1,12 +1,23 @@
 #pragma once
-// TBToolWeb: a secondary web view.
+// TBToolWeb: a secondary web view (menus, sidebars, tickers). Unlike the main
+// view it owns its browser and handles its events itself; it can forward its
+// navigations to the main view, reload itself periodically and never opens
+// new windows.
 
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "elements/control.h"
+#include "elements/placement.h"
+#include "platform/web_view.h"
 
 namespace kib::platform {
-class WebView;
+class NativeWindow;
+class Timer;
 }
 
 namespace kib {
@@ -16,22 +27,79 @@ class TBHooks;
 class TBToolWeb : public TBControl {
  public:
   explicit TBToolWeb(TSKBuilder& owner);
+  ~TBToolWeb() override;
 
-  // The control's loop, plus the nested "Object=Hooks" block of the view's hooks.
   void LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) override;
   void ApplyProperty(const std::string& line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Toolweb"; }
-
-  // "<_Name.url_>" inserts the view's current address.
   std::optional<std::string> PlaceholderProperty(const std::string& property) const override;
 
+  // Runs a command of an action whose target is this view. False when the
+  // command is none of a tool web's (then `parameter` was not called).
+  bool RunCommand(std::string_view command, const std::function<std::string()>& parameter);
+
+  void Navigate(const std::string& address);
+  std::string GetStartPage();
+  // Places the view after a state re-applied its block: plain bounds on a
+  // panel, anchors and window growth on the main window.
+  void UpdateLayout();
+  // Between layouts the view keeps its place by its anchors when its
+  // window changes size.
+  void FollowParent(Size parent);
+
+  // The browser's events (wired to the browser when it is created).
+  void WebBeforeNavigate2(const std::string& address, const std::string& target_frame,
+                          bool& cancel);
+  void WebTitleChange(const std::string& text);
+  void WebStatusTextChange(const std::string& text);
+  void WebCommandStateChange(int command, bool enabled);
+  void WebNewWindow2(platform::NewWindowDecision& decision);
+  void ReloadTimerTick();
+
+  // None until a "Parent" line named a window that can hold it.
+  platform::WebView* browser() const { return browser_.get(); }
+  platform::NativeWindow* parent_window() const { return parent_window_; }
+  bool parent_is_main_window() const;
   TBHooks& hooks() const { return *hooks_; }
-  platform::WebView* browser() const { return browser_; }
-  void set_browser(platform::WebView* browser) { browser_ = browser; }
+  platform::Timer& reload_timer() const { return *reload_timer_; }
+
+  const std::string& start_page() const { return start_page_; }
+  bool forward() const { return forward_; }
+  bool initial_navigation() const { return initial_navigation_; }
+  void set_initial_navigation(bool on) { initial_navigation_ = on; }
+  Rect design_bounds() const { return {left_, top_, width_, height_}; }
+  const Anchors& anchors() const { return anchors_; }
+  bool visible() const { return visible_; }
+  bool scroll_bars() const { return scroll_bars_; }
+  int z_order() const { return z_order_; }
+  const std::string& last_title() const { return last_title_; }
+  const std::string& last_status_text() const { return last_status_text_; }
 
  private:
-  TBHooks* hooks_;  // owned by the main window
-  platform::WebView* browser_ = nullptr;
+  void SetParent(const std::string& name);
+  // Sets the view's bounds and remembers them for following the parent.
+  void Place(const Rect& bounds);
+  void WireBrowser();
+
+  std::string start_page_;
+  bool forward_ = false;
+  std::unique_ptr<platform::Timer> reload_timer_;
+  bool initial_navigation_ = false;
+  int top_ = 0;
+  int left_ = 0;
+  int height_ = 0;
+  int width_ = 0;
+  TBHooks* hooks_;
+  std::string last_status_text_;
+  std::string last_title_;
+  Anchors anchors_;
+  AnchorRule anchor_rule_;
+  bool laid_out_ = false;
+  bool visible_ = true;
+  bool scroll_bars_ = true;
+  int z_order_ = 0;
+  platform::NativeWindow* parent_window_ = nullptr;
+  std::unique_ptr<platform::WebView> browser_;
 };
 
 }  // namespace kib

@@ -9,7 +9,9 @@
 #include "elements/label.h"
 #include "elements/main_dialog.h"
 #include "elements/panel.h"
+#include "elements/main_web.h"
 #include "elements/parent_window.h"
+#include "elements/tool_web.h"
 #include "graphics/bitmap_cache.h"
 #include "graphics/kib_form.h"
 #include "graphics/named_bitmaps.h"
@@ -122,8 +124,13 @@ void TSKBuilder::ChildrenFollow(platform::NativeWindow& parent) {
       if (label->parent_window() == &parent) label->FollowParent(size);
     } else if (auto* edit = dynamic_cast<TBEdit*>(element)) {
       if (edit->parent_window() == &parent) edit->FollowParent(size);
+    } else if (auto* tool_web = dynamic_cast<TBToolWeb*>(element)) {
+      if (tool_web->parent_window() == &parent) tool_web->FollowParent(size);
     }
   }
+  // The main web area is anchored on all four sides: it keeps its design
+  // offsets and grows with the window.
+  if (&parent == &window()) main_web().UpdateLayout();
 }
 
 }  // namespace kib

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "base/error.h"
@@ -11,7 +13,11 @@
 #include "elements/global_vars.h"
 #include "elements/main_web.h"
 #include "elements/state.h"
+#include "elements/tool_web.h"
+#include "engine/browser_window.h"
 #include "engine/json_writer.h"
+#include "engine/script_bridge.h"
+#include "platform/fake/fake_web_view.h"
 #include "project/project_file.h"
 
 namespace kib {
@@ -95,6 +101,78 @@ void FindProblems(const TSKBuilder& builder, const ProjectLines& lines, ProjectR
   }
 }
 
+void ApplyStep(BrowserWindow& window, const ConsoleStep& step) {
+  platform::WebView& web = window.web();
+  switch (step.kind) {
+    case ConsoleStep::Kind::Run:
+      // As the page shown in the main view would call it.
+      SK2Command(window.builder(), step.text, web.LocationUrl());
+      break;
+    case ConsoleStep::Kind::Navigate:
+      // A navigation the page starts (a link): before-navigate comes from
+      // the engine, and the page loads unless a handler cancels.
+      if (auto* fake = dynamic_cast<platform::FakeWebView*>(&web)) {
+        fake->SimulateLinkClick(step.text);
+      } else {
+        web.Navigate(step.text);
+      }
+      break;
+    case ConsoleStep::Kind::Title:
+      if (web.on_title_change) web.on_title_change(step.text);
+      break;
+    case ConsoleStep::Kind::Status:
+      if (web.on_status_text_change) web.on_status_text_change(step.text);
+      break;
+  }
+}
+
+ProjectReport::WebView DescribeView(const std::string& name, const platform::WebView* web) {
+  ProjectReport::WebView view;
+  view.name = name;
+  if (web == nullptr) return view;
+  view.location = web->LocationUrl();
+  if (auto* fake = dynamic_cast<const platform::FakeWebView*>(web)) {
+    for (const auto& request : fake->requests()) {
+      view.navigations.push_back({request.url, request.cancelled});
+    }
+  }
+  return view;
+}
+
+// The browser window's first show, then --size and --state, then the
+// console's steps; then where everything landed and what the views did.
+void ShowAndRunSteps(BrowserWindow& window, const CheckOptions& options, ProjectReport& report) {
+  TSKBuilder& builder = window.builder();
+  bool shown = false;
+  try {
+    window.FormShow();
+    shown = true;
+  } catch (const std::exception& error) {
+    // As the browser does: the error is reported and the window goes on,
+    // without the rest of the show.
+    report.layout.errors.push_back(error.what());
+  }
+  ApplyLayoutOptions(builder, options.layout, report.layout);
+  if (shown) {
+    for (const ConsoleStep& step : options.steps) {
+      try {
+        ApplyStep(window, step);
+      } catch (const std::exception& error) {
+        // As an error that escapes an event handler: reported, and the
+        // program goes on.
+        report.problems.push_back({0, "an event handler failed: " + std::string(error.what())});
+      }
+    }
+  }
+  DescribeLayout(builder, report.layout);
+  report.web_views.push_back(DescribeView("Main Web", builder.main_web().browser()));
+  for (const auto& [name, element] : builder.elements().entries()) {
+    if (auto* tool_web = dynamic_cast<TBToolWeb*>(element)) {
+      report.web_views.push_back(DescribeView(name, tool_web->browser()));
+    }
+  }
+}
+
 }  // namespace
 
 ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,
@@ -110,15 +188,17 @@ ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,
   BuilderOptions builder_options;
   builder_options.data_dir = report.data_dir;
   builder_options.executable_name = "kibrowser";
-  TSKBuilder builder(platform, builder_options);
+  builder_options.verbose = options.verbose;
+  std::unique_ptr<BrowserWindow> window;
   ProjectLines lines;
   try {
     lines = ReadProjectFile(report.project_file);
-    builder.LoadProject(report.project_file);
+    window = std::make_unique<BrowserWindow>(platform, builder_options);
   } catch (const Error& error) {
     report.error = error.what();
     return report;
   }
+  TSKBuilder& builder = window->builder();
   report.loaded = true;
   report.scrambled = !lines.lines().empty() && lines.lines()[0] == kScrambledHeader;
   for (const auto& line : lines.lines()) {
@@ -148,10 +228,26 @@ ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,
   for (const auto& text : options.expand) {
     report.expansions.emplace_back(text, builder.main_web().ExpandPlaceholders(text));
   }
-  ShowAtDesignedSize(builder, report.layout);
-  ApplyLayoutOptions(builder, options.layout, report.layout);
-  DescribeLayout(builder, report.layout);
+  ShowAndRunSteps(*window, options, report);
   return report;
+}
+
+std::optional<ConsoleStep> ParseConsoleEvent(std::string_view event) {
+  const std::size_t colon = event.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const std::string_view kind = event.substr(0, colon);
+  ConsoleStep step;
+  step.text = std::string(event.substr(colon + 1));
+  if (kind == "navigate") {
+    step.kind = ConsoleStep::Kind::Navigate;
+  } else if (kind == "title") {
+    step.kind = ConsoleStep::Kind::Title;
+  } else if (kind == "status") {
+    step.kind = ConsoleStep::Kind::Status;
+  } else {
+    return std::nullopt;
+  }
+  return step;
 }
 
 std::string FormatReportText(const ProjectReport& report) {
@@ -190,6 +286,13 @@ std::string FormatReportText(const ProjectReport& report) {
     for (const auto& [text, result] : report.expansions) out += "  " + text + " -> " + result + "\n";
   }
   out += FormatLayoutText(report.layout);
+  out += "\nWeb views (" + std::to_string(report.web_views.size()) + "):\n";
+  for (const auto& view : report.web_views) {
+    out += "  " + view.name + ": " + (view.location.empty() ? "(no page)" : view.location) + "\n";
+    for (const auto& navigation : view.navigations) {
+      out += "    " + navigation.address + (navigation.cancelled ? " (cancelled)" : "") + "\n";
+    }
+  }
   return out;
 }
 
@@ -237,7 +340,24 @@ std::string FormatReportJson(const ProjectReport& report) {
     json.BeginObject().Key("text").String(text).Key("result").String(result).EndObject();
   }
   json.EndArray();
-  if (report.loaded) WriteLayoutJson(json, report.layout);
+  if (report.loaded) {
+    WriteLayoutJson(json, report.layout);
+    json.Key("web_views").BeginArray();
+    for (const auto& view : report.web_views) {
+      json.BeginObject().Key("name").String(view.name).Key("location").String(view.location);
+      json.Key("navigations").BeginArray();
+      for (const auto& navigation : view.navigations) {
+        json.BeginObject()
+            .Key("address")
+            .String(navigation.address)
+            .Key("cancelled")
+            .Bool(navigation.cancelled)
+            .EndObject();
+      }
+      json.EndArray().EndObject();
+    }
+    json.EndArray();
+  }
   json.EndObject();
   return json.str() + "\n";
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,9 +18,22 @@ class Platform;
 
 namespace kib {
 
+// One step of the author's console, applied after the first show, in the
+// order given: a text run as a page's SK2Command would run it, or an event of
+// the main view (a link to an address, a page title, a status text).
+struct ConsoleStep {
+  enum class Kind { Run, Navigate, Title, Status };
+  Kind kind = Kind::Run;
+  std::string text;
+};
+// "navigate:URL", "title:TEXT" or "status:TEXT"; nothing for any other text.
+std::optional<ConsoleStep> ParseConsoleEvent(std::string_view event);
+
 struct CheckOptions {
   std::vector<std::string> expand;  // texts to expand after the load
   LayoutOptions layout;             // after the first show: --size, --state
+  std::vector<ConsoleStep> steps;   // then --run and --event, in order
+  bool verbose = false;             // swallowed errors of actions go to stderr
 };
 
 struct ProjectReport {
@@ -49,7 +63,22 @@ struct ProjectReport {
   std::vector<std::string> bitmaps;
   std::vector<Problem> problems;
   std::vector<std::pair<std::string, std::string>> expansions;  // text, result
-  LayoutReport layout;  // where everything lands after the first show
+  // Where everything lands, the labels' captions and the current state:
+  // after the first show, --size and --state and the console's steps. An
+  // error that stops the first show is one of its errors.
+  LayoutReport layout;
+
+  // Every web view after all that, with the navigations it was asked for.
+  struct Navigation {
+    std::string address;
+    bool cancelled = false;
+  };
+  struct WebView {
+    std::string name;      // "Main Web" or the tool web's name
+    std::string location;  // the address shown at the end
+    std::vector<Navigation> navigations;  // every navigation requested, in order
+  };
+  std::vector<WebView> web_views;
 };
 
 // Loads `dir`/Config.KIB into a main window core on `platform`.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "base/error.h"
 #include "base/geometry.h"
 
 namespace kib::platform {
@@ -90,6 +91,20 @@ class WebView {
   // Whether other programs may find this view to show pages; kept for the
   // core's bookkeeping, it has no meaning to the desktop here.
   virtual void SetRegisterAsBrowser(bool on) = 0;
+
+  // The favourites: a pane beside the page (width 0 hides it), the dialog
+  // that adds the current page, and the dialog that organises them. A view
+  // without favourites refuses, and the command that asked does nothing.
+  virtual void SetFavoritesPaneWidth(int width) {
+    (void)width;
+    throw Error("this web view has no favourites pane");
+  }
+  virtual void AddFavorite(const std::string& url, const std::string& title) {
+    (void)url;
+    (void)title;
+    throw Error("this web view can't add favourites");
+  }
+  virtual void OrganizeFavorites() { throw Error("this web view can't organise favourites"); }
 
   // Events. The handlers run on the UI thread.
   // `target_frame` is empty for the main frame, kSubFrameTarget for sub-frames.

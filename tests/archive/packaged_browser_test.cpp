@@ -11,10 +11,21 @@
 namespace kib {
 namespace {
 
-// The report without the lines that name where the project lies.
+// The report without the lines that name where the project lies, and with
+// the data directory replaced wherever it stands (start pages, addresses).
 std::string WithoutLocation(const std::string& json) {
+  static const std::regex data_dir_field(R"re("data_dir":"([^"]*)")re");
+  std::string text = json;
+  std::smatch match;
+  if (std::regex_search(json, match, data_dir_field) && match[1].length() > 0) {
+    const std::string data_dir = match[1];
+    for (std::size_t at = text.find(data_dir); at != std::string::npos;
+         at = text.find(data_dir, at + 10)) {
+      text.replace(at, data_dir.size(), "<data_dir>");
+    }
+  }
   static const std::regex location(R"re("(project|data_dir)":"[^"]*",?)re");
-  return std::regex_replace(json, location, "");
+  return std::regex_replace(text, location, "");
 }
 
 TEST(PackagedBrowser, ChecksItsOwnPackageFromTheUnpackDirectory) {

@@ -1,26 +1,62 @@
-// ExecuteAction: the dispatcher through which buttons and state commands run
-// their actions. This first version knows the commands of the main dialog,
-// panels and edit boxes; the web views' commands and the behaviours' action
-// lists join it with the web elements.
+// ExecuteAction: the one dispatcher through which buttons, hooks, action
+// lists and page scripts run their commands.
 
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <string>
 
+#include "base/error.h"
 #include "elements/action.h"
+#include "elements/action_list.h"
+#include "elements/behaviour.h"
 #include "elements/builder.h"
+#include "elements/control.h"
 #include "elements/edit.h"
 #include "elements/main_dialog.h"
+#include "elements/main_web.h"
 #include "elements/panel.h"
+#include "elements/tool_web.h"
 
 namespace kib {
 namespace {
 
-bool RunMainDialogCommand(TBMainDialog& dialog, const std::string& command, TBAction& action) {
-  auto parameter = [&action] { return action.ExpandPlaceholders(action.parameter()); };
+using ExpandedParameter = std::function<std::string()>;
+
+// Everything runs on the one UI thread; the counters follow the nesting of
+// runs within one outermost ExecuteAction.
+int g_depth = 0;
+int g_runs = 0;
+
+class NestingGuard {
+ public:
+  NestingGuard() {
+    if (g_depth == 0) g_runs = 0;
+    ++g_depth;
+    ++g_runs;
+  }
+  ~NestingGuard() { --g_depth; }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+
+  void Check() const {
+    if (g_depth > kMaxActionNesting) {
+      throw Error("actions nested deeper than " + std::to_string(kMaxActionNesting) +
+                  " levels (an action list that runs itself?)");
+    }
+    if (g_runs > kMaxActionRunsPerCall) {
+      throw Error("more than " + std::to_string(kMaxActionRunsPerCall) +
+                  " nested action runs for one action");
+    }
+  }
+};
+
+bool RunMainDialogCommand(TBMainDialog& dialog, const std::string& command,
+                          const ExpandedParameter& parameter) {
   if (command == "Change State") {
     dialog.ChangeStateCommand(parameter());
   } else if (command == "Exec Program") {
+    if (ProgramStartsBlocked()) return true;
     dialog.ExecProgram(parameter());
   } else if (command == "Exit") {
     dialog.CloseMainWindow();
@@ -54,48 +90,80 @@ bool RunMainDialogCommand(TBMainDialog& dialog, const std::string& command, TBAc
   return true;
 }
 
+bool RunPanelCommand(TBPanel& panel, const std::string& command) {
+  if (command == "Move") {
+    panel.StartPanelMove();
+  } else if (command == "Show") {
+    panel.ShowPanel();
+  } else if (command == "Hide") {
+    panel.HidePanel();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void RunEditCommand(TBEdit& edit, const std::string& command, const ExpandedParameter& parameter) {
+  if (command == "Navigate") {
+    edit.NavigateFromEdit();
+  } else if (command == "Set Text") {
+    edit.SetEditText(parameter());
+  }
+}
+
 void Dispatch(TBAction& action) {
   const std::string& target = action.target();
   if (target.empty()) return;
   const std::string& command = action.command();
+  const ExpandedParameter parameter = [&action] {
+    return action.ExpandPlaceholders(action.parameter());
+  };
   TSKBuilder& window = action.owner();
-  if (target == "Main Dialog" && RunMainDialogCommand(window.main_dialog(), command, action)) return;
   TBKib* element = window.FindElement(target);
+
+  if (auto* control = dynamic_cast<TBControl*>(element)) {
+    if (TBActionList* list = control->behaviour().FindActionList(command)) {
+      list->RunList(parameter());
+      return;
+    }
+  }
+  if (target == "Main Dialog" && RunMainDialogCommand(window.main_dialog(), command, parameter)) {
+    return;
+  }
+  if (target == "Main Web" && window.main_web().RunCommand(command, parameter)) return;
+  if (auto* tool_web = dynamic_cast<TBToolWeb*>(element)) {
+    if (tool_web->RunCommand(command, parameter)) return;
+  }
   if (auto* panel = dynamic_cast<TBPanel*>(element)) {
-    if (command == "Move") {
-      panel->StartPanelMove();
-      return;
-    }
-    if (command == "Show") {
-      panel->ShowPanel();
-      return;
-    }
-    if (command == "Hide") {
-      panel->HidePanel();
-      return;
-    }
+    if (RunPanelCommand(*panel, command)) return;
   }
-  if (auto* edit = dynamic_cast<TBEdit*>(element)) {
-    if (command == "Navigate") {
-      edit->NavigateFromEdit();
-    } else if (command == "Set Text") {
-      edit->SetEditText(action.ExpandPlaceholders(action.parameter()));
-    }
-  }
+  if (auto* edit = dynamic_cast<TBEdit*>(element)) RunEditCommand(*edit, command, parameter);
 }
+
+void Report(const TBAction& action, const char* message) {
+  if (!action.owner().options().verbose) return;
+  std::cerr << "kibrowser: action \"" << action.target() << "\", \"" << action.command()
+            << "\" failed: " << message << '\n';
+}
+
+int g_program_blocks = 0;
 
 }  // namespace
 
 void ExecuteAction(TBAction& action) {
+  NestingGuard guard;
   try {
+    guard.Check();
     Dispatch(action);
   } catch (const std::exception& error) {
-    if (action.owner().options().verbose) {
-      std::cerr << "kibrowser: action \"" << action.target() << "\", \"" << action.command()
-                << "\" failed: " << error.what() << '\n';
-    }
+    Report(action, error.what());
   } catch (...) {
+    Report(action, "unknown error");
   }
 }
+
+ScopedProgramBlock::ScopedProgramBlock() { ++g_program_blocks; }
+ScopedProgramBlock::~ScopedProgramBlock() { --g_program_blocks; }
+bool ProgramStartsBlocked() { return g_program_blocks > 0; }
 
 }  // namespace kib

@@ -26,8 +26,7 @@ void FakeWebView::BringToFront() {
 }
 
 bool FakeWebView::Load(const std::string& url, const std::string& target_frame) {
-  bool cancel = false;
-  if (on_before_navigate) on_before_navigate(url, target_frame, cancel);
+  const bool cancel = RaiseBeforeNavigate(url, target_frame);
   if (cancel) {
     platform_.Record(id_ + " Cancelled " + url);
     return false;
@@ -36,6 +35,32 @@ bool FakeWebView::Load(const std::string& url, const std::string& target_frame) 
   history_.push_back(url);
   Show(history_.size() - 1);
   return true;
+}
+
+bool FakeWebView::RaiseBeforeNavigate(const std::string& url, const std::string& target_frame) {
+  // The request is listed before the handlers run, so that navigations they
+  // start themselves come after it.
+  const std::size_t index = requests_.size();
+  requests_.push_back({url, target_frame, false});
+  bool cancel = false;
+  if (on_before_navigate) on_before_navigate(url, target_frame, cancel);
+  requests_[index].cancelled = cancel;
+  return cancel;
+}
+
+void FakeWebView::SetFavoritesPaneWidth(int width) {
+  favorites_width_ = width;
+  platform_.Record(id_ + " FavoritesPane " + std::to_string(width));
+}
+
+void FakeWebView::AddFavorite(const std::string& url, const std::string& title) {
+  favorites_added_.push_back({url, title});
+  platform_.Record(id_ + " AddFavorite " + url);
+}
+
+void FakeWebView::OrganizeFavorites() {
+  ++organize_favorites_count_;
+  platform_.Record(id_ + " OrganizeFavorites");
 }
 
 void FakeWebView::Show(std::size_t history_index) {
@@ -61,17 +86,13 @@ void FakeWebView::Navigate(const std::string& address) {
 void FakeWebView::GoBack() {
   platform_.Record(id_ + " GoBack");
   if (position_ == 0 || history_.empty()) return;
-  bool cancel = false;
-  if (on_before_navigate) on_before_navigate(history_[position_ - 1], "", cancel);
-  if (!cancel) Show(position_ - 1);
+  if (!RaiseBeforeNavigate(history_[position_ - 1], "")) Show(position_ - 1);
 }
 
 void FakeWebView::GoForward() {
   platform_.Record(id_ + " GoForward");
   if (history_.empty() || position_ + 1 >= history_.size()) return;
-  bool cancel = false;
-  if (on_before_navigate) on_before_navigate(history_[position_ + 1], "", cancel);
-  if (!cancel) Show(position_ + 1);
+  if (!RaiseBeforeNavigate(history_[position_ + 1], "")) Show(position_ + 1);
 }
 
 void FakeWebView::GoHome() {
@@ -140,6 +161,11 @@ NewWindowDecision FakeWebView::SimulateNewWindow(const std::string& url) {
   NewWindowDecision decision = NewWindowDecision::Default;
   NewWindowRequest request{url};
   if (on_new_window) on_new_window(request, decision);
+  // The page opens where the decision says, as the engine would open it.
+  if (decision == NewWindowDecision::SameWindow) Navigate(url);
+  if (decision == NewWindowDecision::Allow && request.target != nullptr) {
+    request.target->Navigate(url);
+  }
   return decision;
 }
 

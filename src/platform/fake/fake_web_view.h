@@ -5,6 +5,7 @@
 // through the Simulate... calls.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/web_view.h"
@@ -41,6 +42,9 @@ class FakeWebView : public WebView {
   void SetUserAgent(const std::string& user_agent) override;
   void SetScrollBars(bool on) override;
   void SetRegisterAsBrowser(bool on) override;
+  void SetFavoritesPaneWidth(int width) override;
+  void AddFavorite(const std::string& url, const std::string& title) override;
+  void OrganizeFavorites() override;
 
   // The page's side: a navigation the engine starts (link, script, form),
   // which raises before-navigate from the engine and loads unless cancelled;
@@ -56,6 +60,20 @@ class FakeWebView : public WebView {
   NativeWindow& parent() const { return parent_; }
   // Every address handed to Navigate, cancelled ones included.
   const std::vector<std::string>& navigate_calls() const { return navigate_calls_; }
+  // Every navigation that raised before-navigate (Navigate, links, history,
+  // home and search) and whether a handler cancelled it.
+  struct Request {
+    std::string url;
+    std::string target_frame;
+    bool cancelled = false;
+  };
+  const std::vector<Request>& requests() const { return requests_; }
+  int favorites_width() const { return favorites_width_; }
+  // Address and title of every page added to the favourites.
+  const std::vector<std::pair<std::string, std::string>>& favorites_added() const {
+    return favorites_added_;
+  }
+  int organize_favorites_count() const { return organize_favorites_count_; }
   // Every address that was loaded, in order.
   const std::vector<std::string>& loaded() const { return loaded_; }
   const std::vector<DocumentCommand>& document_commands() const { return document_commands_; }
@@ -74,6 +92,8 @@ class FakeWebView : public WebView {
  private:
   // Raises before-navigate; loads the address unless a handler cancels.
   bool Load(const std::string& url, const std::string& target_frame);
+  // Lists the request and raises before-navigate; true when it was cancelled.
+  bool RaiseBeforeNavigate(const std::string& url, const std::string& target_frame);
   void Show(std::size_t history_index);
 
   FakePlatform& platform_;
@@ -84,6 +104,10 @@ class FakeWebView : public WebView {
   std::vector<std::string> history_;
   std::size_t position_ = 0;
   std::vector<std::string> navigate_calls_;
+  std::vector<Request> requests_;
+  int favorites_width_ = 0;
+  std::vector<std::pair<std::string, std::string>> favorites_added_;
+  int organize_favorites_count_ = 0;
   std::vector<std::string> loaded_;
   std::vector<DocumentCommand> document_commands_;
   std::string title_;  // the last simulated title

@@ -1,0 +1,81 @@
+// Fuzzes the script bridge: any text a page hands to SK2Command or
+// SK2GetValue must be split, expanded and run without a crash, on a project
+// whose variables and lists refer to themselves.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "base/text.h"
+#include "engine/browser_window.h"
+#include "engine/script_bridge.h"
+#include "platform/fake/fake_platform.h"
+
+namespace {
+
+constexpr const char* kProject =
+    "KIB\nfuzz\n"
+    "Object=GlobalVars\nA=<_B_>x\nB=<_A_>y\nSelf=<_Self_><_Self_>\n=empty name\nend\n"
+    "Object=Web\nStartpage=start.htm\n"
+    "Object=Behaviour\n"
+    "ActionList=L\nlist\n"
+    "Object=Action\nTarget=E\nCommand=Set Text\nParameter=<_E.text_><_param0_><_param999_>\nend\n"
+    "Object=Action\nTarget=Main Web\nCommand=L\nParameter=<_param1_>,<_param0_>\nend\n"
+    "end\n"
+    "end\n"
+    "Object=Hooks\nHook=h\nx\nSource=URL Status\nFuzzy=1\nTarget=E\nCommand=Set Text\n"
+    "Parameter=<_scan_>\nend\nend\n"
+    "end\n"
+    "Object=Edit\nName=E\nParent=Main Dialog\nStyle=Simple\nend\n"
+    "Object=State\nName=S\nObject=Web\nTop=1\nend\nendState\n";
+
+struct Harness {
+  std::filesystem::path dir;
+  kib::platform::FakePlatform platform;
+  std::unique_ptr<kib::BrowserWindow> window;
+
+  Harness() {
+    dir = std::filesystem::temp_directory_path() / ("kibfuzz-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Config.KIB", std::ios::binary) << kProject;
+    kib::BuilderOptions options;
+    options.data_dir = dir.string() + "/";
+    window = std::make_unique<kib::BrowserWindow>(platform, options);
+    window->FormShow();
+  }
+  ~Harness() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+};
+
+Harness& harness() {
+  static Harness instance;
+  return instance;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const kib::BridgeCommand split = kib::SplitBridgeCommand(text);
+  // The cut keeps at most 1000 characters after the first comma.
+  if (kib::CodePointLength(split.command) + kib::CodePointLength(split.parameter) > 1000) {
+    std::abort();
+  }
+  if (split.target != kib::Trim(split.target) || split.command != kib::Trim(split.command)) {
+    std::abort();
+  }
+  Harness& h = harness();
+  kib::TSKBuilder& builder = h.window->builder();
+  kib::SK2Command(builder, text, "http://fuzz.example/");
+  (void)kib::SK2GetValue(builder, text);
+  // Keep the edit's text from growing across inputs.
+  kib::SK2Command(builder, "E,Set Text,", "http://fuzz.example/");
+  return 0;
+}

@@ -1,0 +1,31 @@
+#include "elements/hook_action.h"
+
+#include "base/text.h"
+#include "elements/hooks.h"
+#include "project/project_lines.h"
+
+namespace kib {
+
+void TBHookAction::ApplyProperty(const std::string& line, LoadMode mode) {
+  TBAction::ApplyProperty(line, mode);
+  const std::string key = KeyOf(line);
+  if (key == "Fuzzy") fuzzy_ = ValueOf(line) == "1";
+  if (key == "Cancel") cancel_ = ValueOf(line) == "1";
+  if (key == "Source") source_ = ValueOf(line);
+}
+
+bool TBHookAction::Matches(std::string_view pattern, std::string_view text) const {
+  if (fuzzy_) return !pattern.empty() && text.find(pattern) != std::string_view::npos;
+  return pattern == text;
+}
+
+std::string TBHookAction::ResolveSimpleName(const std::string& name) {
+  // "scan" is tried right after the global variables; the later rules
+  // ("state", "currentdir") can't match the same name, so putting the scanned
+  // text in front of the base result keeps the order of the rules.
+  std::string inserted = TBAction::ResolveSimpleName(name);
+  if (LowerCase(name) == "scan") inserted.insert(0, hooks_.scanned_text());
+  return inserted;
+}
+
+}  // namespace kib

@@ -1,0 +1,61 @@
+#include "elements/web_support.h"
+
+#include <algorithm>
+
+#include "base/project_path.h"
+#include "elements/builder.h"
+#include "elements/main_dialog.h"
+#include "elements/parent_window.h"
+#include "platform/dialogs.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+
+namespace kib {
+
+std::string LocalAddress(const TSKBuilder& window, std::string_view path) {
+  if (auto found = ResolveProjectPath(window.data_dir(), path)) return found->string();
+  return window.data_dir() + NormalizeSeparators(path);
+}
+
+std::optional<std::string> ChooseFileToOpen(TSKBuilder& window) {
+  return window.platform().dialogs().OpenFile(
+      "Open",
+      "HTML-files|*.htm; *.html|Text-files|*.txt|JPEG-files|*.jpg; *.jpeg|GIF-files|*.gif|"
+      "PNG-files|*.PNG|All files|*.*",
+      "htm");
+}
+
+int ClampTextSize(int requested) { return std::clamp(requested, 0, 4); }
+
+Size BackgroundGrowth(TSKBuilder& window) {
+  const TBMainDialog& dialog = window.main_dialog();
+  if (dialog.bitmap().empty()) return {};
+  const Growth growth = dialog.WindowGrowth();
+  return {growth.dx, growth.dy};
+}
+
+Size SkinGrowth(TSKBuilder& window) {
+  const Growth growth = window.main_dialog().WindowGrowth();
+  return {growth.dx, growth.dy};
+}
+
+Size MainWindowSize(TSKBuilder& window) {
+  platform::NativeWindow* native = MainWindowOf(window);
+  if (native == nullptr) return {};
+  const Rect bounds = native->bounds();
+  return {bounds.width, bounds.height};
+}
+
+Size DesignSize(TSKBuilder& window) {
+  return {window.main_dialog().width(), window.main_dialog().height()};
+}
+
+platform::NativeWindow* MainWindowOf(TSKBuilder& window) {
+  return WindowOfElement(&window.main_dialog());
+}
+
+platform::NativeWindow* FindParentWindow(TSKBuilder& window, const std::string& name) {
+  return window.FindParentControl(name);
+}
+
+}  // namespace kib

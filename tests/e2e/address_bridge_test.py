@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""A person types the name of a local page into the address box and presses
+Return; the page loads in the main view and drives the browser through
+window.external: it reads values (state, a global variable, its own address)
+and runs a command that changes the look and the window's size."""
+
+import os
+
+import kibe2e
+from kibe2e import check
+
+PROBE = """
+var ext = window.external;
+report({state: ext.SK2GetValue('<_state_>'), version: ext.SK2GetValue('<_Version_>'),
+        url: ext.SK2GetValue('<_Main Web.url_>'), unknown: ext.SK2GetValue('a<_no such name_>b')});
+ext.SK2Command('Main Dialog,Look,Compact,777,555');
+report({after: ext.SK2GetValue('<_state_>')});
+"""
+
+
+def scenario(args, work):
+    if not args.windowed:
+        raise kibe2e.Skip("this build has no windowed browser")
+    beacon = kibe2e.Beacon()
+    pages = os.path.join(work, "pages")
+    os.makedirs(pages)
+    probe = os.path.join(pages, "probe.htm")
+    kibe2e.probe_page(probe, beacon, PROBE)
+    with kibe2e.Display() as display:
+        home = kibe2e.Home(os.path.join(work, "home"))
+        layout = kibe2e.Layout(args.browser, home)
+        browser = kibe2e.Browser(display, args.browser, home)
+        try:
+            browser.find_main_window(size=(960, 640))
+            kibe2e.type_address(display, browser, layout, probe)
+            seen = beacon.wait("state")
+            check(seen.get("state") == "Normal", "the page read the state %r" % seen.get("state"))
+            check(seen.get("version") == "1.0", "the page read the variable Version as %r" % seen.get("version"))
+            check(seen.get("url", "").endswith("/pages/probe.htm"), "the page read its address as %r" % seen.get("url"))
+            check(seen.get("unknown") == "ab", "an unknown placeholder expanded to %r" % seen.get("unknown"))
+            check(beacon.wait("after").get("after") == "Compact", "the command did not change the state")
+            browser.wait_main_size((777, 555))
+
+            main = browser.main_rect()
+            compact = kibe2e.Layout(args.browser, home, states=["Compact,777,555"])
+            display.click(*compact.bounds("Exit").moved(main.x, main.y).center)
+            code = browser.wait_exit()
+            check(code == 0, "the exit button ended the browser with %d" % code)
+        except AssertionError:
+            display.save_screen(os.path.join(work, "failure.png"))
+            print(browser.output())
+            raise
+        finally:
+            browser.stop()
+            beacon.close()
+        check(home.leftovers() == [], "left in TMPDIR after exit: %r" % home.leftovers())
+
+
+kibe2e.run(scenario)

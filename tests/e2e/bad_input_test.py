@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Broken copies of the demo, packed as an author would pack them: each one
+either starts and shows what it can or stops with one clear message and exit
+code 1. None crashes, none leaves its unpack directory behind."""
+
+import os
+import re
+import shutil
+import subprocess
+
+import kibe2e
+from kibe2e import check
+
+EMPTY_HOOK = """Object=Hooks
+Hook=
+Object=HookAction
+Source=URL
+Fuzzy=1
+Cancel=1
+Target=Main Dialog
+Command=Look
+Parameter=Popped,760,520
+end
+"""
+
+
+def remove_picture(project):
+    os.remove(os.path.join(project, "Graphics", "back_n.bmp"))
+
+
+def edit_config(old, new):
+    def edit(project):
+        path = os.path.join(project, "Config.KIB")
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        check(old in text, "the demo has no %r to break" % old)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text.replace(old, new, 1))
+    return edit
+
+
+def cut_tail(data):
+    return data[:len(data) - 100]
+
+
+def cut_inside(data):
+    return data[:len(data) - 3000] + data[len(data) - 2000:]
+
+
+# name, how the project is broken, how the packed file is broken,
+# expected exit status of --check (0 or 1), a text the check must print,
+# and what the windowed browser does ("runs": it starts and can be closed
+# with its exit button; "stops": it ends with status 1 by itself).
+CASES = [
+    ("missing picture", remove_picture, None, 0, r"back_n\.bmp", "runs"),
+    ("bad number at load", edit_config("Left=136\n", "Left=13six\n"), None, 1,
+     r"Config\.KIB.*line \d+|line \d+.*Config\.KIB", "stops"),
+    # Compact is not the start state: the check loads it, the browser meets
+    # the bad number only when the look changes.
+    ("bad number in a state", edit_config("Left=11\nTop=102\n", "Left=eleven\nTop=102\n"), None, 0, None,
+     "runs, look fails"),
+    ("empty hook pattern", edit_config("Object=Hooks\n", EMPTY_HOOK), None, 0, None, "runs"),
+    ("package cut at the end", None, cut_tail, 1, r"Config\.KIB", "stops"),
+    ("package cut inside", None, cut_inside, 1, r"corrupt|damaged|invalid|truncated", "stops"),
+]
+
+
+def make_copy(args, work, name, break_project, break_package):
+    project = os.path.join(work, "project-" + name.replace(" ", "-"))
+    shutil.copytree(args.demo, project)
+    if break_project:
+        break_project(project)
+    packed = os.path.join(work, "browser-" + name.replace(" ", "-"))
+    result = subprocess.run([args.kibpack, project, "-o", packed, "--engine", args.engine, "--quiet"],
+                            capture_output=True, text=True)
+    check(result.returncode == 0, "%s: kibpack failed: %s" % (name, result.stderr))
+    if break_package:
+        with open(packed, "rb") as f:
+            data = f.read()
+        with open(packed, "wb") as f:
+            f.write(break_package(data))
+    return packed
+
+
+def run_check(name, packed, home, expect_code, expect_text):
+    result = subprocess.run([packed, "--check"], capture_output=True, text=True, timeout=60,
+                            env=home.env(os.environ))
+    out = result.stdout + result.stderr
+    check(result.returncode == expect_code,
+          "%s: --check exit status %d, expected %d:\n%s" % (name, result.returncode, expect_code, out))
+    if expect_text:
+        check(re.search(expect_text, out, re.S), "%s: --check does not say %r:\n%s" % (name, expect_text, out))
+    if expect_code == 1:
+        messages = [line for line in result.stderr.splitlines() if line.strip()]
+        check(len(messages) == 1 and messages[0].startswith("kibrowser: "),
+              "%s: expected one message on stderr, got:\n%s" % (name, result.stderr))
+    check(home.leftovers() == [], "%s: --check left %r in TMPDIR" % (name, home.leftovers()))
+
+
+def run_windowed(name, packed, home, display, behaviour):
+    browser = kibe2e.Browser(display, packed, home)
+    try:
+        if behaviour == "stops":
+            # With a display the message also shows in a box; the person reads
+            # it and presses Return.
+            def ended_or_box():
+                if not browser.running():
+                    return True
+                for window in browser.windows():
+                    display.move(*display.geometry(window).center)
+                    display.key("Return")
+                return False
+            kibe2e.wait_until(ended_or_box, 40, name + ": the browser to stop", interval=0.3)
+            code = browser.wait_exit(10)
+            out = browser.output()
+            check(code == 1, "%s: the browser ended with %d, expected 1:\n%s" % (name, code, out))
+            check(out.count("kibrowser: ") == 1, "%s: expected one message, got:\n%s" % (name, out))
+        else:
+            browser.find_main_window(size=(960, 640))
+            layout = kibe2e.Layout(packed, home)
+            origin = browser.main_rect()
+            if behaviour == "runs, look fails":
+                dock = browser.window_of_size(layout.bounds("Dock").size)
+                check(dock, "%s: no dock panel" % name)
+                dock_rect = display.geometry(dock)
+                display.click(*button.moved(dock_rect.x, dock_rect.y).center)
+                check(kibe2e.stays(lambda: browser.running() and browser.main_rect().size == (960, 640), 1.5),
+                      "%s: a state with a bad number changed the size or ended the browser" % name)
+            if behaviour == "runs" and name == "empty hook pattern":
+                # Home navigates the main view; a hook that matched would pop the look.
+                display.click(*layout.bounds("Home").moved(origin.x, origin.y).center)
+                check(kibe2e.stays(lambda: browser.main_rect().size == (960, 640), 2),
+                      "%s: a hook with an empty pattern fired" % name)
+            display.click(*layout.bounds("Exit").moved(origin.x, origin.y).center)
+            code = browser.wait_exit(20)
+            check(code == 0, "%s: closing ended with %d:\n%s" % (name, code, browser.output()))
+    except AssertionError:
+        print(browser.output())
+        raise
+    finally:
+        browser.stop()
+    check(home.leftovers() == [], "%s: the browser left %r in TMPDIR" % (name, home.leftovers()))
+
+
+def scenario(args, work):
+    packed = {}
+    for name, break_project, break_package, code, text, _ in CASES:
+        packed[name] = make_copy(args, work, name, break_project, break_package)
+        run_check(name, packed[name], kibe2e.Home(os.path.join(work, "check-" + str(len(packed)))), code, text)
+    if not args.windowed:
+        return
+    with kibe2e.Display() as display:
+        for number, (name, _, _, _, _, behaviour) in enumerate(CASES):
+            run_windowed(name, packed[name], kibe2e.Home(os.path.join(work, "run-%d" % number)), display, behaviour)
+
+
+kibe2e.run(scenario)

@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""The search box keeps its text between runs: a person types a search, closes
+the browser with its exit button and starts it again; the text is back (read
+by a page through the placeholder <_Search.text_>). Each run leaves nothing in
+the temporary directory."""
+
+import glob
+import os
+
+import kibe2e
+from kibe2e import check
+
+WORDS = "skins and hooks"
+
+
+def scenario(args, work):
+    if not args.windowed:
+        raise kibe2e.Skip("this build has no windowed browser")
+    beacon = kibe2e.Beacon()
+    probe = os.path.join(work, "probe.htm")
+    kibe2e.probe_page(probe, beacon, "report({search: window.external.SK2GetValue('<_Search.text_>')});")
+    home = kibe2e.Home(os.path.join(work, "home"))
+    with kibe2e.Display() as display:
+        layout = kibe2e.Layout(args.browser, home)
+
+        browser = kibe2e.Browser(display, args.browser, home)
+        try:
+            browser.find_main_window(size=(960, 640))
+            main = browser.main_rect()
+            display.click(*layout.bounds("Search").moved(main.x, main.y).center)
+            display.key("ctrl+a")
+            display.type(WORDS)
+            display.click(*layout.bounds("Exit").moved(main.x, main.y).center)
+            code = browser.wait_exit()
+            check(code == 0, "the exit button ended the browser with %d" % code)
+        except AssertionError:
+            print(browser.output())
+            raise
+        finally:
+            browser.stop()
+        check(home.leftovers() == [], "the first run left %r in TMPDIR" % home.leftovers())
+        stored = [path for path in glob.glob(os.path.join(home.config, "**", "*"), recursive=True)
+                  if os.path.isfile(path) and WORDS in open(path, errors="replace").read()]
+        check(stored, "the search text is in no file under the configuration directory")
+
+        browser = kibe2e.Browser(display, args.browser, home)
+        try:
+            browser.find_main_window(size=(960, 640))
+            kibe2e.type_address(display, browser, layout, probe)
+            seen = beacon.wait("search")
+            check(seen["search"] == WORDS, "after a restart the search box holds %r" % seen["search"])
+            main = browser.main_rect()
+            display.click(*layout.bounds("Exit").moved(main.x, main.y).center)
+            code = browser.wait_exit()
+            check(code == 0, "the exit button ended the browser with %d" % code)
+        except AssertionError:
+            display.save_screen(os.path.join(work, "failure.png"))
+            print(browser.output())
+            raise
+        finally:
+            browser.stop()
+            beacon.close()
+        check(home.leftovers() == [], "the second run left %r in TMPDIR" % home.leftovers())
+
+
+kibe2e.run(scenario)

@@ -1,0 +1,237 @@
+// The browser window's logic: first show, close, the main browser's window
+// events, the new-window policy and the main web's layout.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "elements/main_dialog.h"
+#include "elements/main_web.h"
+#include "web/web_fixture.h"
+
+namespace kib::testing {
+namespace {
+
+// Index of the first log entry that contains `part`; the log size when none.
+std::size_t Position(const std::vector<std::string>& log, const std::string& part) {
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log[i].find(part) != std::string::npos) return i;
+  }
+  return log.size();
+}
+
+const std::string kShowProject =
+    "Object=MainDialog\nWidth=640\nHeight=480\nNormalState=Normal\nPosition=Maximized\n"
+    "StartSound=start.wav\nend\n"
+    "Object=Web\nStartpage=<_Home_>\nend\n"
+    "Object=GlobalVars\nHome=home.htm\nend\n"
+    "Object=Toolweb\nName=Blank\nParent=Main Dialog\nStartpage=   \nend\n"
+    "Object=Toolweb\nName=Side\nParent=Main Dialog\nStartpage=side.htm\n"
+    "Object=Hooks\nHook=side.htm\nx\nSource=URL\nTarget=Main Web\nCommand=Navigate Silent\n"
+    "Parameter=hooked.htm\nend\nend\n"
+    "end\n"
+    "Object=State\nName=Normal\nObject=Web\nTop=5\nend\nendState\n";
+
+TEST(FormShow, RunsItsStepsInOrder) {
+  WebFixture fixture(kShowProject);
+  fixture.dir().Write("start.wav", "RIFF");
+  fixture.platform().ClearLog();
+  fixture.window().FormShow();
+  const std::vector<std::string>& log = fixture.platform().log();
+  const std::string main = fixture.main_view().id();
+  const std::string side = fixture.view_of("Side")->id();
+
+  const std::size_t size = Position(log, "SetBounds 0,0 640x480");
+  const std::size_t main_page = Position(log, main + " Navigate home.htm");
+  const std::size_t side_page = Position(log, side + " Navigate side.htm");
+  const std::size_t maximise = Position(log, " Maximize");
+  ASSERT_LT(size, log.size());
+  ASSERT_LT(maximise, log.size());
+  EXPECT_LT(size, main_page);
+  EXPECT_LT(main_page, side_page);
+  EXPECT_LT(side_page, maximise);
+
+  auto& plays = fixture.platform().fake_sound().plays();
+  ASSERT_EQ(plays.size(), 1u);
+  EXPECT_EQ(plays[0].path, fixture.dir().dir() + "start.wav");
+  EXPECT_EQ(plays[0].mode, platform::PlayMode::Async);
+
+  EXPECT_EQ(fixture.builder().current_state(), "Normal");
+  // The start pages ran no address hook, and a blank start page is not requested.
+  EXPECT_EQ(fixture.main_view().navigate_calls(), std::vector<std::string>{"home.htm"});
+  EXPECT_TRUE(fixture.view_of("Blank")->navigate_calls().empty());
+  EXPECT_FALSE(fixture.builder().start_navigation());
+}
+
+TEST(FormShow, TheCommandLineAddressReplacesTheStartPageExceptForScreenSavers) {
+  {
+    WebFixture fixture(kShowProject, {"arg.htm"});
+    fixture.window().FormShow();
+    EXPECT_EQ(fixture.main_view().navigate_calls(), std::vector<std::string>{"arg.htm"});
+  }
+  {
+    WebFixture fixture(kShowProject, {"arg.htm"}, "saver.SCR");
+    fixture.window().FormShow();
+    EXPECT_EQ(fixture.main_view().navigate_calls(), std::vector<std::string>{"home.htm"});
+    EXPECT_EQ(fixture.platform().quit_count(), 0);
+  }
+}
+
+TEST(FormShow, ScreenSaverSwitchesEndAtOnce) {
+  for (const char* argument : {"/p", "/c:1234"}) {
+    WebFixture fixture(kShowProject, {argument}, "saver.scr");
+    fixture.window().FormShow();
+    EXPECT_EQ(fixture.platform().quit_count(), 1) << argument;
+    EXPECT_TRUE(fixture.main_view().navigate_calls().empty()) << argument;
+  }
+  WebFixture fixture(kShowProject, {"/P"}, "saver.scr");
+  fixture.window().FormShow();
+  EXPECT_EQ(fixture.platform().quit_count(), 0);
+}
+
+TEST(FormShow, WithoutAStartPageTheMainViewGoesHome) {
+  WebFixture fixture("Object=Web\nStartpage= \nend\n");
+  fixture.window().FormShow();
+  EXPECT_TRUE(fixture.main_view().navigate_calls().empty());
+  EXPECT_EQ(fixture.main_view().LocationUrl(), fixture.main_view().home_page);
+}
+
+TEST(FormShow, ABadNormalStateStopsTheShowBeforeAnyPage) {
+  WebFixture fixture("Object=MainDialog\nNormalState=Bad\nend\nObject=Web\nStartpage=a.htm\nend\n"
+                     "Object=State\nName=Bad\nObject=Web\nTop=abc\nend\nendState\n");
+  EXPECT_ANY_THROW(fixture.window().FormShow());
+  EXPECT_TRUE(fixture.main_view().navigate_calls().empty());
+}
+
+TEST(FormShow, ShowReportsAStoppedShowAndTheWindowGoesOn) {
+  WebFixture fixture("Object=MainDialog\nNormalState=Bad\nend\nObject=Web\nStartpage=a.htm\nend\n"
+                     "Object=State\nName=Bad\nObject=Web\nTop=abc\nend\nendState\n");
+  ::testing::internal::CaptureStderr();
+  fixture.window().Show();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(fixture.window().window().visible());
+  ASSERT_EQ(fixture.platform().fake_dialogs().errors().size(), 1u);
+  EXPECT_NE(fixture.platform().fake_dialogs().errors()[0].message.find("abc"), std::string::npos);
+  EXPECT_NE(err.find("abc"), std::string::npos);
+}
+
+TEST(FormClose, SavesBufferedEditsPlaysTheExitSoundAndUnregisters) {
+  WebFixture fixture("Object=MainDialog\nExitSound=bye.wav\nend\n"
+                     "Object=Edit\nName=Notes\nParent=Main Dialog\nStyle=Registry Buffered\nend\n");
+  fixture.dir().Write("bye.wav", "RIFF");
+  fixture.window().FormShow();
+  fixture.Run("Notes", "Set Text", "remember");
+  fixture.platform().fake_settings().writes.clear();
+  fixture.main_view().SetRegisterAsBrowser(true);
+  fixture.main_view().on_close_query();  // window.close() in the page
+  EXPECT_TRUE(fixture.window().closed());
+  EXPECT_FALSE(fixture.platform().fake_settings().writes.empty());
+  const auto& plays = fixture.platform().fake_sound().plays();
+  ASSERT_FALSE(plays.empty());
+  EXPECT_EQ(plays.back().path, fixture.dir().dir() + "bye.wav");
+  EXPECT_EQ(plays.back().mode, platform::PlayMode::Sync);
+  EXPECT_FALSE(fixture.main_view().register_as_browser());
+  EXPECT_EQ(fixture.platform().quit_count(), 1);
+}
+
+TEST(WindowEvents, PageScriptSizesGiveThePageAreaTheRequestedSize) {
+  WebFixture fixture("Object=Web\nLeft=20\nTop=10\nWidth=600\nHeight=400\nend\n");
+  fixture.window().window().SetBounds({0, 0, 640, 450});
+  fixture.builder().main_web().UpdateLayout();
+  fixture.main_view().on_window_set_width(640);
+  fixture.main_view().on_window_set_height(300);
+  fixture.main_view().on_window_set_left(7);
+  const Rect bounds = fixture.window().window().bounds();
+  EXPECT_EQ(bounds.width, 680);
+  EXPECT_EQ(bounds.height, 350);
+  EXPECT_EQ(bounds.left, 7);
+}
+
+TEST(WindowEvents, FullScreenAndToolBarRequests) {
+  WebFixture fixture("Object=MainDialog\nNormalState=Normal\nPoppedState=Popped\nend\n"
+                     "Object=State\nName=Normal\nendState\nObject=State\nName=Popped\nendState\n");
+  fixture.main_view().on_tool_bar(false);
+  EXPECT_EQ(fixture.builder().current_state(), "Popped");
+  fixture.main_view().on_tool_bar(true);
+  EXPECT_EQ(fixture.builder().current_state(), "Normal");
+  fixture.main_view().on_full_screen(true);
+  EXPECT_EQ(fixture.window().window().window_state(), platform::WindowState::Maximized);
+  fixture.main_view().on_full_screen(false);
+  EXPECT_EQ(fixture.window().window().window_state(), platform::WindowState::Normal);
+}
+
+TEST(WindowEvents, TheNewWindowPolicyDecides) {
+  struct Case {
+    std::string policy;
+    platform::NewWindowDecision decision;
+    std::size_t popups;
+  };
+  const Case cases[] = {
+      {"Cancel", platform::NewWindowDecision::Cancel, 0},
+      {"Same Window", platform::NewWindowDecision::SameWindow, 0},
+      {"New Process", platform::NewWindowDecision::Default, 0},
+      {"", platform::NewWindowDecision::Default, 0},
+      {"cancel", platform::NewWindowDecision::Default, 0},
+      {"Allow", platform::NewWindowDecision::Allow, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.policy);
+    WebFixture fixture("Object=Web\nStartpage=a.htm\nNewWindow=" + c.policy + "\nend\n");
+    fixture.window().FormShow();
+    EXPECT_EQ(fixture.main_view().SimulateNewWindow("popup.htm"), c.decision);
+    EXPECT_EQ(fixture.main_view().LocationUrl(),
+              c.decision == platform::NewWindowDecision::SameWindow ? "popup.htm" : "a.htm");
+    ASSERT_EQ(fixture.window().popups().size(), c.popups);
+    if (c.popups == 1) {
+      BrowserWindow& popup = *fixture.window().popups()[0];
+      auto& view = static_cast<platform::FakeWebView&>(popup.web());
+      EXPECT_EQ(view.LocationUrl(), "popup.htm");
+      EXPECT_TRUE(view.register_as_browser());
+      // Closing it hides it; the program goes on.
+      popup.FormClose();
+      EXPECT_FALSE(popup.window().visible());
+      EXPECT_EQ(fixture.platform().quit_count(), 0);
+    }
+  }
+}
+
+TEST(MainWeb, UpdateLayoutGrowsTheWebAreaWithTheWindow) {
+  WebFixture fixture("Object=MainDialog\nBitmap=skin.bmp\nend\n"
+                     "Object=Web\nLeft=10\nTop=20\nWidth=500\nHeight=400\nend\n");
+  fixture.builder().main_web().UpdateLayout();
+  EXPECT_EQ(fixture.main_view().bounds(), (Rect{10, 20, 500, 400}));
+  fixture.dir().Write("skin.bmp", "BM");
+  fixture.platform().fake_pictures().AddSolid(fixture.dir().dir() + "skin.bmp", 800, 600,
+                                               0xFF000000);
+  fixture.builder().main_dialog().ApplyMainDialogSkin();
+  fixture.window().window().SetBounds({0, 0, 1000, 700});
+  fixture.builder().main_web().UpdateLayout();
+  EXPECT_EQ(fixture.main_view().bounds(), (Rect{10, 20, 700, 500}));
+}
+
+TEST(MainWeb, VisibilityAndScrollBarsTakeOnlyOneAsTrue) {
+  {
+    WebFixture fixture("Object=Web\nend\n");
+    EXPECT_TRUE(fixture.main_view().visible());
+    EXPECT_TRUE(fixture.main_view().scroll_bars());
+  }
+  WebFixture fixture("Object=Web\nVisible=true\nScrollBars=0\nend\n");
+  EXPECT_FALSE(fixture.main_view().visible());
+  EXPECT_FALSE(fixture.main_view().scroll_bars());
+}
+
+TEST(FindParentControl, ResolvesWindowsByName) {
+  WebFixture fixture("Object=Panel\nName=Side Panel\nend\n");
+  TSKBuilder& builder = fixture.builder();
+  EXPECT_EQ(builder.FindParentControl("Main Dialog"), &builder.window());
+  EXPECT_EQ(builder.FindParentControl("main web"), nullptr);
+  EXPECT_EQ(builder.FindParentControl("Main Web"), nullptr);
+  EXPECT_EQ(builder.FindParentControl("Nobody"), nullptr);
+  EXPECT_NE(builder.FindParentControl("side panel"), nullptr);
+  EXPECT_NE(builder.FindParentControl("side panel"), &builder.window());
+}
+
+}  // namespace
+}  // namespace kib::testing
