@@ -2,6 +2,7 @@
 // themselves live in the core (the project check) or the platform layer.
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@
 #include "engine/project_check.h"
 #include "graphics/bmp_file.h"
 #include "platform/fake/fake_platform.h"
+#ifdef KIB_WINDOWED
+#include "windowed_run.h"
+#endif
 
 namespace {
 
@@ -45,6 +49,12 @@ const char kUsage[] =
     "                  --run and --event may be repeated; they apply in the order\n"
     "                  given, and the report shows the navigations, labels and\n"
     "                  state as they stand afterwards\n"
+    "  --screenshot FILE\n"
+    "                  save the screen as PNG to FILE just before --exit-after ends\n"
+    "                  the run\n"
+    "  --exit-after SECONDS\n"
+    "                  close the browser window SECONDS after it is first shown,\n"
+    "                  as the user would close it\n"
     "  --verbose       report errors that the browser otherwise keeps quiet\n"
     "  --help          show this help\n"
     "  --version       show the version\n";
@@ -60,11 +70,25 @@ struct Options {
   kib::LayoutOptions layout;
   std::vector<kib::ConsoleStep> steps;  // --run and --event, in order
   std::vector<std::string> positional;  // project directory, then the address to open
+  std::string screenshot;
+  int exit_after_seconds = -1;
 };
 
 struct ParseError {
   std::string message;
 };
+
+// A whole number of seconds from 0 to one day.
+std::optional<int> ParseSeconds(const std::string& text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int seconds = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    seconds = seconds * 10 + (c - '0');
+  }
+  if (seconds > 86400) return std::nullopt;
+  return seconds;
+}
 
 // Options may stand anywhere; "--" ends them (an address may start with "-").
 std::optional<Options> ParseOptions(int argc, char** argv, ParseError& error) {
@@ -116,6 +140,19 @@ std::optional<Options> ParseOptions(int argc, char** argv, ParseError& error) {
       auto text = value("--state");
       if (!text) return std::nullopt;
       options.layout.states.push_back(*text);
+    } else if (arg == "--screenshot") {
+      auto file = value("--screenshot");
+      if (!file) return std::nullopt;
+      options.screenshot = *file;
+    } else if (arg == "--exit-after") {
+      auto seconds = value("--exit-after");
+      if (!seconds) return std::nullopt;
+      const auto parsed = ParseSeconds(*seconds);
+      if (!parsed) {
+        error.message = "--exit-after needs a number of seconds, not " + *seconds;
+        return std::nullopt;
+      }
+      options.exit_after_seconds = *parsed;
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--verbose") {
@@ -163,11 +200,50 @@ int RunCheck(const Options& options) {
   return 0;
 }
 
-int RunBrowser(const Options& /*options*/) {
-  // FIXME: the windowed browser comes with the Qt platform.
+#ifdef KIB_WINDOWED
+// The project is the directory named first on the command line, else the
+// executable's own (unpacked from its package, or beside it); what follows
+// is the address to open.
+int RunBrowser(const Options& options, int& argc, char** argv) {
+  kib::WindowedRunOptions run;
+  run.verbose = options.verbose;
+  run.screenshot = options.screenshot;
+  run.exit_after_seconds = options.exit_after_seconds;
+  run.arguments = options.positional;
+  std::optional<kib::ProjectLocation> location;
+  std::error_code ignored;
+  if (!run.arguments.empty() && std::filesystem::is_directory(run.arguments.front(), ignored)) {
+    // Absolute, so that pages and files of the project don't depend on the
+    // current directory (which a project may change).
+    run.data_dir = std::filesystem::absolute(run.arguments.front(), ignored).string();
+    if (run.data_dir.empty()) run.data_dir = run.arguments.front();
+    if (run.data_dir.back() != '/') run.data_dir += '/';
+    run.arguments.erase(run.arguments.begin());
+  } else {
+    try {
+      location = kib::LocateProject();
+    } catch (const kib::Error& error) {
+      std::cerr << "kibrowser: " << error.what() << "\n";
+      return 1;
+    }
+    run.data_dir = location->data_dir;
+  }
+  const int code = kib::RunWindowed(argc, argv, run);
+  if (location) {
+    try {
+      location->Finish();
+    } catch (const kib::Error& error) {
+      if (options.verbose) std::cerr << "kibrowser: " << error.what() << "\n";
+    }
+  }
+  return code;
+}
+#else
+int RunBrowser(const Options& /*options*/, int& /*argc*/, char** /*argv*/) {
   std::cerr << "kibrowser: this build has no window platform; use --check DIR\n";
   return 2;
 }
+#endif
 
 }  // namespace
 
@@ -187,5 +263,5 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options->check) return RunCheck(*options);
-  return RunBrowser(*options);
+  return RunBrowser(*options, argc, argv);
 }

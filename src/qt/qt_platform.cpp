@@ -130,7 +130,9 @@ int QtPlatform::Run() {
 
 void QtPlatform::Quit() {
   quit_requested_ = true;
-  QCoreApplication::quit();
+  // Not quit(): that first asks every window to close, and skinned windows
+  // leave that decision to the core, which has made it already.
+  QCoreApplication::exit(0);
 }
 
 }  // namespace kib::qt

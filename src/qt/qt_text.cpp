@@ -1,6 +1,7 @@
 #include "qt/qt_text.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPalette>
 
@@ -42,7 +43,8 @@ QColor ToQColor(std::uint32_t color) {
 QUrl AddressToUrl(const std::string& address) {
   const QString text = ToQString(address).trimmed();
   if (text.startsWith(QLatin1Char('/'))) return QUrl::fromLocalFile(text);
-  return QUrl::fromUserInput(text);
+  // A relative path of an existing file is taken from the current directory.
+  return QUrl::fromUserInput(text, QDir::currentPath());
 }
 
 }  // namespace kib::qt

@@ -1,0 +1,75 @@
+#include "windowed_run.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "elements/builder.h"
+#include "engine/browser_window.h"
+#include "platform/dialogs.h"
+#include "qt/qt_platform.h"
+
+namespace kib {
+
+namespace {
+
+bool SaveScreen(const std::string& file) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return false;
+  return screen->grabWindow(0).save(QString::fromStdString(file), "PNG");
+}
+
+}  // namespace
+
+int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
+  qt::QtPlatformOptions platform_options;
+  platform_options.verbose = options.verbose;
+  qt::QtPlatform platform(argc, argv, platform_options);
+
+  BuilderOptions builder_options;
+  builder_options.data_dir = options.data_dir;
+  builder_options.executable_name =
+      QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+  builder_options.arguments = options.arguments;
+  builder_options.verbose = options.verbose;
+
+  std::unique_ptr<BrowserWindow> window;
+  try {
+    window = std::make_unique<BrowserWindow>(platform, builder_options);
+  } catch (const std::exception& error) {
+    // Start-up errors end the program with their message.
+    std::cerr << "kibrowser: " << error.what() << "\n";
+    platform.dialogs().ShowError(builder_options.executable_name, error.what());
+    return 1;
+  }
+  window->Show();
+
+  int exit_code = 0;
+  if (options.exit_after_seconds >= 0) {
+    QTimer::singleShot(options.exit_after_seconds * 1000, [&] {
+      if (!options.screenshot.empty() && !SaveScreen(options.screenshot)) {
+        std::cerr << "kibrowser: could not save the screen to " << options.screenshot << "\n";
+        exit_code = 1;
+      }
+      // As the user's close: the core runs its close steps (saved edits, the
+      // exit sound) and ends the program.
+      try {
+        window->FormClose();
+      } catch (const std::exception& error) {
+        std::cerr << "kibrowser: " << error.what() << "\n";
+      }
+      platform.Quit();
+    });
+  }
+  const int run_code = platform.Run();
+  window.reset();
+  return exit_code != 0 ? exit_code : run_code;
+}
+
+}  // namespace kib

@@ -1,0 +1,25 @@
+#pragma once
+// The windowed browser: the project's main window on the Qt platform, run
+// until it closes. Only builds with the Qt platform link this.
+
+#include <string>
+#include <vector>
+
+namespace kib {
+
+struct WindowedRunOptions {
+  std::string data_dir;                // the project's directory, ending in "/"
+  std::vector<std::string> arguments;  // the command-line address, if any
+  bool verbose = false;
+  // `exit_after_seconds` after the first show the window closes as the user
+  // would close it; just before, the screen is saved as PNG to `screenshot`
+  // when one is given.
+  std::string screenshot;
+  int exit_after_seconds = -1;  // < 0: run until the user closes the window
+};
+
+// Returns the exit code: 0 after a normal close, 1 when start-up failed (the
+// message went to stderr and, with a display, to a message box).
+int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options);
+
+}  // namespace kib
