@@ -109,6 +109,15 @@ TEST_F(ButtonTest, StateSkinsEnablesAndDisables) {
   EXPECT_EQ(back.control()->graphic().file_name(), "b.bmp");
 }
 
+TEST_F(ButtonTest, StateChangingOnlyTheMaskShowsTheNewPicture) {
+  LoadButtons({"Object=Button", "Name=B", "Parent=Main Dialog", "Mask=b.bmp", "end"});
+  Load({"Object=State", "Name=Other", "Object=Button", "Name=B", "Mask=b_off.bmp", "end",
+        "endState"});
+  builder().SetState("Other");
+  EXPECT_EQ(Element<TBButton>("B").control()->graphic().file_name(), "b_off.bmp");
+  EXPECT_EQ(Element<TBButton>("B").bounds(), (Rect{0, 0, 20, 14}));
+}
+
 TEST_F(ButtonTest, BadValueStopsTheButtonsBlock) {
   Picture("b.bmp", 16, 12);
   EXPECT_THROW(Load({"Object=Button", "Name=B", "Left=x", "end"}), Error);
