@@ -79,8 +79,11 @@ TEST_F(ButtonTest, DraggingCommandsRunOnMouseDownWithTheSoundFirst) {
   TKibButton& mover = *Element<TBButton>("Mover").control();
   ASSERT_TRUE(mover.on_mouse_down);
   EXPECT_FALSE(mover.on_click);
-  mover.on_mouse_down(MouseEvent{MouseButton::Right, {1, 1}});
+  // Pressed as the native side reports it: the surface takes the pointer first.
+  auto& surface = static_cast<platform::FakeSurface&>(mover.native());
+  surface.events.on_mouse_down(MouseEvent{MouseButton::Right, {1, 1}});
   EXPECT_EQ(main_window().system_moves(), 1);
+  EXPECT_FALSE(surface.mouse_capture());
   // The press does not show the pressed picture: the drag took the mouse-down.
   EXPECT_EQ(mover.graphic().file_name(), "b.bmp");
   ASSERT_EQ(platform().fake_sound().plays().size(), 1u);
