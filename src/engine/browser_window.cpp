@@ -266,10 +266,6 @@ void BrowserWindow::FormClose() {
   }
 }
 
-void BrowserWindow::FormResize() { builder_->MainWindowGeometryChanged(); }
-
-void BrowserWindow::FormMoved() { builder_->MainWindowGeometryChanged(); }
-
 void BrowserWindow::WebTitleChange(const std::string& text) {
   TBMainWeb& main_web = builder_->main_web();
   HandleTitleChange(*builder_, main_web.hooks(), main_web.last_title(), text);

@@ -2,8 +2,9 @@
 // BrowserWindow: the main window's behaviour without a toolkit. It creates
 // the TSKBuilder and the main browser, loads the project, wires the
 // browser's and the window's events to the handlers below, and runs the first
-// show and the close. The Qt application creates one and calls FormShow; the
-// project check does the same on the fake platform.
+// show and the close. The Qt application runs one through RunBrowserWindow
+// (or creates one and calls Show); the project check creates one on the fake
+// platform and calls FormShow.
 
 #include <cstdint>
 #include <memory>
@@ -47,10 +48,6 @@ class BrowserWindow {
   void FormClose();
   bool closed() const { return closed_; }
   bool shown() const { return shown_; }
-
-  // After the window moved or was resized: relative and menu panels follow.
-  void FormResize();
-  void FormMoved();
 
   // The main browser's events.
   void WebTitleChange(const std::string& text);

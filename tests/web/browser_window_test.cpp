@@ -136,6 +136,16 @@ TEST(FormClose, SavesBufferedEditsPlaysTheExitSoundAndUnregisters) {
   EXPECT_EQ(fixture.platform().quit_count(), 1);
 }
 
+TEST(FormClose, TheExitCommandClosesThroughTheCloseHandling) {
+  WebFixture fixture("Object=MainDialog\nExitSound=bye.wav\nend\n");
+  fixture.dir().Write("bye.wav", "RIFF");
+  fixture.window().FormShow();
+  fixture.Run("Main Dialog", "Exit");
+  EXPECT_TRUE(fixture.window().closed());
+  EXPECT_EQ(fixture.platform().quit_count(), 1);
+  EXPECT_EQ(fixture.platform().fake_sound().plays().back().mode, platform::PlayMode::Sync);
+}
+
 TEST(WindowEvents, PageScriptSizesGiveThePageAreaTheRequestedSize) {
   WebFixture fixture("Object=Web\nLeft=20\nTop=10\nWidth=600\nHeight=400\nend\n");
   fixture.window().window().SetBounds({0, 0, 640, 450});
