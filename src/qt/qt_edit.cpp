@@ -31,7 +31,10 @@ QtEdit::QtEdit(QWidget* parent, platform::EditKind kind) {
     line_ = new QLineEdit(parent);
     widget_ = line_;
   }
+  // An editable combo box takes the keys itself and hands them on to its
+  // editor directly, past any filter there: watch both.
   line_->installEventFilter(this);
+  if (combo_) combo_->installEventFilter(this);
   QObject::connect(line_, &QLineEdit::textChanged, this, [this] { Raise(on_changed); });
   ApplyLook();
   widget_->show();
@@ -40,7 +43,7 @@ QtEdit::QtEdit(QWidget* parent, platform::EditKind kind) {
 QtEdit::~QtEdit() { delete widget_.data(); }
 
 bool QtEdit::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == line_) {
+  if (watched == line_ || (combo_ && watched == combo_)) {
     if (event->type() == QEvent::KeyPress) {
       const auto key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -49,7 +52,7 @@ bool QtEdit::eventFilter(QObject* watched, QEvent* event) {
         Raise(on_enter);
         return true;
       }
-    } else if (event->type() == QEvent::FocusOut) {
+    } else if (event->type() == QEvent::FocusOut && watched == line_) {
       Raise(on_focus_lost);
     }
   }

@@ -29,6 +29,20 @@ namespace kib::qt {
 
 namespace {
 
+// Click to focus: a press in a window that isn't active activates it, as a
+// window manager would. Without one (a bare X server) no window would ever
+// get the keyboard otherwise.
+class ClickToFocus final : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+      QWidget* window = static_cast<QWidget*>(watched)->window();
+      if (window && !window->isActiveWindow()) window->activateWindow();
+    }
+    return false;
+  }
+};
+
 void AddChromiumFlag(QByteArray& flags, const char* flag) {
   if (flags.split(' ').contains(QByteArray(flag))) return;
   if (!flags.isEmpty()) flags += ' ';
@@ -65,6 +79,7 @@ QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
   }
   // Windows going away don't end the program: the core ends it with Quit.
   QApplication::setQuitOnLastWindowClosed(false);
+  qApp->installEventFilter(new ClickToFocus);
   if (options.persistent_profile) UsePersistentProfile("kibrowser");
   std::string executable = options.executable_name;
   if (executable.empty()) executable = FromQString(QFileInfo(QCoreApplication::applicationFilePath()).fileName());

@@ -106,6 +106,8 @@ QtWebView::QtWebView(QWidget* parent) {
   settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
   settings->setAttribute(QWebEngineSettings::ShowScrollBars, true);
   settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+  // The project's own pages are local files that show and fetch web content.
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
 
   connect(page_, &QWebEnginePage::titleChanged, this,
           [this](const QString& title) { Raise(on_title_change, FromQString(title)); });

@@ -1,6 +1,7 @@
 #include "qt/qt_window.h"
 
 #include <QCloseEvent>
+#include <QQuickWidget>
 #include <QWindow>
 
 #include "qt/qt_guard.h"
@@ -30,7 +31,11 @@ class QtWindow::Widget final : public SkinWidget {
   void moveEvent(QMoveEvent*) override { Raise(owner_.on_moved); }
   void resizeEvent(QResizeEvent*) override { Raise(owner_.on_resized); }
   void showEvent(QShowEvent* event) override {
-    if (!event->spontaneous()) Raise(owner_.on_shown);
+    if (event->spontaneous()) return;
+    // A window that shows itself takes the keyboard, as it would under a
+    // window manager.
+    activateWindow();
+    Raise(owner_.on_shown);
   }
 
  private:
@@ -42,6 +47,14 @@ QtSurface::QtSurface(QWidget* parent) { widget_ = new SkinWidget(parent, events)
 QtWindow::QtWindow() {
   auto* widget = new Widget(*this);
   widget_ = widget;
+  // Web views draw through the toolkit's accelerated path, which needs a
+  // window made for it: a window made for plain drawing would be destroyed
+  // and made again when its first web view appears (a flicker, and a new
+  // native window). A hidden child of that kind makes it right from the start.
+  auto* accelerated = new QQuickWidget(widget);
+  accelerated->setGeometry(0, 0, 1, 1);
+  accelerated->setAttribute(Qt::WA_TransparentForMouseEvents);
+  accelerated->hide();
   follower_ = std::make_unique<PointerFollower>(*widget);
 }
 

@@ -123,6 +123,7 @@ def run_windowed(name, packed, home, display, behaviour):
                 dock = browser.window_of_size(layout.bounds("Dock").size)
                 check(dock, "%s: no dock panel" % name)
                 dock_rect = display.geometry(dock)
+                button = layout.bounds("LookCompact")
                 display.click(*button.moved(dock_rect.x, dock_rect.y).center)
                 check(kibe2e.stays(lambda: browser.running() and browser.main_rect().size == (960, 640), 1.5),
                       "%s: a state with a bad number changed the size or ended the browser" % name)

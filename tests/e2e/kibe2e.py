@@ -356,7 +356,12 @@ class Browser:
             check(self.running(), "the browser ended before showing its window:\n" + self.output())
             best = None
             for window in self.windows():
-                rect = self.display.geometry(window)
+                # Windows come and go while the browser starts (the toolkit
+                # recreates a native window when a web view joins it).
+                try:
+                    rect = self.display.geometry(window)
+                except AssertionError:
+                    continue
                 if best is None or rect.w * rect.h > best[1].w * best[1].h:
                     best = (window, rect)
             if best and (size is None or best[1].size == tuple(size)):

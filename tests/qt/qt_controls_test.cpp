@@ -103,7 +103,7 @@ TEST(QtEdit, AddressBoxRecordsAddressesNewestFirst) {
   EXPECT_EQ(box.text(), "http://a.example/");
 
   box.line_edit()->setText("typed.example");
-  PressEnter(box.line_edit());
+  PressEnter(box.combo());  // the combo box has the keyboard, not its editor
   EXPECT_EQ(enters, 1);
   EXPECT_EQ(entered, "typed.example");
   EXPECT_EQ(combo->itemText(0).toStdString(), "typed.example");
