@@ -186,6 +186,9 @@ void TBButton::Click() {
 }
 
 void TBButton::MouseDown(const platform::MouseEvent&) {
+  // The drag that follows belongs to the window manager: the button lets go
+  // of the pointer it took with the press.
+  if (control_) control_->native().SetMouseCapture(false);
   // Any mouse button: the sound first, as the drag may hold the action.
   PlaySound();
   ExecuteAction(*action_);

@@ -79,8 +79,11 @@ TEST_F(ButtonTest, DraggingCommandsRunOnMouseDownWithTheSoundFirst) {
   TKibButton& mover = *Element<TBButton>("Mover").control();
   ASSERT_TRUE(mover.on_mouse_down);
   EXPECT_FALSE(mover.on_click);
-  mover.on_mouse_down(MouseEvent{MouseButton::Right, {1, 1}});
+  // Pressed as the native side reports it: the surface takes the pointer first.
+  auto& surface = static_cast<platform::FakeSurface&>(mover.native());
+  surface.events.on_mouse_down(MouseEvent{MouseButton::Right, {1, 1}});
   EXPECT_EQ(main_window().system_moves(), 1);
+  EXPECT_FALSE(surface.mouse_capture());
   // The press does not show the pressed picture: the drag took the mouse-down.
   EXPECT_EQ(mover.graphic().file_name(), "b.bmp");
   ASSERT_EQ(platform().fake_sound().plays().size(), 1u);
@@ -107,6 +110,15 @@ TEST_F(ButtonTest, StateSkinsEnablesAndDisables) {
   EXPECT_EQ(back.bounds(), (Rect{0, 0, 20, 14}));
   back.set_enabled(true);
   EXPECT_EQ(back.control()->graphic().file_name(), "b.bmp");
+}
+
+TEST_F(ButtonTest, StateChangingOnlyTheMaskShowsTheNewPicture) {
+  LoadButtons({"Object=Button", "Name=B", "Parent=Main Dialog", "Mask=b.bmp", "end"});
+  Load({"Object=State", "Name=Other", "Object=Button", "Name=B", "Mask=b_off.bmp", "end",
+        "endState"});
+  builder().SetState("Other");
+  EXPECT_EQ(Element<TBButton>("B").control()->graphic().file_name(), "b_off.bmp");
+  EXPECT_EQ(Element<TBButton>("B").bounds(), (Rect{0, 0, 20, 14}));
 }
 
 TEST_F(ButtonTest, BadValueStopsTheButtonsBlock) {

@@ -5,6 +5,7 @@
 #include "elements/label.h"
 #include "elements/main_web.h"
 #include "elements/panel.h"
+#include "elements/tool_web.h"
 #include "platform/fake/fake_platform.h"
 #include "visual/visual_fixture.h"
 
@@ -145,6 +146,21 @@ TEST_F(EditTest, StyleMakesTheBox) {
   platform().edits()[2]->Type("http://c.example/");
   platform().edits()[2]->PressEnter();
   EXPECT_EQ(fake_view->LocationUrl(), "http://c.example/");
+}
+
+TEST_F(EditTest, AddressBoxOfAToolWeb) {
+  Load({"Object=Toolweb", "Name=Tool1", "Parent=Main Dialog", "end",
+        "Object=Edit", "Name=Address", "Style=Addressbar:tool1", "Parent=Main Dialog", "end",
+        "Object=Edit", "Name=Nowhere", "Style=Addressbar:Missing", "Parent=Main Dialog", "end"});
+  TBToolWeb& tool = Element<TBToolWeb>("Tool1");
+  ASSERT_NE(tool.browser(), nullptr);
+  EXPECT_EQ(Element<TBEdit>("Address").linked_browser(), tool.browser());
+  EXPECT_EQ(Element<TBEdit>("Address").linked_web_view_name(), "tool1");
+  // Without a web view, Enter and "Navigate" have nothing to do.
+  EXPECT_EQ(Element<TBEdit>("Nowhere").linked_browser(), nullptr);
+  platform().edits().back()->Type("http://x.example/");
+  EXPECT_NO_THROW(platform().edits().back()->PressEnter());
+  EXPECT_NO_THROW(Element<TBEdit>("Nowhere").NavigateFromEdit());
 }
 
 TEST_F(EditTest, RegistryBufferedTextIsKeptUnderTheElementsName) {
