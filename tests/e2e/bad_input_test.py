@@ -144,6 +144,22 @@ def run_windowed(name, packed, home, display, behaviour):
     check(home.leftovers() == [], "%s: the browser left %r in TMPDIR" % (name, home.leftovers()))
 
 
+def run_without_display(args, work):
+    """The packed demo started where there is no display at all: it says so
+    and ends, and its unpack directory goes with it."""
+    home = kibe2e.Home(os.path.join(work, "no-display"))
+    env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    browser = kibe2e.Browser(None, args.browser, home, env=env)
+    try:
+        code = browser.wait_exit(60)
+    finally:
+        browser.stop()
+    out = browser.output()
+    check(code != 0, "without a display the browser ended with 0:\n" + out)
+    check("display" in out.lower(), "without a display the browser does not say why:\n" + out)
+    check(home.leftovers() == [], "without a display the browser left %r in TMPDIR" % home.leftovers())
+
+
 def scenario(args, work):
     packed = {}
     for name, break_project, break_package, code, text, _ in CASES:
@@ -151,6 +167,7 @@ def scenario(args, work):
         run_check(name, packed[name], kibe2e.Home(os.path.join(work, "check-" + str(len(packed)))), code, text)
     if not args.windowed:
         return
+    run_without_display(args, work)
     with kibe2e.Display() as display:
         for number, (name, _, _, _, _, behaviour) in enumerate(CASES):
             run_windowed(name, packed[name], kibe2e.Home(os.path.join(work, "run-%d" % number)), display, behaviour)
