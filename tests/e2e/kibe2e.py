@@ -343,7 +343,8 @@ class Browser:
         self.main = None
 
     def output(self):
-        self.log.flush()
+        if not self.log.closed:
+            self.log.flush()
         with open(self.log_path, errors="replace") as f:
             return f.read()
 
@@ -355,18 +356,25 @@ class Browser:
 
     def find_main_window(self, size=None, timeout=40):
         """The browser's main window: the largest of its visible windows (the
-        panels beside it are smaller), once it has `size` when one is given."""
+        panels beside it are far smaller), once it has `size` when one is
+        given and has kept its X window for a moment (the toolkit replaces
+        the X window when the kind of window changes)."""
+        previous = [None]
+
         def found():
             check(self.running(), "the browser ended before showing its window:\n" + self.output())
             best = None
             for window in self.windows():
                 rect = self.display.geometry_or_none(window)
-                if rect is None:
+                if rect is None or rect.w < 300 or rect.h < 200:
                     continue
                 if best is None or rect.w * rect.h > best[1].w * best[1].h:
                     best = (window, rect)
             if best and (size is None or best[1].size == tuple(size)):
-                return best
+                if previous[0] == best[0]:
+                    return best
+                previous[0] = best[0]
+                time.sleep(0.25)
             return None
         self.main = wait_until(found, timeout, "the main window" + (" at %dx%d" % tuple(size) if size else ""))[0]
         return self.main
