@@ -203,6 +203,7 @@ class Display:
             self.grabber = None
         if window_manager:
             need("openbox")
+            need("xprop")
             self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.run("xprop", "-root"), 10,

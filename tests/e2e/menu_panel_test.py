@@ -3,10 +3,10 @@
 as the pointer is not over it; it stays while the pointer rests on it; an item
 picked from it runs the item's command (a page opens) and hides it.
 
-The demo places the menu just below its button, so a click on the button
-shows the menu while the pointer is still outside it: the menu hides within
-one test of the pointer. To watch it stay, a page shows it through the
-bridge while the pointer already waits where it appears."""
+When the menu does not cover its button (as in the demo), a click on the
+button shows the menu while the pointer is outside it, and the menu hides
+within one test of the pointer. To watch it stay, a page shows it through
+the bridge while the pointer already waits where it appears."""
 
 import os
 
@@ -37,12 +37,15 @@ def scenario(args, work):
             menu = layout.bounds("Menu").moved(main.x - designed.x, main.y - designed.y)
             check(menu_windows(browser, layout, visible=False) == [], "the menu exists before it is shown")
 
-            # The button shows the menu (its window comes into being), which
-            # hides at once: the pointer is on the button, outside the menu.
-            display.click(*layout.bounds("MenuButton").moved(main.x, main.y).center)
+            # The button shows the menu (its window comes into being); it
+            # hides at once when the pointer on the button is outside it.
+            button = layout.bounds("MenuButton").moved(main.x, main.y).center
+            display.click(*button)
             window = kibe2e.wait_until(lambda: menu_windows(browser, layout, visible=False), 5,
                                        "the menu button to show the menu")[0]
-            kibe2e.wait_until(lambda: not display.viewable(window), 2, "the menu to hide with the pointer outside")
+            if not menu.contains(*button):
+                kibe2e.wait_until(lambda: not display.viewable(window), 2,
+                                  "the menu to hide with the pointer outside")
 
             # Shown while the pointer waits where it appears: it stays.
             inside = (menu.x + menu.w // 2, menu.y + 60)
