@@ -32,6 +32,10 @@ QtEdit::QtEdit(QWidget* parent, platform::EditKind kind) {
     widget_ = line_;
   }
   line_->installEventFilter(this);
+  // An editable combo box is its editor's focus proxy: keys and focus
+  // changes reach the box first, which hands keys to the editor directly,
+  // past any filter on the editor.
+  if (combo_) combo_->installEventFilter(this);
   QObject::connect(line_, &QLineEdit::textChanged, this, [this] { Raise(on_changed); });
   ApplyLook();
   widget_->show();
@@ -40,7 +44,7 @@ QtEdit::QtEdit(QWidget* parent, platform::EditKind kind) {
 QtEdit::~QtEdit() { delete widget_.data(); }
 
 bool QtEdit::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == line_) {
+  if (watched == line_ || (combo_ && watched == combo_)) {
     if (event->type() == QEvent::KeyPress) {
       const auto key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {

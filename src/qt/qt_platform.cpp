@@ -130,7 +130,10 @@ int QtPlatform::Run() {
 
 void QtPlatform::Quit() {
   quit_requested_ = true;
-  QCoreApplication::quit();
+  // Not quit(): that first asks every window to close, and the main window
+  // hands such a request to the core, which has already decided; the loop
+  // would go on running.
+  QCoreApplication::exit(0);
 }
 
 }  // namespace kib::qt
