@@ -19,7 +19,9 @@ namespace kib {
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGABRT too: a library that gives up (the toolkit without a display, a
+// failed assertion) aborts, and the project must not stay behind then either.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGABRT};
 constexpr int kMaxDepth = 200;
 
 // What the handlers need, in storage that a signal handler may read.
@@ -114,7 +116,7 @@ bool RemoveTreeSignalSafe(const char* path) {
   return ::access(path, F_OK) != 0;
 }
 
-// Holds SIGINT, SIGTERM and SIGHUP back for its lifetime.
+// Holds SIGINT, SIGTERM, SIGHUP and SIGABRT back for its lifetime.
 class SignalBlock {
  public:
   SignalBlock() {

@@ -1,7 +1,7 @@
 #pragma once
 // Removal of the unpack directory however the process ends: normally (the
 // guard's Finish or destructor), through exit() (an atexit handler), or by
-// SIGINT, SIGTERM or SIGHUP (a handler that removes the tree with plain
+// SIGINT, SIGTERM, SIGHUP or SIGABRT (a handler that removes the tree with plain
 // system calls, then lets the signal take its usual course).
 
 #include <memory>

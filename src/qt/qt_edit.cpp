@@ -31,9 +31,10 @@ QtEdit::QtEdit(QWidget* parent, platform::EditKind kind) {
     line_ = new QLineEdit(parent);
     widget_ = line_;
   }
-  // An editable combo box takes the keys itself and hands them on to its
-  // editor directly, past any filter there: watch both.
   line_->installEventFilter(this);
+  // An editable combo box is its editor's focus proxy: keys and focus
+  // changes reach the box first, which hands keys to the editor directly,
+  // past any filter on the editor.
   if (combo_) combo_->installEventFilter(this);
   QObject::connect(line_, &QLineEdit::textChanged, this, [this] { Raise(on_changed); });
   ApplyLook();
@@ -52,7 +53,7 @@ bool QtEdit::eventFilter(QObject* watched, QEvent* event) {
         Raise(on_enter);
         return true;
       }
-    } else if (event->type() == QEvent::FocusOut && watched == line_) {
+    } else if (event->type() == QEvent::FocusOut) {
       Raise(on_focus_lost);
     }
   }

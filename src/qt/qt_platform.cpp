@@ -145,8 +145,9 @@ int QtPlatform::Run() {
 
 void QtPlatform::Quit() {
   quit_requested_ = true;
-  // Not quit(): that first asks every window to close, and skinned windows
-  // leave that decision to the core, which has made it already.
+  // Not quit(): that first asks every window to close, and the main window
+  // hands such a request to the core, which has already decided; the loop
+  // would go on running.
   QCoreApplication::exit(0);
 }
 

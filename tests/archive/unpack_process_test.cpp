@@ -71,7 +71,7 @@ TEST(UnpackProcess, TwoInstancesUnpackApartAndEachRemovesOnlyItsOwn) {
 TEST(UnpackProcess, SignalsRemoveTheDirectoryAndStillEndTheProcess) {
   TempDir dir;
   const std::string probe = PackagedProbe(dir, {{"Config.KIB", "project"}, {"gfx.x", "<gfx>"}});
-  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGABRT}) {
     SCOPED_TRACE(signal_number);
     TempDir tmp;
     test::Child child({probe, "wait"}, tmp.path());

@@ -107,8 +107,10 @@ def run_windowed(name, packed, home, display, behaviour):
                 if not browser.running():
                     return True
                 for window in browser.windows():
-                    display.move(*display.geometry(window).center)
-                    display.key("Return")
+                    where = display.geometry_or_none(window)
+                    if where:
+                        display.move(*where.center)
+                        display.key("Return")
                 return False
             kibe2e.wait_until(ended_or_box, 40, name + ": the browser to stop", interval=0.3)
             code = browser.wait_exit(10)
@@ -123,8 +125,7 @@ def run_windowed(name, packed, home, display, behaviour):
                 dock = browser.window_of_size(layout.bounds("Dock").size)
                 check(dock, "%s: no dock panel" % name)
                 dock_rect = display.geometry(dock)
-                button = layout.bounds("LookCompact")
-                display.click(*button.moved(dock_rect.x, dock_rect.y).center)
+                display.click(*layout.bounds("LookCompact").moved(dock_rect.x, dock_rect.y).center)
                 check(kibe2e.stays(lambda: browser.running() and browser.main_rect().size == (960, 640), 1.5),
                       "%s: a state with a bad number changed the size or ended the browser" % name)
             if behaviour == "runs" and name == "empty hook pattern":
@@ -135,12 +136,28 @@ def run_windowed(name, packed, home, display, behaviour):
             display.click(*layout.bounds("Exit").moved(origin.x, origin.y).center)
             code = browser.wait_exit(20)
             check(code == 0, "%s: closing ended with %d:\n%s" % (name, code, browser.output()))
-    except AssertionError:
+    except AssertionError as fault:
         print(browser.output())
-        raise
+        raise AssertionError("%s: %s" % (name, fault))
     finally:
         browser.stop()
     check(home.leftovers() == [], "%s: the browser left %r in TMPDIR" % (name, home.leftovers()))
+
+
+def run_without_display(args, work):
+    """The packed demo started where there is no display at all: it says so
+    and ends, and its unpack directory goes with it."""
+    home = kibe2e.Home(os.path.join(work, "no-display"))
+    env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    browser = kibe2e.Browser(None, args.browser, home, env=env)
+    try:
+        code = browser.wait_exit(60)
+    finally:
+        browser.stop()
+    out = browser.output()
+    check(code != 0, "without a display the browser ended with 0:\n" + out)
+    check("display" in out.lower(), "without a display the browser does not say why:\n" + out)
+    check(home.leftovers() == [], "without a display the browser left %r in TMPDIR" % home.leftovers())
 
 
 def scenario(args, work):
@@ -150,6 +167,7 @@ def scenario(args, work):
         run_check(name, packed[name], kibe2e.Home(os.path.join(work, "check-" + str(len(packed)))), code, text)
     if not args.windowed:
         return
+    run_without_display(args, work)
     with kibe2e.Display() as display:
         for number, (name, _, _, _, _, behaviour) in enumerate(CASES):
             run_windowed(name, packed[name], kibe2e.Home(os.path.join(work, "run-%d" % number)), display, behaviour)

@@ -10,7 +10,6 @@ skipped."""
 import argparse
 import ctypes
 import ctypes.util
-import http.server
 import json
 import os
 import shutil
@@ -18,10 +17,8 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import traceback
-import urllib.parse
 
 SKIP_CODE = 77
 SCREEN = (1600, 1000)
@@ -206,6 +203,7 @@ class Display:
             self.grabber = None
         if window_manager:
             need("openbox")
+            need("xprop")
             self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.run("xprop", "-root"), 10,
@@ -252,6 +250,13 @@ class Display:
             key, _, value = line.partition("=")
             values[key] = value
         return Rect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"])
+
+    def geometry_or_none(self, window):
+        """The geometry of a window that may be gone already."""
+        try:
+            return self.geometry(window)
+        except AssertionError:
+            return None
 
     def viewable(self, window):
         result = subprocess.run(["xwininfo", "-id", str(window)], env=self.env(), capture_output=True,
@@ -339,7 +344,8 @@ class Browser:
         self.main = None
 
     def output(self):
-        self.log.flush()
+        if not self.log.closed:
+            self.log.flush()
         with open(self.log_path, errors="replace") as f:
             return f.read()
 
@@ -351,36 +357,54 @@ class Browser:
 
     def find_main_window(self, size=None, timeout=40):
         """The browser's main window: the largest of its visible windows (the
-        panels beside it are smaller), once it has `size` when one is given."""
+        panels beside it are far smaller), once it has `size` when one is
+        given and has kept its X window for a moment (the toolkit replaces
+        the X window when the kind of window changes)."""
+        previous = [None]
+
         def found():
             check(self.running(), "the browser ended before showing its window:\n" + self.output())
             best = None
             for window in self.windows():
-                # Windows come and go while the browser starts (the toolkit
-                # recreates a native window when a web view joins it).
-                try:
-                    rect = self.display.geometry(window)
-                except AssertionError:
+                rect = self.display.geometry_or_none(window)
+                if rect is None or rect.w < 300 or rect.h < 200:
                     continue
                 if best is None or rect.w * rect.h > best[1].w * best[1].h:
                     best = (window, rect)
             if best and (size is None or best[1].size == tuple(size)):
-                return best
+                if previous[0] == best[0]:
+                    return best
+                previous[0] = best[0]
+                time.sleep(0.25)
             return None
         self.main = wait_until(found, timeout, "the main window" + (" at %dx%d" % tuple(size) if size else ""))[0]
         return self.main
 
     def main_rect(self):
-        return self.display.geometry(self.main)
+        rect = self.display.geometry_or_none(self.main)
+        if rect is None:
+            # The toolkit may replace a window's X window (when its kind of
+            # window changes): find it again.
+            self.find_main_window(timeout=10)
+            rect = self.display.geometry(self.main)
+        return rect
 
     def wait_main_size(self, size, timeout=10):
-        return wait_until(lambda: self.main_rect().size == tuple(size) and self.main_rect(), timeout,
-                          "the main window to become %dx%d (it is %r)" % (size[0], size[1], self.main_rect()))
+        last = [None]
+
+        def has_size():
+            last[0] = self.main_rect()
+            return last[0].size == tuple(size) and last[0]
+        try:
+            return wait_until(has_size, timeout, "")
+        except AssertionError:
+            raise AssertionError("the main window did not become %dx%d (it is %r)" % (size[0], size[1], last[0]))
 
     def window_of_size(self, size, visible=True):
         """A top-level window of the browser with this size (a panel is as large as its picture)."""
         for window in self.windows(visible):
-            if self.display.geometry(window).size == tuple(size):
+            rect = self.display.geometry_or_none(window)
+            if rect and rect.size == tuple(size):
                 return window
         return None
 
@@ -430,71 +454,39 @@ class Layout:
         return self.elements[name].get("parent")
 
 
-class Beacon:
-    """A small web server on the loopback interface: probe pages report what
-    they saw by requesting /report?key=value, which the test reads here."""
-
-    def __init__(self):
-        reports = self.reports = []
-        event = self.event = threading.Condition()
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                url = urllib.parse.urlsplit(self.path)
-                if url.path == "/report":
-                    with event:
-                        reports.append(dict(urllib.parse.parse_qsl(url.query, keep_blank_values=True)))
-                        event.notify_all()
-                self.send_response(204)
-                self.end_headers()
-
-            def log_message(self, *args):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.port = self.server.server_address[1]
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
-
-    def url(self):
-        return "http://127.0.0.1:%d/report" % self.port
-
-    def wait(self, key, timeout=20):
-        """The first report that carries `key`."""
-        deadline = time.monotonic() + timeout
-        with self.event:
-            while True:
-                for report in self.reports:
-                    if key in report:
-                        return report
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    raise AssertionError("no page reported %r within %d s (reports: %r)" % (key, timeout, self.reports))
-                self.event.wait(left)
-
-    def close(self):
-        self.server.shutdown()
-        self.server.server_close()
-
-
-def probe_page(path, beacon, script):
-    """Writes a local page that runs `script` once loaded; `report(obj)`
-    sends obj's members to the beacon."""
+def probe_page(path, script):
+    """Writes a local page that runs `script` once loaded. The script's
+    `report(obj)` leaves obj in the demo's note box, which keeps its text
+    between runs: after the browser has closed, `read_report` finds it in
+    the settings (pages may not reach the network here, and the note box is
+    a channel the browser offers anyway)."""
     with open(path, "w") as f:
         f.write("""<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Probe</title></head>
 <body style="background:#fff"><h1>Probe</h1>
 <script>
 function report(obj) {
-  var q = [];
-  for (var k in obj) q.push(encodeURIComponent(k) + "=" + encodeURIComponent(String(obj[k])));
-  new Image().src = "%s?" + q.join("&") + "&t=" + Date.now();
+  var bytes = new TextEncoder().encode(JSON.stringify(obj)), hex = "";
+  for (var i = 0; i < bytes.length; i++) hex += (bytes[i] < 16 ? "0" : "") + bytes[i].toString(16);
+  window.external.SK2Command("Note,Set Text,KIB" + hex);
 }
 window.addEventListener("load", function () {
   try { %s } catch (e) { report({error: String(e)}); }
 });
 </script></body></html>
-""" % (beacon.url(), script))
+""" % script)
+
+
+def read_report(home):
+    """What a probe page reported in a run that has ended, or None."""
+    import re
+    for folder, _, files in os.walk(home.config):
+        for name in files:
+            with open(os.path.join(folder, name), errors="replace") as f:
+                found = re.search(r"KIB([0-9a-f]+)", f.read())
+            if found:
+                return json.loads(bytes.fromhex(found.group(1)).decode("utf-8"))
+    return None
 
 
 def arguments():
@@ -554,20 +546,23 @@ def read_bmp(path):
     return width, abs(height), pixel
 
 
-def outline_agreement(display, background, window, skin, corner, key=(255, 0, 255)):
-    """How well the window's outline follows its skin in the skin's top-left
-    `corner` (w, h), which nine-piece stretching leaves as drawn: the share of
-    key-coloured skin pixels where the screen still shows `background` (the
-    screen before the window came), and the share of other pixels where it
-    does not."""
-    _, _, pixel = read_bmp(skin)
-    now = display.screenshot(Rect(window.x, window.y, corner[0], corner[1]))
+def outline_agreement(display, background, window, skin, corner, key=(255, 0, 255), right=False):
+    """How well the window's outline follows its skin in a corner of `corner`
+    (w, h) pixels that nine-piece stretching leaves as drawn: the top-left
+    one, or the top-right one (which moves with the window's width) when
+    `right`. Gives the share of key-coloured skin pixels where the screen
+    still shows `background` (the screen before the window came), and the
+    share of other pixels where it does not."""
+    skin_width, _, pixel = read_bmp(skin)
+    skin_x = skin_width - corner[0] if right else 0
+    screen_x = window.x + (window.w - corner[0] if right else 0)
+    now = display.screenshot(Rect(screen_x, window.y, corner[0], corner[1]))
     cut = [0, 0]
     kept = [0, 0]
     for y in range(corner[1]):
         for x in range(corner[0]):
-            shows_background = now.pixel(window.x + x, window.y + y) == background.pixel(window.x + x, window.y + y)
-            if pixel(x, y) == key:
+            shows_background = now.pixel(screen_x + x, window.y + y) == background.pixel(screen_x + x, window.y + y)
+            if pixel(skin_x + x, y) == key:
                 cut[0] += 1
                 cut[1] += shows_background
             else:
@@ -583,3 +578,46 @@ def type_address(display, browser, layout, address):
     display.key("ctrl+a")
     display.type(address)
     display.key("Return")
+
+
+def skin_shows(display, window, skin, previous, corner):
+    """The share of the pixels in the skin's top-left `corner` where `skin`
+    differs from `previous` that the screen shows in `skin`'s colour: near 1
+    once the window wears the new skin, near 0 while it wears the old one."""
+    _, _, new = read_bmp(skin)
+    _, _, old = read_bmp(previous)
+    now = display.screenshot(Rect(window.x, window.y, corner[0], corner[1]))
+    differing = [(x, y) for y in range(corner[1]) for x in range(corner[0]) if new(x, y) != old(x, y)]
+    check(differing, "%s and %s look the same" % (skin, previous))
+    return sum(now.pixel(window.x + x, window.y + y) == new(x, y) for x, y in differing) / len(differing)
+
+
+def note_box(browser, layout):
+    """Where the note box of the demo's notes panel is on the screen."""
+    panel = wait_until(lambda: browser.window_of_size(layout.bounds("Notes").size), 10, "the notes panel")
+    where = browser.display.geometry(panel)
+    return layout.bounds("Note").moved(where.x, where.y)
+
+
+def settled_note(browser, layout, timeout=15):
+    """The picture of the note box once it has stopped changing (the panel
+    is painted a moment after it appears)."""
+    box = note_box(browser, layout)
+    last = [browser.display.screenshot(box)]
+
+    def steady():
+        time.sleep(0.3)
+        now = browser.display.screenshot(box)
+        same = now.differing_pixels(last[0]) == 0 and any(now.rgb)
+        last[0] = now
+        return same
+    wait_until(steady, timeout, "the note box to settle")
+    return last[0]
+
+
+def wait_for_report(browser, layout, before, timeout=20):
+    """Waits until a probe page has written its report into the note box,
+    whose picture was `before`."""
+    box = note_box(browser, layout)
+    wait_until(lambda: browser.display.screenshot(box).differing_pixels(before) > 20, timeout,
+               "the page's report in the note box")

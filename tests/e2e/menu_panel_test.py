@@ -1,58 +1,73 @@
 #!/usr/bin/env python3
-"""The menu button drops the menu panel down beside the window; the panel
-stays while the pointer rests on it and hides by itself once the pointer
-leaves it. Picking an item hides it too."""
+"""The menu panel: the menu button shows it, and it hides by itself as soon
+as the pointer is not over it; it stays while the pointer rests on it; an item
+picked from it runs the item's command (a page opens) and hides it.
+
+When the menu does not cover its button (as in the demo), a click on the
+button shows the menu while the pointer is outside it, and the menu hides
+within one test of the pointer. To watch it stay, a page shows it through
+the bridge while the pointer already waits where it appears."""
 
 import os
 
 import kibe2e
 from kibe2e import check
 
-
-def open_menu(browser, display, layout):
-    """Clicks the menu button at its lowest row and goes straight on down
-    into the panel, as a hand does: the panel hides as soon as it finds the
-    pointer outside."""
-    main = browser.main_rect()
-    button = layout.bounds("MenuButton").moved(main.x, main.y)
-    menu = layout.bounds("Menu").moved(main.x - layout.bounds("Main Dialog").x, main.y - layout.bounds("Main Dialog").y)
-    inside = (menu.x + menu.w // 2, menu.y + 24)
-    display.move(button.x + button.w // 2, button.y + button.h - 1)
-    display.run("xdotool", "click", "1", "mousemove", str(inside[0]), str(inside[1]))
-    return menu, inside
+SHOW_AGAIN_AND_AGAIN = "setInterval(function () { window.external.SK2Command('Menu,Show'); }, 700);"
 
 
-def menu_window(browser, layout):
-    return browser.window_of_size(layout.bounds("Menu").size)
+def menu_windows(browser, layout, visible):
+    size = layout.bounds("Menu").size
+    return [w for w in browser.windows(visible) if (browser.display.geometry_or_none(w) or kibe2e.Rect(0, 0, 0, 0)).size == size]
 
 
 def scenario(args, work):
     if not args.windowed:
         raise kibe2e.Skip("this build has no windowed browser")
+    probe = os.path.join(work, "show-menu.htm")
+    kibe2e.probe_page(probe, SHOW_AGAIN_AND_AGAIN)
     with kibe2e.Display() as display:
         home = kibe2e.Home(os.path.join(work, "home"))
         layout = kibe2e.Layout(args.browser, home)
         browser = kibe2e.Browser(display, args.browser, home)
         try:
             browser.find_main_window(size=(960, 640))
-            check(menu_window(browser, layout) is None, "the menu shows before it is asked for")
+            main = browser.main_rect()
+            designed = layout.bounds("Main Dialog")
+            menu = layout.bounds("Menu").moved(main.x - designed.x, main.y - designed.y)
+            check(menu_windows(browser, layout, visible=False) == [], "the menu exists before it is shown")
 
-            menu, inside = open_menu(browser, display, layout)
-            window = kibe2e.wait_until(lambda: menu_window(browser, layout), 5, "the menu panel")
+            # The button shows the menu (its window comes into being); it
+            # hides at once when the pointer on the button is outside it.
+            button = layout.bounds("MenuButton").moved(main.x, main.y).center
+            display.click(*button)
+            window = kibe2e.wait_until(lambda: menu_windows(browser, layout, visible=False), 5,
+                                       "the menu button to show the menu")[0]
+            if not menu.contains(*button):
+                kibe2e.wait_until(lambda: not display.viewable(window), 2,
+                                  "the menu to hide with the pointer outside")
+
+            # Shown while the pointer waits where it appears: it stays.
+            inside = (menu.x + menu.w // 2, menu.y + 60)
+            kibe2e.type_address(display, browser, layout, probe)
+            display.move(*inside)
+            kibe2e.wait_until(lambda: display.viewable(window), 10, "the page to show the menu")
             check(display.geometry(window) == menu, "the menu is at %r, expected %r" % (display.geometry(window), menu))
             check(kibe2e.stays(lambda: display.viewable(window), 1.0), "the menu hid under the pointer")
 
-            # Away from the panel, over the page: it hides by itself.
-            main = browser.main_rect()
+            # The pointer leaves: it hides.
             display.move(main.x + 300, main.y + 300)
-            kibe2e.wait_until(lambda: not display.viewable(window), 2, "the menu to hide once the pointer left")
+            kibe2e.wait_until(lambda: not display.viewable(window), 1, "the menu to hide once the pointer left")
 
-            # Picking an item runs the item's command and hides the menu as well.
-            menu, inside = open_menu(browser, display, layout)
-            kibe2e.wait_until(lambda: menu_window(browser, layout), 5, "the menu panel again")
-            item = layout.bounds("ItemGallery").moved(menu.x, menu.y)
-            display.click(*item.center)
+            # Back on it, an item picked: the item's page opens, the menu hides.
+            display.move(*inside)
+            kibe2e.wait_until(lambda: display.viewable(window), 10, "the menu again")
+            view = kibe2e.Rect(main.x + 240, main.y + 120, 300, 200)
+            before = display.screenshot(view)
+            display.click(*layout.bounds("ItemGallery").moved(menu.x, menu.y).center)
             kibe2e.wait_until(lambda: not display.viewable(window), 2, "the menu to hide after a pick")
+            kibe2e.wait_until(lambda: display.screenshot(view).differing_pixels(before) > 3000, 10,
+                              "the picked page in the main view")
 
             display.click(*layout.bounds("Exit").moved(main.x, main.y).center)
             code = browser.wait_exit()

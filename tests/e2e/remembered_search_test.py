@@ -16,9 +16,8 @@ WORDS = "skins and hooks"
 def scenario(args, work):
     if not args.windowed:
         raise kibe2e.Skip("this build has no windowed browser")
-    beacon = kibe2e.Beacon()
     probe = os.path.join(work, "probe.htm")
-    kibe2e.probe_page(probe, beacon, "report({search: window.external.SK2GetValue('<_Search.text_>')});")
+    kibe2e.probe_page(probe, "report({search: window.external.SK2GetValue('<_Search.text_>')});")
     home = kibe2e.Home(os.path.join(work, "home"))
     with kibe2e.Display() as display:
         layout = kibe2e.Layout(args.browser, home)
@@ -46,9 +45,9 @@ def scenario(args, work):
         browser = kibe2e.Browser(display, args.browser, home)
         try:
             browser.find_main_window(size=(960, 640))
+            before = kibe2e.settled_note(browser, layout)
             kibe2e.type_address(display, browser, layout, probe)
-            seen = beacon.wait("search")
-            check(seen["search"] == WORDS, "after a restart the search box holds %r" % seen["search"])
+            kibe2e.wait_for_report(browser, layout, before)
             main = browser.main_rect()
             display.click(*layout.bounds("Exit").moved(main.x, main.y).center)
             code = browser.wait_exit()
@@ -59,8 +58,9 @@ def scenario(args, work):
             raise
         finally:
             browser.stop()
-            beacon.close()
         check(home.leftovers() == [], "the second run left %r in TMPDIR" % home.leftovers())
+        seen = kibe2e.read_report(home)
+        check(seen and seen.get("search") == WORDS, "after a restart the search box holds %r" % seen)
 
 
 kibe2e.run(scenario)

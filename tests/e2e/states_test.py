@@ -17,11 +17,20 @@ def look(browser, display, layout, button, size):
     return browser.wait_main_size(size)
 
 
-def check_outline(display, background, rect, skin, what):
-    cut, kept = kibe2e.outline_agreement(display, background, rect, skin, (250, 90))
-    check(cut > 0.9 and kept > 0.9,
-          "%s: the outline does not follow %s (key pixels cut: %.0f%%, others kept: %.0f%%)"
-          % (what, os.path.basename(skin), cut * 100, kept * 100))
+def wait_outline(display, background, rect, skin, what):
+    """Waits until the window at `rect` is cut to the outline of `skin`."""
+    last = [None]
+
+    def follows():
+        left = kibe2e.outline_agreement(display, background, rect, skin, (250, 90))
+        right = kibe2e.outline_agreement(display, background, rect, skin, (240, 90), right=True)
+        last[0] = (min(left[0], right[0]), min(left[1], right[1]))
+        return min(last[0]) > 0.95
+    try:
+        kibe2e.wait_until(follows, 15, what)
+    except AssertionError:
+        raise AssertionError("%s: the outline does not follow %s (key pixels cut: %.0f%%, others kept: %.0f%%)"
+                             % (what, os.path.basename(skin), last[0][0] * 100, last[0][1] * 100))
 
 
 def scenario(args, work):
@@ -40,24 +49,20 @@ def scenario(args, work):
             check((rect.x, rect.y) == (designed.x, designed.y),
                   "the window is at %r, designed at %r" % (rect, designed))
             # The dock is a relative panel: it sits where the layout puts it.
-            dock = browser.window_of_size(layout.bounds("Dock").size)
-            check(dock and display.geometry(dock) == layout.bounds("Dock"),
-                  "the dock is not at %r" % layout.bounds("Dock"))
-            kibe2e.wait_until(lambda: kibe2e.outline_agreement(display, background, rect,
-                                                               os.path.join(graphics, "skin_normal.bmp"),
-                                                               (250, 90))[0] > 0.9, 10, "the normal outline")
-            check_outline(display, background, rect, os.path.join(graphics, "skin_normal.bmp"), "at start")
+            kibe2e.wait_until(lambda: (lambda dock: dock and display.geometry_or_none(dock) == layout.bounds("Dock"))(
+                browser.window_of_size(layout.bounds("Dock").size)), 10, "the dock at %r" % layout.bounds("Dock"))
+            wait_outline(display, background, rect, os.path.join(graphics, "skin_normal.bmp"), "the normal outline")
 
-            compact = look(browser, display, layout, "LookCompact", (820, 560))
-            kibe2e.wait_until(lambda: kibe2e.outline_agreement(display, background, compact,
-                                                               os.path.join(graphics, "skin_compact.bmp"),
-                                                               (250, 90))[0] > 0.9, 10, "the compact outline")
-            check_outline(display, background, compact, os.path.join(graphics, "skin_compact.bmp"), "compact")
-
-            popped = look(browser, display, layout, "LookPopped", (760, 520))
-            kibe2e.wait_until(lambda: kibe2e.outline_agreement(display, background, popped,
-                                                               os.path.join(graphics, "skin_popped.bmp"),
-                                                               (250, 90))[0] > 0.9, 10, "the popped outline")
+            # Each look puts on its own skin at its own size.
+            previous = "skin_normal.bmp"
+            for button, size, skin in (("LookCompact", (820, 560), "skin_compact.bmp"),
+                                       ("LookPopped", (760, 520), "skin_popped.bmp")):
+                now = look(browser, display, layout, button, size)
+                wait_outline(display, background, now, os.path.join(graphics, skin), button)
+                kibe2e.wait_until(lambda: kibe2e.skin_shows(display, now, os.path.join(graphics, skin),
+                                                            os.path.join(graphics, previous), (250, 90)) > 0.8,
+                                  10, "%s to show %s" % (button, skin))
+                previous = skin
 
             normal = look(browser, display, layout, "LookNormal", (960, 640))
             check((normal.x, normal.y) == (rect.x, rect.y), "the looks moved the window to %r" % normal)

@@ -108,9 +108,16 @@ TEST(QtEdit, AddressBoxRecordsAddressesNewestFirst) {
   EXPECT_EQ(entered, "typed.example");
   EXPECT_EQ(combo->itemText(0).toStdString(), "typed.example");
 
-  // Choosing from the list enters that address.
-  emit combo->activated(2);
+  // With the keyboard focus in the box, keys reach the combo box first (its
+  // editor's focus proxy), which hands them to the editor past its filters.
+  box.line_edit()->setText("focused.example");
+  PressEnter(combo);
   EXPECT_EQ(enters, 2);
+  EXPECT_EQ(entered, "focused.example");
+
+  // Choosing from the list enters that address.
+  emit combo->activated(3);
+  EXPECT_EQ(enters, 3);
   EXPECT_EQ(entered, "http://b.example/");
 
   for (int i = 0; i < QtEdit::kHistoryLimit + 5; ++i) box.SetText("http://" + std::to_string(i) + ".example/");

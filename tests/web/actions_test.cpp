@@ -241,6 +241,30 @@ TEST(ExecuteAction, SelfRunningListsEndWithinTheBounds) {
   EXPECT_GE(fixture.TextOf("Edit1").size(), static_cast<std::size_t>(kMaxActionNesting - 1));
 }
 
+TEST(ExecuteAction, AVerboseRunNamesTheCutOnce) {
+  TempDir dir;
+  dir.Write("Config.KIB",
+            "KIB\nproject\nObject=Web\nObject=Behaviour\nActionList=Loop\nlist\n"
+            "Object=Action\nTarget=Main Web\nCommand=Loop\nend\n"
+            "Object=Action\nTarget=Main Web\nCommand=Loop\nend\n"
+            "end\nend\nend\n");
+  platform::FakePlatform platform;
+  BuilderOptions options;
+  options.data_dir = dir.dir();
+  options.verbose = true;
+  BrowserWindow window(platform, options);
+  TBAction action(window.builder());
+  action.set_target("Main Web");
+  action.set_command("Loop");
+  ::testing::internal::CaptureStderr();
+  ExecuteAction(action);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  std::size_t lines = 0;
+  for (char c : err) lines += c == '\n';
+  EXPECT_EQ(lines, 1u) << err.substr(0, 300);
+  EXPECT_NE(err.find("nested deeper than 64"), std::string::npos) << err.substr(0, 300);
+}
+
 TEST(ExecuteAction, ProgramStartsCanBeBlockedForARun) {
   WebFixture fixture(kProject);
   auto& shell = fixture.platform().fake_shell();

@@ -26,6 +26,20 @@ var kib = (function () {
       try { return String(b.SK2GetValue(text)); } catch (err) { return fallback === undefined ? "" : fallback; }
     },
 
+    // Tool webs report their page titles to the same "Page Title" labels as
+    // the main view, and at start they finish loading after it. A page of the
+    // main view calls this to put its own title back: it toggles an invisible
+    // character at the end of its title until the label shows it.
+    claimTitle: function () {
+      if (!this.available()) return;
+      var self = this, base = document.title, tries = 0;
+      var timer = setInterval(function () {
+        var shown = self.value("<_PageTitle.text_>", base).replace(/\u200b/g, "");
+        if (shown !== base) document.title = document.title === base ? base + "\u200b" : base;
+        if (++tries >= 12) clearInterval(timer);
+      }, 400);
+    },
+
     // Fills every element with a data-kib attribute with the value of its text.
     fill: function (root) {
       var nodes = (root || document).querySelectorAll("[data-kib]");

@@ -27,11 +27,22 @@ using ExpandedParameter = std::function<std::string()>;
 // runs within one outermost ExecuteAction.
 int g_depth = 0;
 int g_runs = 0;
+// A run cut by a bound cuts every run after it; --verbose names the cut once.
+bool g_cut_reported = false;
+
+// Raised when a bound cuts a run.
+class NestingError : public Error {
+ public:
+  using Error::Error;
+};
 
 class NestingGuard {
  public:
   NestingGuard() {
-    if (g_depth == 0) g_runs = 0;
+    if (g_depth == 0) {
+      g_runs = 0;
+      g_cut_reported = false;
+    }
     ++g_depth;
     ++g_runs;
   }
@@ -41,11 +52,11 @@ class NestingGuard {
 
   void Check() const {
     if (g_depth > kMaxActionNesting) {
-      throw Error("actions nested deeper than " + std::to_string(kMaxActionNesting) +
+      throw NestingError("actions nested deeper than " + std::to_string(kMaxActionNesting) +
                   " levels (an action list that runs itself?)");
     }
     if (g_runs > kMaxActionRunsPerCall) {
-      throw Error("more than " + std::to_string(kMaxActionRunsPerCall) +
+      throw NestingError("more than " + std::to_string(kMaxActionRunsPerCall) +
                   " nested action runs for one action");
     }
   }
@@ -155,6 +166,9 @@ void ExecuteAction(TBAction& action) {
   try {
     guard.Check();
     Dispatch(action);
+  } catch (const NestingError& error) {
+    if (!g_cut_reported) Report(action, error.what());
+    g_cut_reported = true;
   } catch (const std::exception& error) {
     Report(action, error.what());
   } catch (...) {
