@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Start-up time and memory of the windowed browser against the least
+program that shows the same page in one web view (minimal_webview).
+
+Builds nothing: give the build directory (default: build). Both programs
+run alternately, each RUNS times, under one X server (the current DISPLAY,
+or a new one through xvfb-run -a). For each run it reads the time from
+process start to the first loaded page, which each program prints, and the
+sum of Pss over the process and all its descendants (the web engine's
+helper processes) once that page has loaded. It prints the medians and the
+ratios browser / minimal.
+
+    bench/qt/startup_memory.py [BUILD_DIR] [--runs N] [--settle SECONDS]
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+LOADED = re.compile(r"first page loaded after (-?\d+) ms")
+
+CONFIG = """Object=MainDialog
+Width=800
+Height=600
+Position=Center
+NormalState=Normal
+end
+Object=Web
+Startpage=<_currentdir_>/start.htm
+Left=0
+Top=0
+Width=800
+Height=600
+end
+Object=State
+Name=Normal
+Object=Web
+Top=0
+end
+endState
+"""
+
+PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Start</title>
+<style>body { font-family: sans-serif; margin: 2em; }</style></head>
+<body><h1>Start page</h1><p>A small local page with a <a href="#x">link</a>.</p></body></html>
+"""
+
+
+def children_of():
+    """Map of parent pid to its child pids, for every process now."""
+    tree = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                text = f.read()
+        except OSError:
+            continue
+        ppid = int(text[text.rindex(")") + 2:].split()[1])
+        tree.setdefault(ppid, []).append(int(entry))
+    return tree
+
+
+def descendants(pid):
+    tree = children_of()
+    found, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        found.append(p)
+        todo.extend(tree.get(p, []))
+    return found
+
+
+def start_time(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            text = f.read()
+    except OSError:
+        return None
+    return text[text.rindex(")") + 2:].split()[19]
+
+
+def pss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def measure(command, env, settle, timeout=60):
+    """Start the command, wait for its first-page line; returns (ms, PSS KiB)."""
+    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, text=True, start_new_session=True)
+    deadline = time.monotonic() + timeout
+    ms = None
+    output = []
+    pids = []
+    try:
+        for line in process.stdout:
+            output.append(line)
+            match = LOADED.search(line)
+            if match:
+                ms = int(match.group(1))
+                break
+            if time.monotonic() > deadline:
+                break
+        if ms is None:
+            raise RuntimeError(f"{command[0]} showed no loaded page:\n" + "".join(output))
+        time.sleep(settle)
+        pids = [(p, start_time(p)) for p in descendants(process.pid)]
+        memory = sum(pss_kib(p) for p, _ in pids)
+        return ms, memory, len(pids)
+    finally:
+        # The program and its helpers are in their own session.
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+        process.stdout.close()
+        for pid, started in pids:  # helpers that left the session, if still the same
+            if start_time(pid) == started:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("build", nargs="?", default="build")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--warmup", type=int, default=1,
+                        help="uncounted runs of each first (file cache, the browser's profile)")
+    parser.add_argument("--settle", type=float, default=1.0,
+                        help="seconds between the loaded page and the memory reading")
+    args = parser.parse_args()
+
+    browser = os.path.abspath(os.path.join(args.build, "app", "kibrowser"))
+    minimal = os.path.abspath(os.path.join(args.build, "bench", "qt", "minimal_webview"))
+    for program in (browser, minimal):
+        if not os.access(program, os.X_OK):
+            sys.exit(f"not built: {program}")
+
+    if not os.environ.get("DISPLAY") and not os.environ.get("KIB_BENCH_UNDER_XVFB"):
+        if not shutil.which("xvfb-run"):
+            sys.exit("no DISPLAY and no xvfb-run")
+        env = dict(os.environ, KIB_BENCH_UNDER_XVFB="1")
+        sys.exit(subprocess.call(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
+                                  sys.executable, os.path.abspath(__file__)] + sys.argv[1:],
+                                 env=env))
+
+    env = dict(os.environ)
+    env.setdefault("QT_QPA_PLATFORM", "xcb")
+    # The same engine flags for both: the browser adds these itself.
+    flags = env.get("QTWEBENGINE_CHROMIUM_FLAGS", "").split()
+    if os.geteuid() == 0 and "--no-sandbox" not in flags:
+        flags.append("--no-sandbox")
+    render_nodes = os.listdir("/dev/dri") if os.path.isdir("/dev/dri") else []
+    if not any(n.startswith("renderD") for n in render_nodes) and "--disable-gpu" not in flags:
+        flags.append("--disable-gpu")
+    env["QTWEBENGINE_CHROMIUM_FLAGS"] = " ".join(flags)
+    with tempfile.TemporaryDirectory(prefix="kib-startup-") as project:
+        with open(os.path.join(project, "Config.KIB"), "w") as f:
+            f.write(CONFIG)
+        page = os.path.join(project, "start.htm")
+        with open(page, "w") as f:
+            f.write(PAGE)
+        home = os.path.join(project, "home")
+        os.mkdir(home)
+        env["HOME"] = home  # a fresh profile and settings for every program
+        commands = {
+            "kibrowser": [browser, "--verbose", "--exit-after", "120", project],
+            "minimal": [minimal, page, "800", "600"],
+        }
+        env_for = {"kibrowser": env, "minimal": dict(env, MINIMAL_WEBVIEW_HOLD_MS="120000")}
+        results = {name: [] for name in commands}
+        for run in range(-args.warmup, args.runs):
+            for name, command in commands.items():
+                ms, memory, count = measure(command, env_for[name], args.settle)
+                if run < 0:
+                    print(f"warm-up  {name:10s} {ms:6d} ms", flush=True)
+                    continue
+                results[name].append((ms, memory))
+                print(f"run {run + 1} {name:10s} {ms:6d} ms  {memory / 1024:8.1f} MiB PSS"
+                      f"  ({count} processes)", flush=True)
+
+    medians = {name: (statistics.median(r[0] for r in rows), statistics.median(r[1] for r in rows))
+               for name, rows in results.items()}
+    for name, (ms, memory) in medians.items():
+        print(f"median {name:10s} {ms:8.0f} ms  {memory / 1024:8.1f} MiB PSS")
+    browser_ms, browser_mem = medians["kibrowser"]
+    minimal_ms, minimal_mem = medians["minimal"]
+    print(f"ratio kibrowser/minimal: start-up {browser_ms / minimal_ms:.2f}x"
+          f"  PSS {browser_mem / minimal_mem:.2f}x")
+    with open("/proc/loadavg") as f:
+        print("load average:", " ".join(f.read().split()[:3]))
+
+
+if __name__ == "__main__":
+    main()
