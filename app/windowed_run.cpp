@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -19,6 +20,14 @@ namespace kib {
 
 namespace {
 
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
 bool SaveScreen(const std::string& file) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return false;
@@ -28,6 +37,13 @@ bool SaveScreen(const std::string& file) {
 }  // namespace
 
 int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
+  // Without any display the toolkit gives up by aborting; say what is
+  // missing and end like any other failed start instead.
+  if (!HasDisplay()) {
+    std::cerr << "kibrowser: no display to show the browser on (DISPLAY is not set); "
+                 "kibrowser --check checks a project without one\n";
+    return 1;
+  }
   qt::QtPlatformOptions platform_options;
   platform_options.verbose = options.verbose;
   qt::QtPlatform platform(argc, argv, platform_options);

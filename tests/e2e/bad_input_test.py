@@ -155,8 +155,8 @@ def run_without_display(args, work):
     finally:
         browser.stop()
     out = browser.output()
-    check(code != 0, "without a display the browser ended with 0:\n" + out)
-    check("display" in out.lower(), "without a display the browser does not say why:\n" + out)
+    check(code == 1, "without a display the browser ended with %d:\n%s" % (code, out))
+    check(out.count("kibrowser: ") == 1 and "display" in out, "without a display the browser does not say why:\n" + out)
     check(home.leftovers() == [], "without a display the browser left %r in TMPDIR" % home.leftovers())
 
 

@@ -3,10 +3,10 @@
 as the pointer is not over it; it stays while the pointer rests on it; an item
 picked from it runs the item's command (a page opens) and hides it.
 
-When the menu does not cover its button (as in the demo), a click on the
-button shows the menu while the pointer is outside it, and the menu hides
-within one test of the pointer. To watch it stay, a page shows it through
-the bridge while the pointer already waits where it appears."""
+The demo's menu opens over its own button, so a click shows it under the
+pointer and it stays; a menu that does not cover its button would hide
+within one test of the pointer. A page also shows it through the bridge
+while the pointer already waits where it appears."""
 
 import os
 
@@ -43,7 +43,10 @@ def scenario(args, work):
             display.click(*button)
             window = kibe2e.wait_until(lambda: menu_windows(browser, layout, visible=False), 5,
                                        "the menu button to show the menu")[0]
-            if not menu.contains(*button):
+            if menu.contains(*button):
+                check(kibe2e.stays(lambda: display.viewable(window), 1.0),
+                      "the menu hid although it opened under the pointer on its button")
+            else:
                 kibe2e.wait_until(lambda: not display.viewable(window), 2,
                                   "the menu to hide with the pointer outside")
 
