@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""What a person sees change under the pointer and with the page: an image
+button shows its mouse-over look when the pointer rests on it and its pressed
+look while the button is held; the "Page Title" label follows the title of
+each page the main view opens."""
+
+import os
+
+import kibe2e
+from kibe2e import check
+
+
+def write_page(path, title):
+    with open(path, "w", encoding="utf-8") as page:
+        page.write("<!DOCTYPE html><html><head><title>%s</title></head>"
+                   "<body><h1>%s</h1></body></html>" % (title, title))
+
+
+SAME = 20  # differing pixels below this count as the same picture
+
+
+def settled(display, rect):
+    """The picture in `rect` once it has stopped changing."""
+    shot = display.screenshot(rect)
+    def steady():
+        nonlocal shot
+        previous, shot = shot, display.screenshot(rect)
+        return shot.differing_pixels(previous) == 0
+    kibe2e.wait_until(steady, 5, "a steady picture", interval=0.2)
+    return shot
+
+
+def changed(display, rect, reference, what, timeout=5):
+    """The picture in `rect` once it differs from `reference`."""
+    found = []
+    def differs():
+        shot = display.screenshot(rect)
+        if shot.differing_pixels(reference) > SAME:
+            found.append(shot)
+            return True
+        return False
+    kibe2e.wait_until(differs, timeout, what)
+    return settled(display, rect) if found else None
+
+
+def scenario(args, work):
+    if not args.windowed:
+        raise kibe2e.Skip("this build has no windowed browser")
+    first = os.path.join(work, "first.htm")
+    second = os.path.join(work, "second.htm")
+    write_page(first, "First page WWWWWWWW")
+    write_page(second, "Second page iiii")
+    with kibe2e.Display() as display:
+        home = kibe2e.Home(os.path.join(work, "home"))
+        layout = kibe2e.Layout(args.browser, home)
+        browser = kibe2e.Browser(display, args.browser, home)
+        try:
+            browser.find_main_window(size=(960, 640))
+            main = browser.main_rect()
+
+            # The button's looks: normal, under the pointer, held down.
+            button = layout.bounds("Refresh").moved(main.x, main.y)
+            display.move(main.x + 500, main.y + 300)
+            normal = settled(display, button)
+            display.move(*button.center)
+            hover = changed(display, button, normal, "the mouse-over look")
+            display.run("xdotool", "mousedown", "1")
+            changed(display, button, hover, "the pressed look")
+            display.run("xdotool", "mouseup", "1")
+            display.move(main.x + 500, main.y + 300)
+            kibe2e.wait_until(lambda: display.screenshot(button).differing_pixels(normal) <= SAME, 5,
+                              "the normal look once the pointer has left")
+
+            # The title label follows the page of the main view.
+            label = layout.bounds("PageTitle").moved(main.x, main.y)
+            shots = []
+            for page in (first, second):
+                before = display.screenshot(label)
+                kibe2e.type_address(display, browser, layout, page)
+                shots.append(changed(display, label, before,
+                                     "the title label to show the title of %s" % os.path.basename(page), 15))
+            check(shots[0].differing_pixels(shots[1]) > SAME, "both pages left the same title label")
+
+            display.click(*layout.bounds("Exit").moved(main.x, main.y).center)
+            code = browser.wait_exit()
+            check(code == 0, "the exit button ended the browser with %d" % code)
+        except AssertionError:
+            display.save_screen(os.path.join(work, "failure.png"))
+            print(browser.output())
+            raise
+        finally:
+            browser.stop()
+
+
+if __name__ == "__main__":
+    kibe2e.run(scenario)
