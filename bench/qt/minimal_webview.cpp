@@ -10,37 +10,9 @@
 #include <QUrl>
 #include <QWebEngineView>
 #include <cstdio>
-#include <ctime>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
-namespace {
-
-// Milliseconds since the process started (its start time in /proc/self/stat
-// is in clock ticks since boot); -1 when that cannot be read.
-long long ProcessAgeMs() {
-  std::ifstream stat("/proc/self/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return -1;
-  const std::size_t name_end = line.rfind(')');
-  if (name_end == std::string::npos) return -1;
-  std::istringstream fields(line.substr(name_end + 2));
-  std::string field;
-  for (int i = 3; i < 22 && fields >> field; ++i) {
-  }
-  unsigned long long start_ticks = 0;
-  if (!(fields >> start_ticks)) return -1;
-  timespec now{};
-  if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
-  const long ticks_per_second = sysconf(_SC_CLK_TCK);
-  if (ticks_per_second <= 0) return -1;
-  const long long now_ms = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-  return now_ms - static_cast<long long>(start_ticks * 1000 / ticks_per_second);
-}
-
-}  // namespace
+#include "base/process_age.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -55,7 +27,7 @@ int main(int argc, char** argv) {
   QWebEngineView view;
   view.resize(argc >= 4 ? std::stoi(argv[2]) : 960, argc >= 4 ? std::stoi(argv[3]) : 640);
   QObject::connect(&view, &QWebEngineView::loadFinished, &app, [&](bool ok) {
-    std::printf("minimal_webview: first page loaded after %lld ms%s\n", ProcessAgeMs(),
+    std::printf("minimal_webview: first page loaded after %lld ms%s\n", kib::ProcessAgeMs(),
                 ok ? "" : " (load failed)");
     std::fflush(stdout);
     QTimer::singleShot(hold_ms, &app, &QApplication::quit);

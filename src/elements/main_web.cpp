@@ -30,18 +30,7 @@ void TBMainWeb::set_browser(platform::WebView* browser) {
 }
 
 void TBMainWeb::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) {
-  ++index;
-  while (lines.at(index) != "end") {
-    const std::string& line = lines.at(index);
-    if (line == "Object=Hooks") {
-      hooks_->LoadBlock(lines, index, mode);
-    } else if (line == "Object=Behaviour") {
-      behaviour().LoadBlock(lines, index, mode);
-    } else {
-      ApplyProperty(line, mode);
-    }
-    ++index;
-  }
+  LoadWebBlock(*this, *hooks_, lines, index, mode);
 }
 
 void TBMainWeb::ApplyProperty(const std::string& line, LoadMode /*mode*/) {

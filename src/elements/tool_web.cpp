@@ -51,18 +51,7 @@ TBToolWeb::~TBToolWeb() {
 }
 
 void TBToolWeb::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) {
-  ++index;
-  while (lines.at(index) != "end") {
-    const std::string& line = lines.at(index);
-    if (line == "Object=Hooks") {
-      hooks_->LoadBlock(lines, index, mode);
-    } else if (line == "Object=Behaviour") {
-      behaviour().LoadBlock(lines, index, mode);
-    } else {
-      ApplyProperty(line, mode);
-    }
-    ++index;
-  }
+  LoadWebBlock(*this, *hooks_, lines, index, mode);
 }
 
 void TBToolWeb::ApplyProperty(const std::string& line, LoadMode mode) {

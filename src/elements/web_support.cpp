@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "base/project_path.h"
+#include "elements/behaviour.h"
 #include "elements/builder.h"
+#include "elements/control.h"
+#include "elements/hooks.h"
 #include "elements/main_dialog.h"
 #include "elements/parent_window.h"
 #include "platform/dialogs.h"
@@ -56,6 +59,22 @@ platform::NativeWindow* MainWindowOf(TSKBuilder& window) {
 
 platform::NativeWindow* FindParentWindow(TSKBuilder& window, const std::string& name) {
   return window.FindParentControl(name);
+}
+
+void LoadWebBlock(TBControl& view, TBHooks& hooks, const ProjectLines& lines, std::size_t& index,
+                  LoadMode mode) {
+  ++index;
+  while (lines.at(index) != "end") {
+    const std::string& line = lines.at(index);
+    if (line == "Object=Hooks") {
+      hooks.LoadBlock(lines, index, mode);
+    } else if (line == "Object=Behaviour") {
+      view.behaviour().LoadBlock(lines, index, mode);
+    } else {
+      view.ApplyProperty(line, mode);
+    }
+    ++index;
+  }
 }
 
 }  // namespace kib

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/geometry.h"
+#include "elements/kib.h"
 
 namespace kib::platform {
 class NativeWindow;
@@ -16,6 +17,8 @@ class WebView;
 namespace kib {
 
 class TSKBuilder;
+class TBControl;
+class TBHooks;
 
 // The data directory followed by the project-relative path ("help\a.htm"),
 // with the path's letter case matched on disk when the file exists.
@@ -42,5 +45,10 @@ platform::NativeWindow* MainWindowOf(TSKBuilder& window);
 // child controls: the main window ("Main Dialog") or a panel's window. The
 // main view and the other controls hold no web view here.
 platform::NativeWindow* FindParentWindow(TSKBuilder& window, const std::string& name);
+
+// The block loop of the two web elements: "Object=Hooks" and
+// "Object=Behaviour" open nested blocks, every other line is the view's own.
+void LoadWebBlock(TBControl& view, TBHooks& hooks, const ProjectLines& lines, std::size_t& index,
+                  LoadMode mode);
 
 }  // namespace kib
