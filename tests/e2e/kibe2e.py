@@ -546,6 +546,27 @@ def read_bmp(path):
     return width, abs(height), pixel
 
 
+def shown_picture(display, rect, pictures, key=(255, 0, 255)):
+    """Which of `pictures` (name -> BMP path, all of `rect`'s size) the screen
+    shows in `rect`, or None. Only pixels where the pictures disagree and none
+    is key-coloured decide; a picture is shown when the screen agrees with it
+    on nine in ten of them."""
+    read = {name: read_bmp(path)[2] for name, path in pictures.items()}
+    now = display.screenshot(rect)
+    deciding = []
+    for y in range(rect.h):
+        for x in range(rect.w):
+            colours = {name: pixel(x, y) for name, pixel in read.items()}
+            if key not in colours.values() and len(set(colours.values())) > 1:
+                deciding.append((x, y, colours))
+    check(deciding, "the pictures %s look the same" % ", ".join(pictures))
+    for name in pictures:
+        agree = sum(now.pixel(rect.x + x, rect.y + y) == colours[name] for x, y, colours in deciding)
+        if agree >= 0.9 * len(deciding):
+            return name
+    return None
+
+
 def outline_agreement(display, background, window, skin, corner, key=(255, 0, 255), right=False):
     """How well the window's outline follows its skin in a corner of `corner`
     (w, h) pixels that nine-piece stretching leaves as drawn: the top-left

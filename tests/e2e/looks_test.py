@@ -58,18 +58,24 @@ def scenario(args, work):
             browser.find_main_window(size=(960, 640))
             main = browser.main_rect()
 
-            # The button's looks: normal, under the pointer, held down.
+            # The button's looks: normal, under the pointer, held down, and
+            # normal again once the pointer has gone.
             button = layout.bounds("Refresh").moved(main.x, main.y)
+            looks = {look: os.path.join(args.demo, "Graphics", "refresh_%s.bmp" % letter)
+                     for look, letter in (("normal", "n"), ("over", "h"), ("pressed", "p"))}
+
+            def expect_look(look, what):
+                kibe2e.wait_until(lambda: kibe2e.shown_picture(display, button, looks) == look, 5, what)
+
             display.move(main.x + 500, main.y + 300)
-            normal = settled(display, button)
+            expect_look("normal", "the normal look")
             display.move(*button.center)
-            hover = changed(display, button, normal, "the mouse-over look")
+            expect_look("over", "the mouse-over look")
             display.run("xdotool", "mousedown", "1")
-            changed(display, button, hover, "the pressed look")
+            expect_look("pressed", "the pressed look")
             display.run("xdotool", "mouseup", "1")
             display.move(main.x + 500, main.y + 300)
-            kibe2e.wait_until(lambda: display.screenshot(button).differing_pixels(normal) <= SAME, 5,
-                              "the normal look once the pointer has left")
+            expect_look("normal", "the normal look once the pointer has left")
 
             # The title label follows the page of the main view.
             label = layout.bounds("PageTitle").moved(main.x, main.y)

@@ -196,5 +196,37 @@ TEST(QtSurface, ChildSurfaceTakesInputInItsShapeOnly) {
   EXPECT_EQ(surface.widget()->toolTip(), QString::fromUtf8("Zur\xC3\xBC" "ck"));
 }
 
+TEST(QtSurface, PointerLeavingAfterAHeldPressIsReportedAsALeave) {
+  KIB_REQUIRE_DISPLAY();
+  QtWindow window;
+  window.SetBounds({300, 300, 200, 100});
+  window.SetVisible(true);
+  QtSurface surface(window.widget());
+  std::vector<std::string> log;
+  // Capture while the button is held, as the core's surfaces do.
+  surface.events.on_mouse_down = [&](const platform::MouseEvent&) {
+    surface.SetMouseCapture(true);
+    log.push_back("down");
+  };
+  surface.events.on_mouse_up = [&](const platform::MouseEvent&) {
+    surface.SetMouseCapture(false);
+    log.push_back("up");
+  };
+  surface.events.on_mouse_enter = [&] { log.push_back("enter"); };
+  surface.events.on_mouse_leave = [&] { log.push_back("leave"); };
+  surface.SetBounds({20, 20, 40, 40});
+  surface.SetVisible(true);
+  ASSERT_TRUE(WaitFor([&] { return surface.widget()->isVisible(); }));
+  test::Spin(300);
+  if (!Xdotool({"mousemove", "340", "340"})) GTEST_SKIP() << "xdotool is missing";
+  ASSERT_TRUE(WaitFor([&] { return !log.empty(); }, 5000));
+  ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+  ASSERT_TRUE(WaitFor([&] { return log.back() == "down"; }, 5000));
+  // The release and the move away arrive together, as on a busy machine.
+  ASSERT_TRUE(Xdotool({"mouseup", "1", "mousemove", "450", "370"}));
+  ASSERT_TRUE(WaitFor([&] { return log.back() == "leave"; }, 3000));
+  EXPECT_EQ(log, (std::vector<std::string>{"enter", "down", "up", "leave"}));
+}
+
 }  // namespace
 }  // namespace kib::qt
