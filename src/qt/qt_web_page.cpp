@@ -8,18 +8,19 @@
 namespace kib::qt {
 
 WebPage::WebPage(QtWebView& owner, QWebEngineProfile& profile, QObject* parent)
-    : QWebEnginePage(&profile, parent), owner_(owner) {}
+    : QWebEnginePage(&profile, parent), owner_(&owner) {}
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
+  if (!owner_) return false;
   const bool typed = type == NavigationTypeTyped;
   const bool reload_or_redirect = type == NavigationTypeReload || type == NavigationTypeRedirect;
-  return owner_.OnNavigationRequest(url, typed, reload_or_redirect, is_main_frame);
+  return owner_->OnNavigationRequest(url, typed, reload_or_redirect, is_main_frame);
 }
 
 bool WebPage::javaScriptPrompt(const QUrl& origin, const QString& message,
                                const QString& default_value, QString* result) {
   if (message == BridgeMarker()) {
-    *result = owner_.OnBridgeCall(default_value, origin);
+    if (owner_) *result = owner_->OnBridgeCall(default_value, origin);
     return true;
   }
   return QWebEnginePage::javaScriptPrompt(origin, message, default_value, result);

@@ -11,6 +11,9 @@ class QtWebView;
 class WebPage final : public QWebEnginePage {
  public:
   WebPage(QtWebView& owner, QWebEngineProfile& profile, QObject* parent);
+  // The owner is gone: the page refuses every navigation and bridge call
+  // for the little time it still lives.
+  void Detach() { owner_ = nullptr; }
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
@@ -20,7 +23,7 @@ class WebPage final : public QWebEnginePage {
                                 int line, const QString& source) override;
 
  private:
-  QtWebView& owner_;
+  QtWebView* owner_;
 };
 
 }  // namespace kib::qt

@@ -40,6 +40,7 @@ namespace kib::qt {
 namespace {
 
 const char kHomePage[] = "about:blank";
+const int kFileResolution = 300;
 
 std::string persistent_profile_name;
 
@@ -70,6 +71,14 @@ void ReportFirstLoad(const QUrl& url) {
   reported = true;
   VerboseLog("first page loaded after " + std::to_string(ProcessAgeMs()) + " ms: " +
              FromQUrl(url));
+}
+
+// The engine hands each page over as a picture at the printer's resolution;
+// for a file or a preview, 1200 dots per inch would take half a gigabyte and
+// seconds per page for no visible gain.
+void LimitFileResolution(QPrinter& printer) {
+  if (printer.outputFormat() == QPrinter::PdfFormat && printer.resolution() > kFileResolution)
+    printer.setResolution(kFileResolution);
 }
 
 QUrl Normalized(const QUrl& url) {
@@ -168,6 +177,31 @@ QtWebView::QtWebView(QWidget* parent) {
 }
 
 QtWebView::~QtWebView() {
+  if (view_ && printing_) {
+    // The engine still prints on the printer, from a thread of its own: the
+    // view, its page and the printer stay, out of sight, until it is done.
+    // (Stopping the page now would bring the engine down; it goes quiet instead.)
+    page_->Detach();
+    page_->setAudioMuted(true);
+    QWebEngineView* view = view_;
+    WebPage* page = page_;
+    view->hide();
+    view->setParent(nullptr);
+    std::shared_ptr<QPrinter> printer(std::move(printer_));
+    connect(
+        view, &QWebEngineView::printFinished, view,
+        [view, page, printer] {
+          // Not from inside the view's own signal.
+          QTimer::singleShot(0, [view, page, printer] {
+            view->setPage(nullptr);
+            delete page;
+            delete view;
+          });
+        },
+        Qt::SingleShotConnection);
+    view_ = nullptr;
+    page_ = nullptr;
+  }
   // The page goes before its view.
   if (view_) {
     view_->setPage(nullptr);
@@ -406,8 +440,7 @@ void QtWebView::OrganizeFavorites() {
 
 QWidget* QtWebView::DialogParent() const { return view_ ? view_->window() : nullptr; }
 
-void QtWebView::Print(bool dialog) {
-  if (printing_ || !view_) return;
+QPrinter& QtWebView::Printer() {
   if (!printer_) {
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     // Three quarters of an inch all round, portrait.
@@ -415,19 +448,36 @@ void QtWebView::Print(bool dialog) {
                                         QMarginsF(19.05, 19.05, 19.05, 19.05),
                                         QPageLayout::Millimeter));
   }
-  if (dialog || QPrinterInfo::defaultPrinter().isNull()) {
-    QPrintDialog chooser(printer_.get(), DialogParent());
-    if (chooser.exec() != QDialog::Accepted) return;
+  return *printer_;
+}
+
+bool QtWebView::PrinterChosen() {
+  QPrinter& printer = Printer();
+  // Without a printer of the system the printer writes a file, and a file
+  // needs a name before anything can be printed to it.
+  if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
+  return printer.isValid() && !printer.printerName().isEmpty();
+}
+
+void QtWebView::Print(bool dialog) {
+  if (printing_ || !view_) return;
+  QPrinter& printer = Printer();
+  // Printing without a dialog needs somewhere to print to: the system's
+  // printer, or what an earlier dialog chose.
+  if (dialog || !PrinterChosen()) {
+    QPrintDialog chooser(&printer, DialogParent());
+    if (chooser.exec() != QDialog::Accepted || !view_) return;
   }
+  LimitFileResolution(printer);
   printing_ = true;
-  view_->print(printer_.get());
+  view_->print(&printer);
 }
 
 void QtWebView::PrintPreview() {
   if (printing_ || !view_) return;
-  if (!printer_) Print(false);
-  QPrintPreviewDialog preview(printer_.get(), DialogParent());
+  QPrintPreviewDialog preview(&Printer(), DialogParent());
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+    if (!view_) return;
     // The preview paints synchronously; the engine prints asynchronously.
     QEventLoop loop;
     bool done = false;
@@ -435,6 +485,7 @@ void QtWebView::PrintPreview() {
       done = true;
       loop.quit();
     });
+    LimitFileResolution(*printer);
     printing_ = true;
     view_->print(printer);
     if (!done) loop.exec();
@@ -444,6 +495,30 @@ void QtWebView::PrintPreview() {
   preview.exec();
 }
 
+void QtWebView::PageSetup() {
+  if (printing_) return;
+  QPageSetupDialog setup(&Printer(), DialogParent());
+  setup.exec();
+}
+
+void QtWebView::SaveAs() {
+  const QString html_only = tr("Web page, HTML only (*.html *.htm)");
+  const QString archive = tr("Web archive (*.mhtml)");
+  const QString name = page_->title().isEmpty() ? QStringLiteral("page") : page_->title();
+  QString filter;
+  const QString path = QFileDialog::getSaveFileName(
+      DialogParent(), tr("Save as"), QDir::home().filePath(name + QStringLiteral(".html")),
+      tr("Web page, complete (*.html *.htm)") + QStringLiteral(";;") + html_only +
+          QStringLiteral(";;") + archive,
+      &filter);
+  if (path.isEmpty() || !page_) return;
+  auto format = QWebEngineDownloadRequest::CompleteHtmlSaveFormat;
+  if (filter == html_only) format = QWebEngineDownloadRequest::SingleHtmlSaveFormat;
+  if (filter == archive || path.endsWith(QLatin1String(".mhtml"), Qt::CaseInsensitive))
+    format = QWebEngineDownloadRequest::MimeHtmlSaveFormat;
+  page_->save(path, format);
+}
+
 void QtWebView::ExecDocumentCommand(platform::DocumentCommand command) {
   if (!has_document_ || !page_) return;
   using platform::DocumentCommand;
@@ -451,12 +526,7 @@ void QtWebView::ExecDocumentCommand(platform::DocumentCommand command) {
     case DocumentCommand::Print: Print(false); break;
     case DocumentCommand::PrintSetup: Print(true); break;
     case DocumentCommand::PrintPreview: PrintPreview(); break;
-    case DocumentCommand::PageSetup: {
-      if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-      QPageSetupDialog setup(printer_.get(), DialogParent());
-      setup.exec();
-      break;
-    }
+    case DocumentCommand::PageSetup: PageSetup(); break;
     case DocumentCommand::Copy: page_->triggerAction(QWebEnginePage::Copy); break;
     case DocumentCommand::Cut: page_->triggerAction(QWebEnginePage::Cut); break;
     case DocumentCommand::Paste: page_->triggerAction(QWebEnginePage::Paste); break;
@@ -468,19 +538,7 @@ void QtWebView::ExecDocumentCommand(platform::DocumentCommand command) {
       if (ok) page_->findText(text);
       break;
     }
-    case DocumentCommand::SaveAs: {
-      const QString name = page_->title().isEmpty() ? QStringLiteral("page") : page_->title();
-      const QString path = QFileDialog::getSaveFileName(
-          DialogParent(), tr("Save as"), QDir::home().filePath(name + QStringLiteral(".html")),
-          tr("Web page, complete (*.html *.htm);;Web page, HTML only (*.html *.htm);;"
-             "Web archive (*.mhtml)"));
-      if (path.isEmpty()) break;
-      auto format = QWebEngineDownloadRequest::CompleteHtmlSaveFormat;
-      if (path.endsWith(QLatin1String(".mhtml"), Qt::CaseInsensitive))
-        format = QWebEngineDownloadRequest::MimeHtmlSaveFormat;
-      page_->save(path, format);
-      break;
-    }
+    case DocumentCommand::SaveAs: SaveAs(); break;
     case DocumentCommand::Properties:
       QMessageBox::information(DialogParent(), tr("Properties"),
                                tr("Title: %1\nAddress: %2")

@@ -73,8 +73,14 @@ class QtWebView final : public QObject, public platform::WebView {
   void OnNewWindow(class QWebEngineNewWindowRequest& request);
   void OnGeometryRequest(const QRect& geometry);
   void OnWindowScript(const std::string& function, int x, int y);
+  // The printer every print of this view uses; its page layout and
+  // destination stay as the dialogs left them.
+  QPrinter& Printer();
+  bool PrinterChosen();
   void Print(bool dialog);
   void PrintPreview();
+  void PageSetup();
+  void SaveAs();
   QWidget* DialogParent() const;
 
   QPointer<QWidget> container_;
