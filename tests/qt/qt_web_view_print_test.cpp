@@ -123,7 +123,7 @@ class WebViewPrintTest : public WebViewTest {
         "<html><head><title>Sheets</title></head><body>"
         "<div style='break-after: page'>one</div><div style='break-after: page'>two</div>"
         "<div>three</div></body></html>");
-    return LoadAndWaitForTitle(page, "Sheets");
+    return LoadAndWaitForTitle(page, "Sheets") && WaitFor([&] { return completes_ > 0; });
   }
   QString OutFile(const QString& name) const { return QDir(out_.path()).filePath(name); }
   // Runs a command that may open a dialog (its loop answers the watch), then
@@ -270,8 +270,10 @@ TEST_F(WebViewPrintTest, SaveAsWritesThePageInTheChosenForm) {
   const std::string page = pages_.Write(
       "saved.html",
       "<html><head><title>Saved</title><link rel=stylesheet href='look.css'></head>"
-      "<body><p>kept words</p><script>document.body.append('written by script')</script></body></html>");
+      "<body><p>kept words</p><script>document.body.append('written ' + 'by script')</script></body></html>");
   ASSERT_TRUE(LoadAndWaitForTitle(page, "Saved"));
+  // Saving a page that is still loading stops it where it is.
+  ASSERT_TRUE(WaitFor([&] { return completes_ > 0; }));
 
   std::vector<QPointer<QWebEngineDownloadRequest>> saves;
   const auto connection = QObject::connect(
@@ -279,6 +281,7 @@ TEST_F(WebViewPrintTest, SaveAsWritesThePageInTheChosenForm) {
       [&](QWebEngineDownloadRequest* request) { saves.emplace_back(request); });
 
   const SaveCase cases[] = {
+      // The page as it stands, scripts' work included.
       {"complete.html", 0, "written by script", true},
       {"only.html", 1, "kept words", false},
       {"archive.mhtml", 2, "rgb(1, 2, 3)", false},
