@@ -1,6 +1,10 @@
 // window.external round trips against a bare prompt round trip in the same
 // run: the page answers 1000 calls per iteration, timed inside the page.
-// Read BM_BridgeGetValue as a ratio to BM_BarePrompt. Needs a display:
+// Read BM_BridgeGetValue as a ratio to BM_BarePrompt, or the `ratio` counter
+// of BM_BridgeVsPrompt, which times both in every iteration (alternating
+// which goes first) and so holds up better on a busy machine.
+// BM_AnswerBridgeCall is the host's share of one call, without a page.
+// Needs a display:
 //   xvfb-run -a build/bench/qt/qt_bridge_bench
 
 #include <benchmark/benchmark.h>
@@ -15,6 +19,7 @@
 #include <memory>
 
 #include "qt/qt_platform.h"
+#include "qt/qt_script_bridge.h"
 #include "qt/qt_web_page.h"
 #include "qt/qt_web_view.h"
 
@@ -109,11 +114,54 @@ void Run(benchmark::State& state, bool bridge) {
   state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
 }
 
+void BM_BridgeVsPrompt(benchmark::State& state) {
+  Harness* h = TheHarness();
+  if (!h || !h->ready) {
+    state.SkipWithError("needs a display (xvfb-run)");
+    return;
+  }
+  const QString bridge_call = QStringLiteral("window.external.SK2GetValue('<_state_>')");
+  const QString bare_call = QStringLiteral("prompt('x', '')");
+  double bridge_total = 0, bare_total = 0;
+  std::int64_t round = 0;
+  for (auto _ : state) {
+    double bridge = 0, bare = 0;
+    if (round++ % 2 == 0) {
+      bridge = h->Time(*h->bridge_view->page(), bridge_call);
+      bare = h->Time(*h->bare_view->page(), bare_call);
+    } else {
+      bare = h->Time(*h->bare_view->page(), bare_call);
+      bridge = h->Time(*h->bridge_view->page(), bridge_call);
+    }
+    bridge_total += bridge;
+    bare_total += bare;
+    state.SetIterationTime(bridge);
+  }
+  state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+  const double calls = static_cast<double>(round) * kCallsPerIteration;
+  state.counters["bridge_us"] = bridge_total * 1e6 / calls;
+  state.counters["prompt_us"] = bare_total * 1e6 / calls;
+  state.counters["ratio"] = bridge_total / bare_total;
+}
+
+// The host's work for one call: decoding the request, the handler, the reply.
+void BM_AnswerBridgeCall(benchmark::State& state) {
+  BridgeHandlers handlers;
+  handlers.get_value = [](const std::string& origin, const std::string&) { return origin; };
+  const QUrl origin(QStringLiteral("file:///home/user/project/Additional/start.htm"));
+  // What the page script sends for SK2GetValue('<_state_>') from that page.
+  const QString request = QStringLiteral(
+      R"({"c":"SK2GetValue","v":"<_state_>","u":"file:///home/user/project/Additional/start.htm"})");
+  for (auto _ : state) benchmark::DoNotOptimize(AnswerBridgeCall(request, origin, handlers));
+}
+
 void BM_BarePrompt(benchmark::State& state) { Run(state, false); }
 void BM_BridgeGetValue(benchmark::State& state) { Run(state, true); }
 
 BENCHMARK(BM_BarePrompt)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BridgeGetValue)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BridgeVsPrompt)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AnswerBridgeCall)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kib::qt
