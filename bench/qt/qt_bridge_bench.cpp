@@ -1,8 +1,10 @@
 // window.external round trips against a bare prompt round trip in the same
 // run: the page answers 1000 calls per iteration, timed inside the page.
-// Read BM_BridgeGetValue as a ratio to BM_BarePrompt, or the `ratio` counter
-// of BM_BridgeVsPrompt, which times both in every iteration (alternating
-// which goes first) and so holds up better on a busy machine.
+// Read BM_BridgeGetValue as a ratio to BM_BarePrompt (on a busy machine run
+// repetitions in random order and compare the medians:
+//   --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true),
+// or the `ratio` counter of BM_BridgeVsPrompt, which interleaves both finely
+// in one page and holds up far better under load.
 // BM_AnswerBridgeCall is the host's share of one call, without a page.
 // Needs a display:
 //   xvfb-run -a build/bench/qt/qt_bridge_bench
@@ -28,15 +30,23 @@ namespace {
 
 constexpr int kCallsPerIteration = 1000;
 
+std::string EchoOrigin(const std::string& origin, const std::string&) { return origin; }
+
 // A page that answers every prompt at once with an empty text: the cost of
-// the prompt hook alone.
+// the prompt hook alone. It answers bridge calls as the browser's pages do
+// (BM_BridgeVsPrompt mixes both in one page).
 class BarePromptPage final : public QWebEnginePage {
  public:
   using QWebEnginePage::QWebEnginePage;
 
  protected:
-  bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString* result) override {
-    result->clear();
+  bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& default_value,
+                        QString* result) override {
+    if (message == BridgeMarker()) {
+      *result = AnswerBridgeCall(default_value, origin, BridgeHandlers{nullptr, &EchoOrigin, nullptr});
+    } else {
+      result->clear();
+    }
     return true;
   }
 };
@@ -60,9 +70,7 @@ struct Harness {
     app = std::make_unique<QApplication>(argc, argv);
     host = std::make_unique<QWidget>();
     bridge_view = std::make_unique<QtWebView>(host.get());
-    bridge_view->on_external_get_value = [](const std::string& origin, const std::string&) {
-      return origin;
-    };
+    bridge_view->on_external_get_value = &EchoOrigin;
     bare_view = std::make_unique<QWebEngineView>(host.get());
     bare_view->setPage(new BarePromptPage(&BrowserProfile(), bare_view.get()));
     host->show();
@@ -114,44 +122,53 @@ void Run(benchmark::State& state, bool bridge) {
   state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
 }
 
+// Both in one page, in turns of ten calls (alternating which goes first), so
+// that both see the same load even on a busy machine: the counters give the
+// time per call of each and their ratio.
 void BM_BridgeVsPrompt(benchmark::State& state) {
   Harness* h = TheHarness();
   if (!h || !h->ready) {
     state.SkipWithError("needs a display (xvfb-run)");
     return;
   }
-  const QString bridge_call = QStringLiteral("window.external.SK2GetValue('<_state_>')");
-  const QString bare_call = QStringLiteral("prompt('x', '')");
-  double bridge_total = 0, bare_total = 0;
-  std::int64_t round = 0;
+  constexpr int kTurns = 100, kCallsPerTurn = 10;
+  const QString script = QStringLiteral(
+      "(function () {"
+      "  let bridge = 0, bare = 0;"
+      "  const calls = (f) => { const t = performance.now();"
+      "    for (let i = 0; i < %2; ++i) f();"
+      "    return performance.now() - t; };"
+      "  const a = () => window.external.SK2GetValue('<_state_>'), b = () => prompt('x', '');"
+      "  for (let turn = 0; turn < %1; ++turn) {"
+      "    if (turn % 2) { bare += calls(b); bridge += calls(a); }"
+      "    else { bridge += calls(a); bare += calls(b); }"
+      "  }"
+      "  return [bridge, bare]; })()").arg(kTurns).arg(kCallsPerTurn);
+  double bridge_ms = 0, bare_ms = 0;
   for (auto _ : state) {
-    double bridge = 0, bare = 0;
-    if (round++ % 2 == 0) {
-      bridge = h->Time(*h->bridge_view->page(), bridge_call);
-      bare = h->Time(*h->bare_view->page(), bare_call);
-    } else {
-      bare = h->Time(*h->bare_view->page(), bare_call);
-      bridge = h->Time(*h->bridge_view->page(), bridge_call);
+    QVariantList times;
+    h->bare_view->page()->runJavaScript(script, [&](const QVariant& v) { times = v.toList(); });
+    if (!WaitFor([&] { return times.size() == 2; })) {
+      state.SkipWithError("the page did not answer");
+      return;
     }
-    bridge_total += bridge;
-    bare_total += bare;
-    state.SetIterationTime(bridge);
+    bridge_ms += times[0].toDouble();
+    bare_ms += times[1].toDouble();
+    state.SetIterationTime(times[0].toDouble() / 1000.0);
   }
-  state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
-  const double calls = static_cast<double>(round) * kCallsPerIteration;
-  state.counters["bridge_us"] = bridge_total * 1e6 / calls;
-  state.counters["prompt_us"] = bare_total * 1e6 / calls;
-  state.counters["ratio"] = bridge_total / bare_total;
+  const double calls = static_cast<double>(state.iterations()) * kTurns * kCallsPerTurn;
+  state.counters["bridge_us"] = bridge_ms * 1000 / calls;
+  state.counters["prompt_us"] = bare_ms * 1000 / calls;
+  state.counters["ratio"] = bridge_ms / bare_ms;
 }
 
 // The host's work for one call: decoding the request, the handler, the reply.
 void BM_AnswerBridgeCall(benchmark::State& state) {
-  BridgeHandlers handlers;
-  handlers.get_value = [](const std::string& origin, const std::string&) { return origin; };
+  const BridgeHandlers handlers{nullptr, &EchoOrigin, nullptr};
   const QUrl origin(QStringLiteral("file:///home/user/project/Additional/start.htm"));
   // What the page script sends for SK2GetValue('<_state_>') from that page.
-  const QString request = QStringLiteral(
-      R"({"c":"SK2GetValue","v":"<_state_>","u":"file:///home/user/project/Additional/start.htm"})");
+  const QString request =
+      QStringLiteral("SK2GetValue\nfile:///home/user/project/Additional/start.htm\n<_state_>");
   for (auto _ : state) benchmark::DoNotOptimize(AnswerBridgeCall(request, origin, handlers));
 }
 

@@ -8,7 +8,8 @@
 // for the browser that is the core's size handling (nine-slice rebuild,
 // window shape, anchored controls, relative panels, the web area), the
 // composition of the back buffer and its flush. Each iteration runs one step
-// of each window, alternating which goes first, so both see the same load.
+// of each window, alternating which goes first, so both see the same load;
+// after each step the windows settle (untimed) until nothing repaints.
 // Read the `ratio` counter (browser / reference); the iteration time is the
 // browser's step. `*_handlers_ms` is the part of a step spent in the window's
 // own resize and paint handling (for the browser: the core's size handling,
@@ -80,9 +81,14 @@ class BenchApplication final : public QApplication {
   // Time spent in the window's own resize and paint handling during the step.
   std::chrono::steady_clock::duration handlers{};
   std::chrono::steady_clock::time_point done_at;
+  // The last update or expose of any window.
+  std::chrono::steady_clock::time_point last_repaint;
 
  protected:
   bool notify(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose) {
+      last_repaint = std::chrono::steady_clock::now();
+    }
     if (widget_ == nullptr || done) return QApplication::notify(receiver, event);
     if (receiver == widget_ && event->type() == QEvent::Paint) painted_ = true;
     // The widget's update request repaints and flushes it; the native
@@ -203,7 +209,21 @@ struct Harness {
     const std::chrono::duration<double> handlers = app->handlers;
     app->Watch(nullptr);
     if (window.size() != size) throw std::runtime_error("the window did not take the size");
+    Settle();
     return {took.count(), handlers.count()};
+  }
+
+  // Lets what follows a step (the web views drawn again at their new size
+  // and their windows recomposed) end before the next step starts, so that
+  // no step pays for the one before: until no window has repainted for a
+  // while.
+  void Settle() {
+    using namespace std::chrono_literals;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - app->last_repaint < 60ms &&
+           std::chrono::steady_clock::now() - start < 2s) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
   }
 
   std::unique_ptr<BenchApplication> app;
