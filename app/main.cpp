@@ -1,5 +1,6 @@
 // kibrowser: reads the command line and starts the right mode. The modes
-// themselves live in the core (the project check) or the platform layer.
+// themselves live in the core (the project check) or the window module that
+// the executable loads only to open a window (window_module.h).
 
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +16,7 @@
 #include "graphics/bmp_file.h"
 #include "platform/fake/fake_platform.h"
 #ifdef KIB_WINDOWED
-#include "windowed_run.h"
+#include "window_module.h"
 #endif
 
 namespace {
@@ -205,6 +206,13 @@ int RunCheck(const Options& options) {
 // executable's own (unpacked from its package, or beside it); what follows
 // is the address to open.
 int RunBrowser(const Options& options, int& argc, char** argv) {
+  // The window module first: when it cannot load, nothing is unpacked yet.
+  std::string module_error;
+  const kib::RunWindowedEntry run_windowed = kib::LoadWindowModule(module_error);
+  if (!run_windowed) {
+    std::cerr << "kibrowser: " << module_error << "\n";
+    return 1;
+  }
   kib::WindowedRunOptions run;
   run.verbose = options.verbose;
   run.screenshot = options.screenshot;
@@ -228,7 +236,7 @@ int RunBrowser(const Options& options, int& argc, char** argv) {
     }
     run.data_dir = location->data_dir;
   }
-  const int code = kib::RunWindowed(argc, argv, run);
+  const int code = run_windowed(&argc, argv, &run);
   if (location) {
     try {
       location->Finish();

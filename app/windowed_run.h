@@ -1,6 +1,6 @@
 #pragma once
 // The windowed browser: the project's main window on the Qt platform, run
-// until it closes. Only builds with the Qt platform link this.
+// until it closes. Only the window module (window_module.h) links this.
 
 #include <string>
 #include <vector>

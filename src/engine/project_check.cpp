@@ -175,6 +175,10 @@ void ShowAndRunSteps(BrowserWindow& window, const CheckOptions& options, Project
 
 }  // namespace
 
+std::string ProjectReport::Problem::Text() const {
+  return line ? "line " + std::to_string(line) + ": " + message : message;
+}
+
 ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,
                            const CheckOptions& options) {
   ProjectReport report;
@@ -277,10 +281,7 @@ std::string FormatReportText(const ProjectReport& report) {
     for (const auto& name : report.bitmaps) out += "  " + name + "\n";
   }
   out += "\nProblems (" + std::to_string(report.problems.size()) + "):\n";
-  for (const auto& problem : report.problems) {
-    out += "  " + (problem.line ? "line " + std::to_string(problem.line) + ": " : std::string()) +
-           problem.message + "\n";
-  }
+  for (const auto& problem : report.problems) out += "  " + problem.Text() + "\n";
   if (!report.expansions.empty()) {
     out += "\nExpansions:\n";
     for (const auto& [text, result] : report.expansions) out += "  " + text + " -> " + result + "\n";
@@ -331,9 +332,7 @@ std::string FormatReportJson(const ProjectReport& report) {
   for (const auto& name : report.bitmaps) json.String(name);
   json.EndArray();
   json.Key("problems").BeginArray();
-  for (const auto& problem : report.problems) {
-    json.BeginObject().Key("line").Int(static_cast<std::int64_t>(problem.line)).Key("message").String(problem.message).EndObject();
-  }
+  for (const auto& problem : report.problems) json.String(problem.Text());
   json.EndArray();
   json.Key("expansions").BeginArray();
   for (const auto& [text, result] : report.expansions) {

@@ -47,8 +47,10 @@ struct ProjectReport {
   };
   // A finding that does not stop the load; `line` is 1-based (0: none).
   struct Problem {
-    std::size_t line = 0;
+    std::size_t line = 0;  // 1-based; 0 when no line is to blame
     std::string message;
+    // "line 12: message", or the message alone without a line.
+    std::string Text() const;
   };
 
   std::string data_dir;

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Broken copies of the demo, packed as an author would pack them: each one
 either starts and shows what it can or stops with one clear message and exit
-code 1. None crashes, none leaves its unpack directory behind."""
+code 1. None crashes, none leaves its unpack directory behind. The same
+holds on a system where the web engine cannot be loaded, where the project
+check still works."""
 
 import os
 import re
@@ -160,6 +162,33 @@ def run_without_display(args, work):
     check(home.leftovers() == [], "without a display the browser left %r in TMPDIR" % home.leftovers())
 
 
+def run_without_web_engine(args, work, display):
+    """The packed demo on a system whose web engine library cannot be
+    loaded: the project check, which needs no window, still works; the
+    windowed start ends with one message that says what failed, and its
+    unpack directory goes with it."""
+    broken = os.path.join(work, "broken-libraries")
+    os.makedirs(broken, exist_ok=True)
+    open(os.path.join(broken, "libQt6WebEngineCore.so.6"), "wb").close()
+    home = kibe2e.Home(os.path.join(work, "no-web-engine"))
+    env = dict(display.env(), LD_LIBRARY_PATH=broken)
+    result = subprocess.run([args.browser, "--check"], capture_output=True, text=True, timeout=60,
+                            env=home.env(env))
+    check(result.returncode == 0 and "Problems (0):" in result.stdout,
+          "without a web engine the check fails:\n" + result.stdout + result.stderr)
+    browser = kibe2e.Browser(display, args.browser, home, env=env)
+    try:
+        code = browser.wait_exit(60)
+    finally:
+        browser.stop()
+    out = browser.output()
+    check(code == 1, "without a web engine the browser ended with %d:\n%s" % (code, out))
+    messages = [line for line in out.splitlines() if line.strip()]
+    check(len(messages) == 1 and messages[0].startswith("kibrowser: ") and "libQt6WebEngineCore" in out,
+          "without a web engine the browser does not say why in one message:\n" + out)
+    check(home.leftovers() == [], "without a web engine the browser left %r in TMPDIR" % home.leftovers())
+
+
 def scenario(args, work):
     packed = {}
     for name, break_project, break_package, code, text, _ in CASES:
@@ -169,6 +198,7 @@ def scenario(args, work):
         return
     run_without_display(args, work)
     with kibe2e.Display() as display:
+        run_without_web_engine(args, work, display)
         for number, (name, _, _, _, _, behaviour) in enumerate(CASES):
             run_windowed(name, packed[name], kibe2e.Home(os.path.join(work, "run-%d" % number)), display, behaviour)
 

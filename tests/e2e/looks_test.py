@@ -2,7 +2,8 @@
 """What a person sees change under the pointer and with the page: an image
 button shows its mouse-over look when the pointer rests on it and its pressed
 look while the button is held; the "Page Title" label follows the title of
-each page the main view opens."""
+each page the main view opens; the "Status" label shows the address of the
+link under the pointer."""
 
 import os
 
@@ -11,9 +12,12 @@ from kibe2e import check
 
 
 def write_page(path, title):
+    # A wide link across the top of the page, for the pointer to rest on.
     with open(path, "w", encoding="utf-8") as page:
         page.write("<!DOCTYPE html><html><head><title>%s</title></head>"
-                   "<body><h1>%s</h1></body></html>" % (title, title))
+                   "<body style='margin:0'><a href='elsewhere-%s.htm' style='display:block;"
+                   "font-size:40px;line-height:80px'>%s</a></body></html>"
+                   % (title, title.split()[0].lower(), title))
 
 
 SAME = 20  # differing pixels below this count as the same picture
@@ -86,6 +90,17 @@ def scenario(args, work):
                 shots.append(changed(display, label, before,
                                      "the title label to show the title of %s" % os.path.basename(page), 15))
             check(shots[0].differing_pixels(shots[1]) > SAME, "both pages left the same title label")
+
+            # The status label shows the address of the link under the pointer,
+            # and something else again once the pointer has left the link.
+            status = layout.bounds("Status").moved(main.x, main.y)
+            web = layout.bounds("Main Web").moved(main.x, main.y)
+            display.move(web.x + 300, web.y + 300)
+            loaded = settled(display, status)
+            display.move(web.x + 100, web.y + 40)
+            over_link = changed(display, status, loaded, "the status label to show the link's address")
+            display.move(web.x + 300, web.y + 300)
+            changed(display, status, over_link, "the status label to drop the link's address")
 
             display.click(*layout.bounds("Exit").moved(main.x, main.y).center)
             code = browser.wait_exit()

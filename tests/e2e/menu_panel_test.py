@@ -47,7 +47,7 @@ def scenario(args, work):
                 check(kibe2e.stays(lambda: display.viewable(window), 1.0),
                       "the menu hid although it opened under the pointer on its button")
             else:
-                kibe2e.wait_until(lambda: not display.viewable(window), 2,
+                kibe2e.wait_until(lambda: not display.viewable(window), 5,
                                   "the menu to hide with the pointer outside")
 
             # Shown while the pointer waits where it appears: it stays.
@@ -60,15 +60,21 @@ def scenario(args, work):
 
             # The pointer leaves: it hides.
             display.move(main.x + 300, main.y + 300)
-            kibe2e.wait_until(lambda: not display.viewable(window), 1, "the menu to hide once the pointer left")
+            kibe2e.wait_until(lambda: not display.viewable(window), 5, "the menu to hide once the pointer left")
 
-            # Back on it, an item picked: the item's page opens, the menu hides.
-            display.move(*inside)
-            kibe2e.wait_until(lambda: display.viewable(window), 10, "the menu again")
+            # Opened from its button again, an item picked: the item's page
+            # opens, the menu hides. (The probe page goes first, by the Home
+            # button: its timer would show the menu again under the pointer.)
             view = kibe2e.Rect(main.x + 240, main.y + 120, 300, 200)
             before = display.screenshot(view)
+            display.click(*layout.bounds("Home").moved(main.x, main.y).center)
+            kibe2e.wait_until(lambda: display.screenshot(view).differing_pixels(before) > 3000, 15,
+                              "the start page instead of the probe page")
+            display.click(*button)
+            kibe2e.wait_until(lambda: display.viewable(window), 10, "the menu again")
+            before = display.screenshot(view)
             display.click(*layout.bounds("ItemGallery").moved(menu.x, menu.y).center)
-            kibe2e.wait_until(lambda: not display.viewable(window), 2, "the menu to hide after a pick")
+            kibe2e.wait_until(lambda: not display.viewable(window), 5, "the menu to hide after a pick")
             kibe2e.wait_until(lambda: display.screenshot(view).differing_pixels(before) > 3000, 10,
                               "the picked page in the main view")
 

@@ -73,6 +73,11 @@ TEST_F(ProjectCheckTest, FindsNamesThatLeadNowhere) {
                        "project: the state skips it",
                    }));
   EXPECT_NE(FormatReportText(report).find("Problems (6):"), std::string::npos);
+  // Tools read the problems from the JSON as plain strings.
+  EXPECT_NE(FormatReportJson(report).find(
+                "\"problems\":[\"line 5: picture \\\"Graphics\\\\gone.bmp\\\" (Bitmaps list) does not exist in the project\","),
+            std::string::npos)
+      << FormatReportJson(report);
 }
 
 TEST_F(ProjectCheckTest, AFailedLoadNamesFileAndLine) {

@@ -45,6 +45,7 @@ TEST_F(WebViewTest, CancelledNavigationNeverLoads) {
   view_->Navigate(pages_.Url("blocked.html"));
   EXPECT_EQ(navigations_.size(), 1u);
   ASSERT_TRUE(LoadAndWaitForTitle(allowed, "Allowed"));
+  ASSERT_TRUE(WaitFor([&] { return completes_ > 0; }));
   Spin(300);
   EXPECT_EQ(completes_, 1);
   EXPECT_EQ(view_->LocationUrl(), pages_.Url("allowed.html"));

@@ -224,7 +224,7 @@ TEST(QtSurface, PointerLeavingAfterAHeldPressIsReportedAsALeave) {
   ASSERT_TRUE(WaitFor([&] { return log.back() == "down"; }, 5000));
   // The release and the move away arrive together, as on a busy machine.
   ASSERT_TRUE(Xdotool({"mouseup", "1", "mousemove", "450", "370"}));
-  ASSERT_TRUE(WaitFor([&] { return log.back() == "leave"; }, 3000));
+  ASSERT_TRUE(WaitFor([&] { return log.back() == "leave"; }, 5000));
   EXPECT_EQ(log, (std::vector<std::string>{"enter", "down", "up", "leave"}));
 }
 

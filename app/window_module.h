@@ -1,0 +1,25 @@
+#pragma once
+// The windowed browser lives in a module of its own, carried inside the
+// kibrowser executable, so that the console modes (--check, --help,
+// --version) start without mapping the window toolkit and the web engine.
+// The module is linked from the same sources with the same compiler as the
+// executable and shares its C++ runtime, so the one call between them may
+// pass C++ types.
+
+#include <string>
+
+#include "windowed_run.h"
+
+// The module's only exported symbol.
+#define KIB_WINDOW_MODULE_ENTRY "kib_run_windowed"
+
+namespace kib {
+
+using RunWindowedEntry = int (*)(int* argc, char** argv, const WindowedRunOptions* options);
+
+// Loads the module carried in this executable and returns its entry. When
+// that fails, returns null and sets `error` to a message that says what was
+// tried and why it failed.
+RunWindowedEntry LoadWindowModule(std::string& error);
+
+}  // namespace kib

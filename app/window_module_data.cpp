@@ -1,0 +1,19 @@
+// The windowed module's bytes, built into the executable so that every copy
+// of it (kibpack's packed browsers among them) carries its own. They sit in
+// a read-only section that nothing reads at start, so the console modes pay
+// no more than a larger mapping for them.
+
+#ifndef KIB_WINDOW_MODULE_FILE
+#error "KIB_WINDOW_MODULE_FILE names the module to carry"
+#endif
+
+asm("  .pushsection .rodata.kib_window_module, \"a\", @progbits\n"
+    "  .balign 64\n"
+    "  .globl kib_window_module_begin\n"
+    "  .hidden kib_window_module_begin\n"
+    "kib_window_module_begin:\n"
+    "  .incbin \"" KIB_WINDOW_MODULE_FILE "\"\n"
+    "  .globl kib_window_module_end\n"
+    "  .hidden kib_window_module_end\n"
+    "kib_window_module_end:\n"
+    "  .popsection\n");
