@@ -160,6 +160,21 @@ def run_without_display(args, work):
     check(code == 1, "without a display the browser ended with %d:\n%s" % (code, out))
     check(out.count("kibrowser: ") == 1 and "display" in out, "without a display the browser does not say why:\n" + out)
     check(home.leftovers() == [], "without a display the browser left %r in TMPDIR" % home.leftovers())
+    if not args.refuse_memfd:
+        return
+    # Where in-memory files are refused, the window module comes from a
+    # temporary file instead: the start gets as far as looking for the
+    # display, and the temporary file is gone again.
+    home = kibe2e.Home(os.path.join(work, "no-display-no-memfd"))
+    browser = kibe2e.Browser(None, args.browser, home, env=dict(env, LD_PRELOAD=args.refuse_memfd))
+    try:
+        code = browser.wait_exit(60)
+    finally:
+        browser.stop()
+    out = browser.output()
+    check(code == 1 and "no display" in out and "window module" not in out,
+          "without in-memory files the window module did not load:\n" + out)
+    check(home.leftovers() == [], "without in-memory files the browser left %r in TMPDIR" % home.leftovers())
 
 
 def run_without_web_engine(args, work, display):
