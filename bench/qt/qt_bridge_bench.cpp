@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "qt_bench_support.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_script_bridge.h"
 #include "qt/qt_web_page.h"
@@ -27,6 +28,8 @@
 
 namespace kib::qt {
 namespace {
+
+using bench::WaitFor;
 
 constexpr int kCallsPerIteration = 1000;
 
@@ -50,16 +53,6 @@ class BarePromptPage final : public QWebEnginePage {
     return true;
   }
 };
-
-bool WaitFor(const std::function<bool()>& done, int timeout_ms = 30000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeout_ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 struct Harness {
   Harness() {
@@ -101,16 +94,8 @@ struct Harness {
   bool ready = false;
 };
 
-Harness* TheHarness() {
-  static Harness* harness = [] {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display ? new Harness : nullptr;
-  }();
-  return harness;
-}
-
 void Run(benchmark::State& state, bool bridge) {
-  Harness* h = TheHarness();
+  Harness* h = bench::HarnessOnDisplay<Harness>();
   if (!h || !h->ready) {
     state.SkipWithError("needs a display (xvfb-run)");
     return;
@@ -126,7 +111,7 @@ void Run(benchmark::State& state, bool bridge) {
 // that both see the same load even on a busy machine: the counters give the
 // time per call of each and their ratio.
 void BM_BridgeVsPrompt(benchmark::State& state) {
-  Harness* h = TheHarness();
+  Harness* h = bench::HarnessOnDisplay<Harness>();
   if (!h || !h->ready) {
     state.SkipWithError("needs a display (xvfb-run)");
     return;

@@ -41,6 +41,7 @@
 
 #include "elements/builder.h"
 #include "engine/browser_window.h"
+#include "qt_bench_support.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_web_page.h"
 #include "qt/qt_web_view.h"
@@ -49,18 +50,10 @@
 namespace kib::qt {
 namespace {
 
+using bench::WaitFor;
+
 constexpr int kTimeoutMs = 10000;
 constexpr int kGap = 20;  // between the two windows
-
-bool WaitFor(const std::function<bool()>& done, int timeout_ms = 60000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeout_ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 // The application notes when a repaint of the watched window has reached
 // the X server: the end of the update (or expose) event of its native window
@@ -234,17 +227,9 @@ struct Harness {
   bool ready = false;
 };
 
-Harness* TheHarness() {
-  static Harness* harness = [] {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display ? new Harness : nullptr;
-  }();
-  return harness;
-}
-
 // state.range(): the two sizes a step alternates between.
 void BM_ResizeStep(benchmark::State& state) {
-  Harness* h = TheHarness();
+  Harness* h = bench::HarnessOnDisplay<Harness>();
   if (!h || !h->ready) {
     state.SkipWithError("needs a display (xvfb-run)");
     return;
