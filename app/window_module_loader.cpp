@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -42,54 +43,55 @@ int FindInMainProgram(dl_phdr_info* info, size_t /*size*/, void* data) {
 
 std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-// Copies the module from the executable file into an anonymous in-memory
-// file, kernel to kernel, without reading it through this process's pages.
-int CopyModuleToMemory(std::string& error) {
+// Copies the module's bytes from the executable file into `target`, kernel
+// to kernel, without reading them through this process's pages.
+bool CopyModuleInto(int target, std::string& error) {
   const auto size = static_cast<size_t>(kib_window_module_end - kib_window_module_begin);
   ModuleSearch search;
   search.address = reinterpret_cast<std::uintptr_t>(kib_window_module_begin);
   dl_iterate_phdr(FindInMainProgram, &search);
   if (search.offset < 0) {
     error = "the module's bytes are not in a loaded segment of the executable";
-    return -1;
+    return false;
   }
   const int executable = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
   if (executable < 0) {
     error = SystemError("cannot open /proc/self/exe");
-    return -1;
-  }
-  const int memory = memfd_create("kibrowser-window", MFD_CLOEXEC);
-  if (memory < 0) {
-    error = SystemError("cannot create an in-memory file");
-    close(executable);
-    return -1;
+    return false;
   }
   off_t offset = search.offset;
   size_t left = size;
   while (left > 0) {
-    const ssize_t copied = sendfile(memory, executable, &offset, left);
+    const ssize_t copied = sendfile(target, executable, &offset, left);
     if (copied < 0 && errno == EINTR) continue;
     if (copied <= 0) {
       error = copied < 0 ? SystemError("cannot copy it from /proc/self/exe")
                          : std::string("/proc/self/exe ends before the module does");
-      close(memory);
       close(executable);
-      return -1;
+      return false;
     }
     left -= static_cast<size_t>(copied);
   }
   close(executable);
-  return memory;
+  return true;
 }
 
-}  // namespace
+// Kernels that can forbid running code from in-memory files want to be told
+// that this one holds code; older kernels don't know the flag.
+#ifndef MFD_EXEC
+#define MFD_EXEC 0x0010U
+#endif
 
-RunWindowedEntry LoadWindowModule(std::string& error) {
-  const std::string what = "cannot load the window module carried in this executable: ";
-  std::string reason;
-  const int memory = CopyModuleToMemory(reason);
+// The module in an anonymous in-memory file: nothing on disk to clean up.
+void* OpenFromMemory(std::string& error) {
+  int memory = memfd_create("kibrowser-window", MFD_CLOEXEC | MFD_EXEC);
+  if (memory < 0 && errno == EINVAL) memory = memfd_create("kibrowser-window", MFD_CLOEXEC);
   if (memory < 0) {
-    error = what + reason;
+    error = SystemError("cannot create an in-memory file");
+    return nullptr;
+  }
+  if (!CopyModuleInto(memory, error)) {
+    close(memory);
     return nullptr;
   }
   // Named through this process's id rather than /proc/self, so that a
@@ -99,9 +101,56 @@ RunWindowedEntry LoadWindowModule(std::string& error) {
   void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!module) {
     const char* text = dlerror();
-    error = what + (text ? text : "dlopen failed");
+    error = std::string("from memory: ") + (text ? text : "dlopen failed");
     close(memory);
+  }
+  return module;
+}
+
+// Where in-memory files may not hold code (or /proc is missing): a file in
+// a private directory of its own under $TMPDIR, removed again as soon as it
+// is mapped.
+void* OpenFromTemporaryFile(std::string& error) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string directory = std::string(tmp && *tmp ? tmp : "/tmp") + "/kibrowser-window-XXXXXX";
+  if (!mkdtemp(directory.data())) {
+    error = SystemError("cannot create a directory for it in " + std::string(tmp && *tmp ? tmp : "/tmp"));
     return nullptr;
+  }
+  const std::string path = directory + "/kibrowser-window.so";
+  void* module = nullptr;
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
+  if (file < 0) {
+    error = SystemError("cannot create " + path);
+  } else {
+    const bool copied = CopyModuleInto(file, error);
+    close(file);
+    if (copied) {
+      module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+      if (!module) {
+        const char* text = dlerror();
+        error = std::string("from a file: ") + (text ? text : "dlopen failed");
+      }
+    }
+    unlink(path.c_str());
+  }
+  rmdir(directory.c_str());
+  return module;
+}
+
+}  // namespace
+
+RunWindowedEntry LoadWindowModule(std::string& error) {
+  const std::string what = "cannot load the window module carried in this executable: ";
+  std::string from_memory;
+  void* module = OpenFromMemory(from_memory);
+  if (!module) {
+    std::string from_file;
+    module = OpenFromTemporaryFile(from_file);
+    if (!module) {
+      error = what + from_memory + "; " + from_file;
+      return nullptr;
+    }
   }
   void* entry = dlsym(module, KIB_WINDOW_MODULE_ENTRY);
   if (!entry) {

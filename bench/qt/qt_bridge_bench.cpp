@@ -1,6 +1,12 @@
 // window.external round trips against a bare prompt round trip in the same
 // run: the page answers 1000 calls per iteration, timed inside the page.
-// Read BM_BridgeGetValue as a ratio to BM_BarePrompt. Needs a display:
+// Read BM_BridgeGetValue as a ratio to BM_BarePrompt (on a busy machine run
+// repetitions in random order and compare the medians:
+//   --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true),
+// or the `ratio` counter of BM_BridgeVsPrompt, which interleaves both finely
+// in one page and holds up far better under load.
+// BM_AnswerBridgeCall is the host's share of one call, without a page.
+// Needs a display:
 //   xvfb-run -a build/bench/qt/qt_bridge_bench
 
 #include <benchmark/benchmark.h>
@@ -14,37 +20,39 @@
 #include <functional>
 #include <memory>
 
+#include "qt_bench_support.h"
 #include "qt/qt_platform.h"
+#include "qt/qt_script_bridge.h"
 #include "qt/qt_web_page.h"
 #include "qt/qt_web_view.h"
 
 namespace kib::qt {
 namespace {
 
+using bench::WaitFor;
+
 constexpr int kCallsPerIteration = 1000;
 
+std::string EchoOrigin(const std::string& origin, const std::string&) { return origin; }
+
 // A page that answers every prompt at once with an empty text: the cost of
-// the prompt hook alone.
+// the prompt hook alone. It answers bridge calls as the browser's pages do
+// (BM_BridgeVsPrompt mixes both in one page).
 class BarePromptPage final : public QWebEnginePage {
  public:
   using QWebEnginePage::QWebEnginePage;
 
  protected:
-  bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString* result) override {
-    result->clear();
+  bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& default_value,
+                        QString* result) override {
+    if (message == BridgeMarker()) {
+      *result = AnswerBridgeCall(default_value, origin, BridgeHandlers{nullptr, &EchoOrigin, nullptr});
+    } else {
+      result->clear();
+    }
     return true;
   }
 };
-
-bool WaitFor(const std::function<bool()>& done, int timeout_ms = 30000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeout_ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 struct Harness {
   Harness() {
@@ -55,9 +63,7 @@ struct Harness {
     app = std::make_unique<QApplication>(argc, argv);
     host = std::make_unique<QWidget>();
     bridge_view = std::make_unique<QtWebView>(host.get());
-    bridge_view->on_external_get_value = [](const std::string& origin, const std::string&) {
-      return origin;
-    };
+    bridge_view->on_external_get_value = &EchoOrigin;
     bare_view = std::make_unique<QWebEngineView>(host.get());
     bare_view->setPage(new BarePromptPage(&BrowserProfile(), bare_view.get()));
     host->show();
@@ -88,16 +94,8 @@ struct Harness {
   bool ready = false;
 };
 
-Harness* TheHarness() {
-  static Harness* harness = [] {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display ? new Harness : nullptr;
-  }();
-  return harness;
-}
-
 void Run(benchmark::State& state, bool bridge) {
-  Harness* h = TheHarness();
+  Harness* h = bench::HarnessOnDisplay<Harness>();
   if (!h || !h->ready) {
     state.SkipWithError("needs a display (xvfb-run)");
     return;
@@ -109,11 +107,63 @@ void Run(benchmark::State& state, bool bridge) {
   state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
 }
 
+// Both in one page, in turns of ten calls (alternating which goes first), so
+// that both see the same load even on a busy machine: the counters give the
+// time per call of each and their ratio.
+void BM_BridgeVsPrompt(benchmark::State& state) {
+  Harness* h = bench::HarnessOnDisplay<Harness>();
+  if (!h || !h->ready) {
+    state.SkipWithError("needs a display (xvfb-run)");
+    return;
+  }
+  constexpr int kTurns = 100, kCallsPerTurn = 10;
+  const QString script = QStringLiteral(
+      "(function () {"
+      "  let bridge = 0, bare = 0;"
+      "  const calls = (f) => { const t = performance.now();"
+      "    for (let i = 0; i < %2; ++i) f();"
+      "    return performance.now() - t; };"
+      "  const a = () => window.external.SK2GetValue('<_state_>'), b = () => prompt('x', '');"
+      "  for (let turn = 0; turn < %1; ++turn) {"
+      "    if (turn % 2) { bare += calls(b); bridge += calls(a); }"
+      "    else { bridge += calls(a); bare += calls(b); }"
+      "  }"
+      "  return [bridge, bare]; })()").arg(kTurns).arg(kCallsPerTurn);
+  double bridge_ms = 0, bare_ms = 0;
+  for (auto _ : state) {
+    QVariantList times;
+    h->bare_view->page()->runJavaScript(script, [&](const QVariant& v) { times = v.toList(); });
+    if (!WaitFor([&] { return times.size() == 2; })) {
+      state.SkipWithError("the page did not answer");
+      return;
+    }
+    bridge_ms += times[0].toDouble();
+    bare_ms += times[1].toDouble();
+    state.SetIterationTime(times[0].toDouble() / 1000.0);
+  }
+  const double calls = static_cast<double>(state.iterations()) * kTurns * kCallsPerTurn;
+  state.counters["bridge_us"] = bridge_ms * 1000 / calls;
+  state.counters["prompt_us"] = bare_ms * 1000 / calls;
+  state.counters["ratio"] = bridge_ms / bare_ms;
+}
+
+// The host's work for one call: decoding the request, the handler, the reply.
+void BM_AnswerBridgeCall(benchmark::State& state) {
+  const BridgeHandlers handlers{nullptr, &EchoOrigin, nullptr};
+  const QUrl origin(QStringLiteral("file:///home/user/project/Additional/start.htm"));
+  // What the page script sends for SK2GetValue('<_state_>') from that page.
+  const QString request =
+      QStringLiteral("SK2GetValue\nfile:///home/user/project/Additional/start.htm\n<_state_>");
+  for (auto _ : state) benchmark::DoNotOptimize(AnswerBridgeCall(request, origin, handlers));
+}
+
 void BM_BarePrompt(benchmark::State& state) { Run(state, false); }
 void BM_BridgeGetValue(benchmark::State& state) { Run(state, true); }
 
 BENCHMARK(BM_BarePrompt)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BridgeGetValue)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BridgeVsPrompt)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AnswerBridgeCall)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kib::qt

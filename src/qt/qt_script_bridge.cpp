@@ -1,7 +1,5 @@
 #include "qt/qt_script_bridge.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -16,15 +14,26 @@ namespace {
 
 const char kScriptName[] = "kibrowser-external";
 
-// The page script. It keeps its own references to prompt and JSON, taken
-// before any page script runs, so that a page replacing them can't break or
-// overhear the calls; the marker lives only in this closure.
+// The page script. It keeps its own references to prompt and to the
+// functions it calls, taken before any page script runs, so that a page
+// replacing them can't break or overhear the calls; the marker lives only in
+// this closure.
+//
+// A request is one line each for the call's name and the calling page's
+// address, then the argument, which may span lines (a serialised address
+// never holds a line break). The reply is "+" and the value, or "-" and an
+// error message. Both sides read and write it without any parsing beyond a
+// search for the first two line breaks: the bridge is on the path of every
+// call a page makes.
 const char kScriptTemplate[] = R"JS((function () {
   'use strict';
   const MARKER = '%1';
   const ask = window.prompt.bind(window);
-  const parse = JSON.parse;
-  const stringify = JSON.stringify;
+  const uncurry = Function.prototype.bind.bind(Function.prototype.call);
+  const tail = uncurry(String.prototype.slice);
+  const lower = uncurry(String.prototype.toLowerCase);
+  const trunc = Math.trunc;
+  const isFinite = Number.isFinite;
   const JsError = Error;
   const JsString = String;
   function text(value) {
@@ -33,20 +42,21 @@ const char kScriptTemplate[] = R"JS((function () {
     return JsString(value);
   }
   function call(name, value) {
-    const request = stringify({c: name, v: text(value), u: JsString(window.location.href)});
-    const reply = ask(MARKER, request);
-    let answer = null;
-    try { answer = parse(reply); } catch (e) { answer = null; }
-    if (answer === null || typeof answer !== 'object') {
-      throw new JsError('window.external is not available');
+    const reply = ask(MARKER, name + '\n' + JsString(window.location.href) + '\n' + text(value));
+    if (typeof reply === 'string') {
+      if (reply[0] === '+') return tail(reply, 1);
+      if (reply[0] === '-') throw new JsError(tail(reply, 1));
     }
-    if (!answer.ok) throw new JsError(JsString(answer.error));
-    return answer.value;
+    throw new JsError('window.external is not available');
   }
   const members = Object.create(null);
   members.sk2command = function SK2Command(value) { call('SK2Command', value); };
   members.sk2getvalue = function SK2GetValue(origin) { return call('SK2GetValue', origin); };
-  const find = (name) => (typeof name === 'string' ? members[name.toLowerCase()] : undefined);
+  // The names as documented are found without lower-casing them.
+  const exact = Object.create(null);
+  exact.SK2Command = members.sk2command;
+  exact.SK2GetValue = members.sk2getvalue;
+  const find = (name) => (typeof name === 'string' ? exact[name] || members[lower(name)] : undefined);
   const external = new Proxy(Object.create(null), {
     get(target, name) { return find(name); },
     has(target, name) { return find(name) !== undefined; },
@@ -64,8 +74,8 @@ const char kScriptTemplate[] = R"JS((function () {
     const place = function (name) {
       return function (x, y) {
         const a = Number(x), b = Number(y);
-        if (!Number.isFinite(a) || !Number.isFinite(b)) return;
-        ask(MARKER, stringify({c: 'Window', v: name, x: Math.trunc(a), y: Math.trunc(b)}));
+        if (!isFinite(a) || !isFinite(b)) return;
+        ask(MARKER, 'Window\n\n' + name + ' ' + trunc(a) + ' ' + trunc(b));
       };
     };
     for (const name of ['moveTo', 'moveBy', 'resizeTo', 'resizeBy']) {
@@ -83,14 +93,13 @@ const char kScriptTemplate[] = R"JS((function () {
 })();
 )JS";
 
-QString ErrorReply(const QString& message) {
-  QJsonObject reply{{"ok", false}, {"error", message}};
-  return QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
-}
+QString ErrorReply(const QString& message) { return QLatin1Char('-') + message; }
 
-QString ValueReply(const QString& value) {
-  QJsonObject reply{{"ok", true}, {"value", value}};
-  return QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+QString ValueReply(const QString& value) { return QLatin1Char('+') + value; }
+
+std::string Utf8(QStringView text) {
+  const QByteArray bytes = text.toUtf8();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace
@@ -120,33 +129,53 @@ void InstallBridge(QWebEngineProfile& profile) {
 }
 
 std::string TrustedPageUrl(const QString& claimed, const QUrl& origin) {
+  // A page calls again and again from the same address: the last answer is
+  // kept rather than parsing the address on every call.
+  struct Last {
+    QString claimed;
+    QUrl origin;
+    std::string trusted;
+    bool valid = false;
+  };
+  thread_local Last last;
+  if (last.valid && last.claimed == claimed && last.origin == origin) return last.trusted;
   const QUrl url(claimed);
+  std::string trusted;
   if (url.isValid() && !origin.scheme().isEmpty() &&
       url.scheme().compare(origin.scheme(), Qt::CaseInsensitive) == 0 &&
       url.host().compare(origin.host(), Qt::CaseInsensitive) == 0 &&
       url.port(-1) == origin.port(-1)) {
-    return FromQString(claimed);
+    trusted = FromQString(claimed);
+  } else {
+    trusted = FromQUrl(origin);
   }
-  return FromQUrl(origin);
+  last = Last{claimed, origin, trusted, true};
+  return trusted;
 }
 
 QString AnswerBridgeCall(const QString& request, const QUrl& origin, const BridgeHandlers& handlers) {
-  const QJsonObject call = QJsonDocument::fromJson(request.toUtf8()).object();
-  const QString name = call.value(QStringLiteral("c")).toString();
-  const std::string value = FromQString(call.value(QStringLiteral("v")).toString());
-  const std::string page_url = TrustedPageUrl(call.value(QStringLiteral("u")).toString(), origin);
+  const QStringView text(request);
+  const qsizetype name_end = text.indexOf(u'\n');
+  const qsizetype url_end = name_end < 0 ? -1 : text.indexOf(u'\n', name_end + 1);
+  if (url_end < 0) return ErrorReply(QStringLiteral("window.external is not available"));
+  const QStringView name = text.first(name_end);
+  const QStringView value = text.sliced(url_end + 1);
+  const auto page_url = [&] {
+    return TrustedPageUrl(text.sliced(name_end + 1, url_end - name_end - 1).toString(), origin);
+  };
   try {
-    if (name == QLatin1String("Window") && handlers.window) {
-      handlers.window(FromQString(call.value(QStringLiteral("v")).toString()),
-                      call.value(QStringLiteral("x")).toInt(), call.value(QStringLiteral("y")).toInt());
+    if (name == u"Window" && handlers.window) {
+      // The function's name and its two whole-number arguments.
+      const QList<QStringView> parts = value.split(u' ');
+      if (parts.size() == 3) handlers.window(Utf8(parts[0]), parts[1].toInt(), parts[2].toInt());
       return ValueReply(QString());
     }
-    if (name == QLatin1String("SK2Command") && handlers.command) {
-      handlers.command(value, page_url);
+    if (name == u"SK2Command" && handlers.command) {
+      handlers.command(Utf8(value), page_url());
       return ValueReply(QString());
     }
-    if (name == QLatin1String("SK2GetValue") && handlers.get_value) {
-      return ValueReply(ToQString(handlers.get_value(value, page_url)));
+    if (name == u"SK2GetValue" && handlers.get_value) {
+      return ValueReply(ToQString(handlers.get_value(Utf8(value), page_url())));
     }
     return ErrorReply(QStringLiteral("window.external is not available"));
   } catch (const std::exception& e) {

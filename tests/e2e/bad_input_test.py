@@ -146,20 +146,34 @@ def run_windowed(name, packed, home, display, behaviour):
     check(home.leftovers() == [], "%s: the browser left %r in TMPDIR" % (name, home.leftovers()))
 
 
+def run_to_end(browser):
+    """The exit code and the output of a start that is meant to end by itself."""
+    try:
+        code = browser.wait_exit(60)
+    finally:
+        browser.stop()
+    return code, browser.output()
+
+
 def run_without_display(args, work):
     """The packed demo started where there is no display at all: it says so
     and ends, and its unpack directory goes with it."""
     home = kibe2e.Home(os.path.join(work, "no-display"))
     env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    browser = kibe2e.Browser(None, args.browser, home, env=env)
-    try:
-        code = browser.wait_exit(60)
-    finally:
-        browser.stop()
-    out = browser.output()
+    code, out = run_to_end(kibe2e.Browser(None, args.browser, home, env=env))
     check(code == 1, "without a display the browser ended with %d:\n%s" % (code, out))
     check(out.count("kibrowser: ") == 1 and "display" in out, "without a display the browser does not say why:\n" + out)
     check(home.leftovers() == [], "without a display the browser left %r in TMPDIR" % home.leftovers())
+    if not args.refuse_memfd:
+        return
+    # Where in-memory files are refused, the window module comes from a
+    # temporary file instead: the start gets as far as looking for the
+    # display, and the temporary file is gone again.
+    home = kibe2e.Home(os.path.join(work, "no-display-no-memfd"))
+    code, out = run_to_end(kibe2e.Browser(None, args.browser, home, env=dict(env, LD_PRELOAD=args.refuse_memfd)))
+    check(code == 1 and "no display" in out and "window module" not in out,
+          "without in-memory files the window module did not load:\n" + out)
+    check(home.leftovers() == [], "without in-memory files the browser left %r in TMPDIR" % home.leftovers())
 
 
 def run_without_web_engine(args, work, display):
@@ -176,12 +190,7 @@ def run_without_web_engine(args, work, display):
                             env=home.env(env))
     check(result.returncode == 0 and "Problems (0):" in result.stdout,
           "without a web engine the check fails:\n" + result.stdout + result.stderr)
-    browser = kibe2e.Browser(display, args.browser, home, env=env)
-    try:
-        code = browser.wait_exit(60)
-    finally:
-        browser.stop()
-    out = browser.output()
+    code, out = run_to_end(kibe2e.Browser(display, args.browser, home, env=env))
     check(code == 1, "without a web engine the browser ended with %d:\n%s" % (code, out))
     messages = [line for line in out.splitlines() if line.strip()]
     check(len(messages) == 1 and messages[0].startswith("kibrowser: ") and "libQt6WebEngineCore" in out,

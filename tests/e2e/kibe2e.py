@@ -495,6 +495,7 @@ def arguments():
     parser.add_argument("--engine", help="the plain kibrowser executable")
     parser.add_argument("--kibpack", help="the packer")
     parser.add_argument("--demo", help="the demo project folder")
+    parser.add_argument("--refuse-memfd", help="a library for LD_PRELOAD that makes in-memory files fail")
     parser.add_argument("--windowed", action="store_true", help="the engine has the windowed browser")
     parser.add_argument("--keep", action="store_true", help="keep the scenario's files")
     args = parser.parse_args()

@@ -26,7 +26,12 @@ def scenario(args, work):
                 browser.main_rect()), 10, "the maximised window")
             # The buttons anchored right moved with the right edge: press it again there.
             grown = kibe2e.Layout(args.browser, home, size=(full.w, full.h))
-            display.click(*grown.bounds("Maximize").moved(full.x, full.y).center)
+            button = grown.bounds("Maximize").moved(full.x, full.y)
+            looks = {look: os.path.join(args.demo, "Graphics", "max_%s.bmp" % letter) for look, letter in
+                     (("normal", "n"), ("over", "h"))}
+            kibe2e.wait_until(lambda: kibe2e.shown_picture(display, button, looks), 10,
+                              "the maximise button at the right edge of the maximised window")
+            display.click(*button.center)
             browser.wait_main_size((960, 640))
 
             # Drag by the grip: the window follows the pointer, the dock follows the window.

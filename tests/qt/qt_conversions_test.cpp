@@ -95,9 +95,10 @@ TEST(QtScriptBridge, PageAddressIsTrustedOnlyWithinItsOrigin) {
   };
   const Case cases[] = {
       {"file:///data/pages/a.html", "file:///", "file:///data/pages/a.html"},
-      {"https://example.org/x?y", "https://example.org", "https://example.org/x?y"},
-      // A web page claiming to be a local file gets its own origin instead.
+      // A web page claiming to be a local file gets its own origin instead
+      // (also right after the same claim came from the file).
       {"file:///data/pages/a.html", "https://evil.example", "https://evil.example"},
+      {"https://example.org/x?y", "https://example.org", "https://example.org/x?y"},
       {"https://example.org:8443/x", "https://example.org", "https://example.org"},
       {"not a url at all", "https://example.org", "https://example.org"},
   };
@@ -121,18 +122,26 @@ TEST(QtScriptBridge, AnswersCallsAndTurnsErrorsIntoErrorReplies) {
   const auto answer = [&](const char* request, const BridgeHandlers& with) {
     return AnswerBridgeCall(QString::fromUtf8(request), origin, with).toStdString();
   };
-  EXPECT_EQ(answer(R"({"c":"SK2Command","v":"Main Web,Back","u":"file:///p.html"})", handlers),
-            R"({"ok":true,"value":""})");
+  // A request: the call's name, the page's address, the argument (which may
+  // span lines); a reply: "+" and the value, or "-" and the error.
+  EXPECT_EQ(answer("SK2Command\nfile:///p.html\nMain Web,Back", handlers), "+");
   EXPECT_EQ(seen_value, "Main Web,Back");
   EXPECT_EQ(seen_url, "file:///p.html");
-  EXPECT_EQ(answer(R"({"c":"SK2GetValue","v":"\u00e4","u":""})", handlers),
-            R"({"ok":true,"value":"<ä>"})");
-  EXPECT_EQ(answer(R"({"c":"SK2Command","v":"fail","u":""})", handlers),
-            R"({"error":"no such state: X","ok":false})");
-  EXPECT_EQ(answer(R"({"c":"Other","v":"","u":""})", handlers),
-            R"({"error":"window.external is not available","ok":false})");
-  EXPECT_EQ(answer("garbage", BridgeHandlers{}),
-            R"({"error":"window.external is not available","ok":false})");
+  EXPECT_EQ(answer("SK2Command\nfile:///p.html\nline one\nline two\n", handlers), "+");
+  EXPECT_EQ(seen_value, "line one\nline two\n");
+  EXPECT_EQ(answer("SK2GetValue\n\n\u00e4", handlers), "+<\u00e4>");
+  EXPECT_EQ(answer("SK2Command\n\nfail", handlers), "-no such state: X");
+  EXPECT_EQ(answer("Other\n\n", handlers), "-window.external is not available");
+  EXPECT_EQ(answer("SK2GetValue\n\nx", BridgeHandlers{}), "-window.external is not available");
+  EXPECT_EQ(answer("garbage", handlers), "-window.external is not available");
+  EXPECT_EQ(answer("SK2GetValue only one line break\n", handlers), "-window.external is not available");
+
+  std::string window_call;
+  handlers.window = [&](const std::string& function, int x, int y) {
+    window_call = function + " " + std::to_string(x) + " " + std::to_string(y);
+  };
+  EXPECT_EQ(answer("Window\n\nresizeTo 640 -480", handlers), "+");
+  EXPECT_EQ(window_call, "resizeTo 640 -480");
 }
 
 TEST(QtSoundOutput, OnlyRiffWaveFilesArePlayable) {

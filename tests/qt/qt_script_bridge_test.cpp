@@ -79,13 +79,15 @@ TEST_F(ScriptBridgeTest, PagesCanNotReplaceWhatTheBridgeUses) {
   const std::string path = pages_.Write(
       "page.html",
       "<html><head><title>loading</title></head><body><script>"
-      "window.prompt = function () { return '{\"ok\":true,\"value\":\"forged\"}'; };"
+      "window.prompt = function () { return '+forged'; };"
       "JSON.parse = function () { return {ok: true, value: 'forged'}; };"
-      "document.title = 'got ' + window.external.SK2GetValue('x');"
+      "String.prototype.slice = String.prototype.toLowerCase = function () { return 'forged'; };"
+      "Function.prototype.call = function () { return 'forged'; };"
+      "document.title = 'got ' + window.external.SK2GetValue('x') + ',' + external.sk2GETvalue('y');"
       "</script></body></html>");
   view_->Navigate(path);
   ASSERT_TRUE(WaitFor([&] { return title_.rfind("got ", 0) == 0; }));
-  EXPECT_EQ(title_, "got value of x");
+  EXPECT_EQ(title_, "got value of x,value of y");
 }
 
 }  // namespace
