@@ -8,6 +8,7 @@ Each scenario is one script run by ctest. A scenario that cannot run here
 skipped."""
 
 import argparse
+import contextlib
 import ctypes
 import ctypes.util
 import json
@@ -591,6 +592,28 @@ def outline_agreement(display, background, window, skin, corner, key=(255, 0, 25
                 kept[0] += 1
                 kept[1] += not shows_background
     return (cut[1] / max(cut[0], 1), kept[1] / max(kept[0], 1))
+
+
+@contextlib.contextmanager
+def watched(browser, display, work):
+    """Runs a scenario's steps with `browser`: on a failure keeps a picture of
+    the screen in `work` and prints the browser's output; stops it in any case."""
+    try:
+        yield browser
+    except AssertionError:
+        display.save_screen(os.path.join(work, "failure.png"))
+        print(browser.output())
+        raise
+    finally:
+        browser.stop()
+
+
+def exit_by_button(display, browser, layout, origin):
+    """Presses the Exit button of the main window whose top left is `origin`;
+    the browser must end normally."""
+    display.click(*layout.bounds("Exit").moved(*origin).center)
+    code = browser.wait_exit()
+    check(code == 0, "the exit button ended the browser with %d:\n%s" % (code, browser.output()))
 
 
 def type_address(display, browser, layout, address):

@@ -58,7 +58,7 @@ def scenario(args, work):
         home = kibe2e.Home(os.path.join(work, "home"))
         layout = kibe2e.Layout(args.browser, home)
         browser = kibe2e.Browser(display, args.browser, home)
-        try:
+        with kibe2e.watched(browser, display, work):
             browser.find_main_window(size=(960, 640))
             main = browser.main_rect()
 
@@ -102,15 +102,7 @@ def scenario(args, work):
             display.move(web.x + 300, web.y + 300)
             changed(display, status, over_link, "the status label to drop the link's address")
 
-            display.click(*layout.bounds("Exit").moved(main.x, main.y).center)
-            code = browser.wait_exit()
-            check(code == 0, "the exit button ended the browser with %d" % code)
-        except AssertionError:
-            display.save_screen(os.path.join(work, "failure.png"))
-            print(browser.output())
-            raise
-        finally:
-            browser.stop()
+            kibe2e.exit_by_button(display, browser, layout, (main.x, main.y))
 
 
 if __name__ == "__main__":

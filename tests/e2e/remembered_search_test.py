@@ -23,41 +23,26 @@ def scenario(args, work):
         layout = kibe2e.Layout(args.browser, home)
 
         browser = kibe2e.Browser(display, args.browser, home)
-        try:
+        with kibe2e.watched(browser, display, work):
             browser.find_main_window(size=(960, 640))
             main = browser.main_rect()
             display.click(*layout.bounds("Search").moved(main.x, main.y).center)
             display.key("ctrl+a")
             display.type(WORDS)
-            display.click(*layout.bounds("Exit").moved(main.x, main.y).center)
-            code = browser.wait_exit()
-            check(code == 0, "the exit button ended the browser with %d" % code)
-        except AssertionError:
-            print(browser.output())
-            raise
-        finally:
-            browser.stop()
+            kibe2e.exit_by_button(display, browser, layout, (main.x, main.y))
         check(home.leftovers() == [], "the first run left %r in TMPDIR" % home.leftovers())
         stored = [path for path in glob.glob(os.path.join(home.config, "**", "*"), recursive=True)
                   if os.path.isfile(path) and WORDS in open(path, errors="replace").read()]
         check(stored, "the search text is in no file under the configuration directory")
 
         browser = kibe2e.Browser(display, args.browser, home)
-        try:
+        with kibe2e.watched(browser, display, work):
             browser.find_main_window(size=(960, 640))
             before = kibe2e.settled_note(browser, layout)
             kibe2e.type_address(display, browser, layout, probe)
             kibe2e.wait_for_report(browser, layout, before)
             main = browser.main_rect()
-            display.click(*layout.bounds("Exit").moved(main.x, main.y).center)
-            code = browser.wait_exit()
-            check(code == 0, "the exit button ended the browser with %d" % code)
-        except AssertionError:
-            display.save_screen(os.path.join(work, "failure.png"))
-            print(browser.output())
-            raise
-        finally:
-            browser.stop()
+            kibe2e.exit_by_button(display, browser, layout, (main.x, main.y))
         check(home.leftovers() == [], "the second run left %r in TMPDIR" % home.leftovers())
         seen = kibe2e.read_report(home)
         check(seen and seen.get("search") == WORDS, "after a restart the search box holds %r" % seen)

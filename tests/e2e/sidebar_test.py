@@ -34,7 +34,7 @@ def scenario(args, work):
         home = kibe2e.Home(os.path.join(work, "home"))
         layout = kibe2e.Layout(args.browser, home)
         browser = kibe2e.Browser(display, args.browser, home)
-        try:
+        with kibe2e.watched(browser, display, work):
             browser.find_main_window(size=(960, 640))
             main = browser.main_rect()
             # The sidebar fills the left column of the skin, beside the main view.
@@ -60,15 +60,7 @@ def scenario(args, work):
 
             compact = kibe2e.Layout(args.browser, home, states=["Compact,820,560"])
             main = browser.main_rect()
-            display.click(*compact.bounds("Exit").moved(main.x, main.y).center)
-            code = browser.wait_exit()
-            check(code == 0, "the exit button ended the browser with %d" % code)
-        except AssertionError:
-            display.save_screen(os.path.join(work, "failure.png"))
-            print(browser.output())
-            raise
-        finally:
-            browser.stop()
+            kibe2e.exit_by_button(display, browser, compact, (main.x, main.y))
         check(home.leftovers() == [], "left in TMPDIR after exit: %r" % home.leftovers())
 
 

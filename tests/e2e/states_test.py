@@ -42,7 +42,7 @@ def scenario(args, work):
         layout = kibe2e.Layout(args.browser, home)
         background = display.screenshot()
         browser = kibe2e.Browser(display, args.browser, home)
-        try:
+        with kibe2e.watched(browser, display, work):
             browser.find_main_window(size=(960, 640))
             rect = browser.main_rect()
             designed = layout.bounds("Main Dialog")
@@ -67,15 +67,7 @@ def scenario(args, work):
             normal = look(browser, display, layout, "LookNormal", (960, 640))
             check((normal.x, normal.y) == (rect.x, rect.y), "the looks moved the window to %r" % normal)
 
-            display.click(*layout.bounds("Exit").moved(normal.x, normal.y).center)
-            code = browser.wait_exit()
-            check(code == 0, "the exit button ended the browser with %d:\n%s" % (code, browser.output()))
-        except AssertionError:
-            display.save_screen(os.path.join(work, "failure.png"))
-            print(browser.output())
-            raise
-        finally:
-            browser.stop()
+            kibe2e.exit_by_button(display, browser, layout, (normal.x, normal.y))
         check(home.leftovers() == [], "left in TMPDIR after exit: %r" % home.leftovers())
 
 

@@ -17,7 +17,7 @@ def scenario(args, work):
         home = kibe2e.Home(os.path.join(work, "home"))
         layout = kibe2e.Layout(args.browser, home)
         browser = kibe2e.Browser(display, args.browser, home)
-        try:
+        with kibe2e.watched(browser, display, work):
             browser.find_main_window(size=(960, 640))
             start = browser.main_rect()
 
@@ -55,15 +55,7 @@ def scenario(args, work):
                 browser.window_of_size(dock.size)) == dock.moved(moved.x - here.x, moved.y - here.y), 5,
                 "the dock to follow the window")
 
-            display.click(*layout.bounds("Exit").moved(moved.x, moved.y).center)
-            code = browser.wait_exit()
-            check(code == 0, "the exit button ended the browser with %d" % code)
-        except AssertionError:
-            display.save_screen(os.path.join(work, "failure.png"))
-            print(browser.output())
-            raise
-        finally:
-            browser.stop()
+            kibe2e.exit_by_button(display, browser, layout, (moved.x, moved.y))
         check(home.leftovers() == [], "left in TMPDIR after exit: %r" % home.leftovers())
 
 
