@@ -71,13 +71,13 @@ TEST(Kibpack, PacksListsExtractsAndTheResultRunsFromOneFile) {
   test::Child child({browser, "wait"}, tmp.path());
   const std::string data_dir = child.ReadLine();
   const std::string unpack_dir = child.ReadLine();
-  EXPECT_EQ(data_dir, tmp / "SKTemp1/");
+  EXPECT_EQ(data_dir, test::UnpackBase(tmp.path()) + "/SKTemp1/");
   auto unpacked = test::ReadTree(unpack_dir);
   unpacked.erase("Data.Kib");
   EXPECT_EQ(unpacked, expected);
   child.CloseInput();
   EXPECT_EQ(child.Wait().exit_code, 0);
-  EXPECT_TRUE(test::ListDirectory(tmp.path()).empty());
+  EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
 }
 
 TEST(Kibpack, RepackingReplacesThePackageAndExtractsPlainArchives) {
