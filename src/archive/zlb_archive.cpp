@@ -82,6 +82,7 @@ bool TZLBArchive::OpenArchive(const std::string& file_name) {
   InputFile file;
   if (!file.Open(file_name)) throw ArchiveError("Unable to open file (" + file_name + ")");
 
+  if (budget_ == nullptr) own_budget_ = ExtractBudget();
   const std::uint32_t crc = StreamCRC32(file, kTrailerSize);
   TrailerBytes trailer_bytes{};
   if (file.size() < kTrailerSize ||
@@ -192,6 +193,7 @@ void TZLBArchive::ExtractAll(const std::string& destination) {
   if (!file.Open(file_name_)) throw ArchiveError("Unable to open file (" + file_name_ + ")");
   // Everything this call will write is checked against the limits and the
   // free space before the first byte goes out.
+  if (budget_ == nullptr) own_budget_ = ExtractBudget();
   std::uint64_t bytes = 0;
   for (const ArchiveEntry& entry : entries_) bytes += BytesEntryCanYield(entry, file.size());
   budget().TakeEntries(entries_.size(), file_name_);

@@ -51,10 +51,10 @@ class TZLBArchive {
   bool check_crc() const { return check_crc_; }
   void set_check_crc(bool on) { check_crc_ = on; }
   // What this reader may read and write. Without a shared budget (one that
-  // spans the archives of one unpack) each reader has its own, with the
-  // default limits. A directory with more entries than the budget has left
-  // fails before it is read; ExtractAll takes the entries and their bytes
-  // from the budget before it writes anything.
+  // spans the archives of one unpack) each OpenArchive and each ExtractAll
+  // gets the default limits afresh. A directory with more entries than the
+  // budget has left fails before it is read; ExtractAll takes the entries
+  // and their bytes from the budget before it writes anything.
   void set_budget(ExtractBudget* budget) { budget_ = budget; }
   ExtractBudget& budget() { return budget_ != nullptr ? *budget_ : own_budget_; }
 
