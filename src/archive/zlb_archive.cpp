@@ -118,7 +118,7 @@ void TZLBArchive::ReadDirectory(const InputFile& file) {
   // how much memory the directory will take.
   if (static_cast<std::uint64_t>(trailer_.count) > budget().entries_left()) {
     throw ArchiveError("Unable to read archive file list: " + std::to_string(trailer_.count) +
-                       " files, more than the limit of " + std::to_string(budget().entries_left()));
+                       " files; the limit is " + std::to_string(budget().limits().max_entries) + " files in all");
   }
   if (trailer_.directory_flag == 0) {
     ReadRawDirectory(file, length);

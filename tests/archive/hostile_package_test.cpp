@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <vector>
+
+#include <zlib.h>
 
 #include "archive/archive_error.h"
 #include "archive/archive_writer.h"
@@ -142,25 +145,51 @@ TEST(HostilePackage, NestingFanOutIsBoundedOverAllLevels) {
   EXPECT_EQ(test::ReadFile(root + "/Additional/a9/a9/leaf.txt"), "leaf");
 }
 
-// A directory is checked against the entry limit before it is read: a count
-// of millions fails at once, without inflating (no progress) and without
-// memory for the entries.
+// `count` empty entries as one deflated directory, followed by padding so
+// that deflate's own ratio limit cannot be what stops a reader.
+std::string DeflatedDirectory(int count) {
+  const std::string record = test::EntryRecord({"a.txt", "", 0, 0, 0, 1});
+  z_stream stream{};
+  deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+  std::string out;
+  std::vector<unsigned char> buffer(1 << 16);
+  const auto drain = [&](int flush) {
+    int status = Z_OK;
+    do {
+      stream.next_out = buffer.data();
+      stream.avail_out = static_cast<uInt>(buffer.size());
+      status = deflate(&stream, flush);
+      out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - stream.avail_out);
+    } while (flush == Z_FINISH ? status != Z_STREAM_END : stream.avail_in > 0);
+  };
+  for (int i = 0; i < count; ++i) {
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(record.data()));
+    stream.avail_in = static_cast<uInt>(record.size());
+    drain(Z_NO_FLUSH);
+  }
+  drain(Z_FINISH);
+  deflateEnd(&stream);
+  return out + std::string(static_cast<std::size_t>(count) * 532 / 1000, '\0');
+}
+
+// A directory is checked against the entry limit before it is read: a
+// count beyond the limit fails at once, without inflating (no progress) and
+// without memory for the entries. The stream is real: without the check,
+// its 110,000 entries (58 MB) would be inflated and held.
 TEST(HostilePackage, DirectoryCountIsCheckedBeforeItIsInflated) {
   TempDir dir;
   test::RawArchive raw;
-  test::AddBody(raw, "a.txt", "", "a");
   raw.deflate_directory = true;
-  raw.count = 4'000'000;
-  // Enough bytes that deflate's own ratio limit cannot be what stops it.
-  raw.bodies += std::string(3 << 20, '\0');
-  raw.directory_offset = 0;  // the ratio is measured from the directory's offset
+  raw.count = 110'000;
+  raw.directory_override = DeflatedDirectory(110'000);
   test::WriteFile(dir / "bomb.arc", test::BuildArchive(raw));
 
   struct Case {
     const char* what;
     std::uint64_t max_entries;
   };
-  for (const Case c : {Case{"default limits", ExtractLimits{}.max_entries}, Case{"small limit", 1000}}) {
+  for (const Case c : {Case{"default limits", ExtractLimits{}.max_entries}, Case{"small limit", 1000},
+                       Case{"a limit that allows them", 110'000}}) {
     SCOPED_TRACE(c.what);
     ExtractLimits limits;
     limits.max_entries = c.max_entries;
@@ -170,9 +199,15 @@ TEST(HostilePackage, DirectoryCountIsCheckedBeforeItIsInflated) {
     int progress = 0;
     archive.OnProgress = [&](const std::string& message, int) { progress += message == "Extracting archive registry"; };
     const std::string message = MessageOf([&] { archive.OpenArchive(dir / "bomb.arc"); });
-    EXPECT_TRUE(message.starts_with("Unable to read archive file list")) << message;
-    EXPECT_EQ(progress, 0);
-    EXPECT_EQ(archive.archive_file_name(), "");
+    if (c.max_entries >= 110'000) {
+      EXPECT_EQ(message, "(no error)");
+      EXPECT_EQ(archive.EntryCount(), 110'000);
+    } else {
+      EXPECT_EQ(message, "Unable to read archive file list: 110000 files; the limit is " +
+                             std::to_string(c.max_entries) + " files in all");
+      EXPECT_EQ(progress, 0);
+      EXPECT_EQ(archive.archive_file_name(), "");
+    }
   }
 
   // The budget spans archives: a second archive gets only what the first left.
