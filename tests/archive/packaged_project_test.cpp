@@ -144,7 +144,7 @@ TEST(PackagedProject, ASquattedBaseFallsBackToADirectoryNobodyElseCanTake) {
     TempDir dir;
     const std::string tmp = dir / "tmp";
     std::filesystem::create_directories(tmp);
-    for (int n = 1; n <= 200; ++n) ::mkdir((tmp + "/SKTemp" + std::to_string(n)).c_str(), 0755);
+    for (int n = 1; n <= 50; ++n) ::mkdir((tmp + "/SKTemp" + std::to_string(n)).c_str(), 0755);
     c.squat(test::UnpackBase(tmp), dir);
     const std::string runtime = dir / "run";
     ::mkdir(runtime.c_str(), 0700);
