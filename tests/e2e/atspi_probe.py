@@ -4,7 +4,9 @@ application: run with the system's Python, which has pyatspi.
 
   atspi_probe.py APP tree           -> JSON list of [role, name, focusable]
   atspi_probe.py APP press NAME     -> presses the push button NAME
-  atspi_probe.py APP focused        -> JSON [role, name] of the focused object
+  atspi_probe.py APP focused        -> JSON list of [role, name] of the objects
+                                       that say they have the focus (a page's
+                                       document may keep saying so)
 """
 
 import json
@@ -50,11 +52,8 @@ def main():
                         return
         print(json.dumps(False))
     elif command == "focused":
-        for node in walk(app):
-            if node.getState().contains(pyatspi.STATE_FOCUSED):
-                print(json.dumps([node.getRoleName(), node.name or ""]))
-                return
-        print(json.dumps(None))
+        print(json.dumps([[node.getRoleName(), node.name or ""] for node in walk(app)
+                          if node.getState().contains(pyatspi.STATE_FOCUSED)]))
 
 
 main()

@@ -65,16 +65,11 @@ def scenario(args, work):
                 for name in ("Back", "Reload the page", "Compact look", "Close"):
                     check(name in buttons, "no push button named %r; buttons: %r" % (name, sorted(buttons)))
                     check(buttons[name], "the button %r cannot take the focus" % name)
-                check(not any(role == "filler" and not name for role, name, _ in tree
-                              if role == "push button"), "unnamed buttons")
+                check(all(name for role, name, _ in tree if role == "push button"), "unnamed buttons")
                 edits = [name for role, name, _ in tree if role in ("text", "entry", "combo box")]
                 check("Address" in edits and "Search" in edits, "edit boxes without names: %r" % edits)
                 check(any(role == "document web" or role == "document frame" for role, _, _ in tree),
                       "no page content on the accessibility bus")
-
-                # Pressed through its action, the button switches the look.
-                check(probe(env, app, "press", "Compact look"), "the press action was not offered")
-                browser.wait_main_size((820, 560))
 
                 # Tab from a button reaches the address box.
                 main = browser.main_rect()
@@ -85,11 +80,15 @@ def scenario(args, work):
                     display.key("Tab")
                     focused = probe(env, app, "focused")
                     reached.append(focused)
-                    return focused and focused[1] == "Address"
+                    return focused and any(name == "Address" for _, name in focused)
                 try:
                     kibe2e.wait_until(address_focused, 40, "Tab to reach the address box", interval=0.2)
                 except AssertionError:
                     raise AssertionError("Tab went through %r" % reached)
+                # Pressed through its action, the button switches the look.
+                check(probe(env, app, "press", "Compact look"), "the press action was not offered")
+                browser.wait_main_size((820, 560))
+
                 check(probe(env, app, "press", "Close"), "the Close button offered no press action")
                 browser.wait_exit(30)
     finally:
