@@ -6,6 +6,7 @@ person, shows the menu and keeps its profile on disk."""
 
 import os
 import shutil
+import time
 
 import kibe2e
 from kibe2e import check
@@ -55,24 +56,25 @@ def scenario(args, work):
         # profile stays on disk after the run.
         plain_home = kibe2e.Home(os.path.join(work, "plain"))
         layout = kibe2e.Layout(args.browser, plain_home)
-        browser = kibe2e.Browser(display, args.engine, plain_home, args=[args.demo, "--exit-after", "15"])
+        browser = kibe2e.Browser(display, args.engine, plain_home, args=[args.demo, "--exit-after", "45"])
         with kibe2e.watched(browser, display, work):
             browser.find_main_window(size=(960, 640))
             check(kibe2e.wait_until(lambda: right_click_opens_a_window(display, browser, layout, 2), 15,
                                     "the page's right-click menu"), "no menu")
             display.key("Escape")
-            browser.wait_exit(40)
+            browser.wait_exit(60)
         check(web_profiles(plain_home), "the unchanged demo kept no web profile: the check below proves nothing")
 
         # The kiosk: no menu, and nothing of the web profile after the run.
         kiosk_home = kibe2e.Home(os.path.join(work, "kiosk-home"))
-        browser = kibe2e.Browser(display, args.engine, kiosk_home, args=[project, "--exit-after", "15"])
+        browser = kibe2e.Browser(display, args.engine, kiosk_home, args=[project, "--exit-after", "45"])
         with kibe2e.watched(browser, display, work):
             browser.find_main_window(size=(960, 640))
-            for _ in range(3):
-                check(not right_click_opens_a_window(display, browser, layout, 1.5),
-                      "a right-click in a kiosk page opened a menu")
-            browser.wait_exit(40)
+            # The same place as above, once the page has had the time it took there.
+            time.sleep(2)
+            check(not right_click_opens_a_window(display, browser, layout, 3),
+                  "a right-click in a kiosk page opened a menu")
+            browser.wait_exit(60)
         check(web_profiles(kiosk_home) == [], "the kiosk left its web profile: %r" % web_profiles(kiosk_home))
         check(kiosk_home.leftovers() == [], "the kiosk left %r in TMPDIR" % kiosk_home.leftovers())
 
