@@ -107,4 +107,9 @@ bool OnWayland() {
   return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
 }
 
+bool CutOutsNeedTransparency() {
+  if (OnWayland()) return true;
+  return QGuiApplication::platformName() == QStringLiteral("xcb") && !Env("WAYLAND_DISPLAY").empty();
+}
+
 }  // namespace kib::qt

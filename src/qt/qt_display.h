@@ -34,4 +34,10 @@ DisplayEnvironment ProbeDisplayEnvironment(bool prefer_wayland);
 // True when the toolkit runs on native Wayland (after the application exists).
 bool OnWayland();
 
+// True where a window's shape alone leaves its cut-outs visible: native
+// Wayland has no shaped windows, and a Wayland session's X server hands the
+// compositor the whole rectangle, black outside the shape. Top-level windows
+// are then drawn with per-pixel transparency as well.
+bool CutOutsNeedTransparency();
+
 }  // namespace kib::qt

@@ -38,10 +38,11 @@ SkinWidget::SkinWidget(QWidget* parent, platform::InputEvents& events)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   if (parent) setVisible(false);
-  // A Wayland compositor cuts no window to a shape: a top-level window is
-  // drawn with per-pixel transparency there instead, clear where the shape
-  // leaves it out, so that the key colour never reaches the screen.
-  if (!parent && OnWayland()) {
+  // Where the shape alone does not hide the cut-outs (Wayland sessions), a
+  // top-level window is drawn with per-pixel transparency as well, clear
+  // where the shape leaves it out, so that neither the key colour nor black
+  // reaches the screen there.
+  if (!parent && CutOutsNeedTransparency()) {
     setAttribute(Qt::WA_TranslucentBackground);
     translucent_ = true;
   }

@@ -3,7 +3,7 @@
 
 - with the session's X compatibility server, the browser uses it by default:
   its windows are X windows, the dock panel stands where the design puts it,
-  a click on a look button switches the look, and no pixel of the skin's key
+  and neither the key colour nor black shows where the skin is cut out: no pixel of the skin's key
   colour reaches the compositor's screen;
 - on native Wayland (--wayland) the skin is drawn with per-pixel
   transparency: neither the compositor's screen nor the browser's own
@@ -79,6 +79,26 @@ def key_pixels(path):
     return count
 
 
+def black_where_cut(path, window, skin, corner=(250, 90)):
+    """The share of the skin's key-coloured pixels in its top-left corner
+    (which nine-piece stretching leaves as drawn) that the screen shows as
+    pure black: a window cut to its skin shows what lies behind there."""
+    width, height, rows, channels = read_png(path)
+    _, _, skin_pixel = kibe2e.read_bmp(skin)
+    cut = black = 0
+    for y in range(corner[1]):
+        for x in range(corner[0]):
+            if skin_pixel(x, y) != KEY:
+                continue
+            sx, sy = window.x + x, window.y + y
+            if 0 <= sx < width and 0 <= sy < height:
+                cut += 1
+                i = sx * channels
+                black += tuple(rows[sy][i:i + 3]) == (0, 0, 0)
+    check(cut > 0, "the skin's corner has no key colour")
+    return black / cut
+
+
 def coloured_pixels(path):
     """Pixels that are neither black nor transparent: something was drawn."""
     width, height, rows, channels = read_png(path)
@@ -100,7 +120,7 @@ class Weston:
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
         self.proc = subprocess.Popen(
-            ["weston", "--backend=headless-backend.so", "--socket=" + self.socket, "--xwayland",
+            ["weston", "--backend=headless-backend.so", "--use-pixman", "--socket=" + self.socket, "--xwayland",
              "--debug", "--width=%d" % kibe2e.SCREEN[0], "--height=%d" % kibe2e.SCREEN[1], "--idle-time=0"],
             env=env, stdout=open(self.log_path, "w"), stderr=subprocess.STDOUT, cwd=work)
         self.display = kibe2e.wait_until(self._x_display, 20, "weston's X server")
@@ -168,7 +188,7 @@ def scenario(args, work):
     try:
         # The X compatibility server, chosen by default.
         x = XOn(weston.display)
-        browser = kibe2e.Browser(x, args.browser, home, env=weston.env(x11=True))
+        browser = kibe2e.Browser(x, args.browser, home, env=weston.env(x11=True), args=["--exit-after", "30"])
         with kibe2e.watched(browser, x, work):
             browser.find_main_window(size=(960, 640))
             main = browser.main_rect()
@@ -179,16 +199,25 @@ def scenario(args, work):
             shot = weston.screenshot("xwayland")
             check(coloured_pixels(shot) > 10000, "the compositor's screen shows no browser")
             check(key_pixels(shot) == 0, "the key colour shows on the compositor's screen (%d pixels)" % key_pixels(shot))
-            where = x.geometry(dock)
-            x.click(*layout.bounds("LookCompact").moved(where.x, where.y).center)
-            browser.wait_main_size((820, 560), timeout=20)
+            skin = os.path.join(args.demo, "Graphics", "skin_normal.bmp")
+            black = black_where_cut(shot, main, skin)
+            check(black < 0.02, "black patches beside the skin's cut-outs (%.0f%% of them)" % (black * 100))
+            # (Weston's headless compositor has no pointer: X input can't be
+            # simulated here, clicks are tested on Xvfb.)
+            check(browser.wait_exit(60) == 0, "the run on the X compatibility server failed")
         browser.stop()
 
         # Native Wayland, asked for: no key colour on the screen nor in the
         # browser's own screenshot.
         own = os.path.join(work, "native.png")
         browser = kibe2e.Browser(None, args.browser, home, env=weston.env(x11=False),
-                                 args=["--wayland", "--exit-after", "12", "--screenshot", own])
+                                 args=["--wayland", "--verbose", "--exit-after", "25", "--screenshot", own])
+        kibe2e.wait_until(lambda: "first page loaded" in browser.output() or not browser.running(), 40,
+                          "the first page on native Wayland")
+        time.sleep(2)
+        shot = weston.screenshot("native")
+        check(coloured_pixels(shot) > 10000, "the compositor's screen shows no browser")
+        check(key_pixels(shot) == 0, "the key colour shows on the compositor's screen (%d pixels)" % key_pixels(shot))
         code = browser.wait_exit(60)
         check(code == 0, "the native Wayland run failed (%d):\n%s" % (code, browser.output()))
         check(os.path.exists(own), "--screenshot wrote nothing on Wayland:\n" + browser.output())
