@@ -142,6 +142,7 @@ void TBEdit::MakePlatformControl() {
   PushColors();
   PushBorder();
   control_->SetVisible(visible_);
+  control_->SetAccessibleName(name());
   control_->on_changed = [this] {
     if (loading_text_) return;
     text_ = control_->text();

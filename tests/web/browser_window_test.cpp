@@ -34,6 +34,15 @@ const std::string kShowProject =
     "end\n"
     "Object=State\nName=Normal\nObject=Web\nTop=5\nend\nendState\n";
 
+TEST(BrowserWindow, TheProjectsPrivacyKeysReachTheWebEngineBeforeItsFirstView) {
+  WebFixture kiosk("Object=Web\nPrivateBrowsing=1\nPageMenu=0\nend\n");
+  EXPECT_FALSE(kiosk.platform().web_engine_options().keep_data);
+  EXPECT_FALSE(kiosk.platform().web_engine_options().page_menu);
+  WebFixture plain(kShowProject);
+  EXPECT_TRUE(plain.platform().web_engine_options().keep_data);
+  EXPECT_TRUE(plain.platform().web_engine_options().page_menu);
+}
+
 TEST(FormShow, RunsItsStepsInOrder) {
   WebFixture fixture(kShowProject);
   fixture.dir().Write("start.wav", "RIFF");
