@@ -16,6 +16,8 @@ struct WindowedRunOptions {
   // when one is given.
   std::string screenshot;
   int exit_after_seconds = -1;  // < 0: run until the user closes the window
+  // Reload the project when one of its files changes.
+  bool watch = false;
 };
 
 // Returns the exit code: 0 after a normal close, 1 when start-up failed (the
