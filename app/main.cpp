@@ -291,7 +291,8 @@ void QuietEngineNoise() {
   SetEnvironmentDefault("EGL_LOG_LEVEL", "fatal");
   SetEnvironmentDefault("MESA_DEBUG", "silent");
   SetEnvironmentDefault("MESA_LOG_LEVEL", "error");
-  SetEnvironmentDefault("QT_LOGGING_RULES", "qt.*=false;js=false");
+  // Our own messages go to stderr directly; these are the toolkit's.
+  SetEnvironmentDefault("QT_LOGGING_RULES", "qt.*=false;js=false;default.debug=false;default.info=false;default.warning=false");
   std::string flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
   if (flags.find("--log-level") == std::string::npos) {
     flags += flags.empty() ? "--log-level=3" : " --log-level=3";
@@ -340,6 +341,8 @@ void ReportProjectProblems(const std::string& data_dir) {
 // executable's own (unpacked from its package, or beside it); what follows
 // is the address to open.
 int RunBrowser(const Options& options, int& argc, char** argv) {
+  // Before the toolkit's libraries load: they read these once.
+  if (!options.verbose) QuietEngineNoise();
   // The window module first: when it cannot load, nothing is unpacked yet.
   std::string module_error;
   const kib::RunWindowedEntry run_windowed = kib::LoadWindowModule(module_error);
@@ -378,11 +381,7 @@ int RunBrowser(const Options& options, int& argc, char** argv) {
       return 1;
     }
   }
-  if (options.verbose) {
-    ReportProjectProblems(run.data_dir);
-  } else {
-    QuietEngineNoise();
-  }
+  if (options.verbose) ReportProjectProblems(run.data_dir);
   if (options.devtools_port) EnableDevTools(*options.devtools_port);
   run.watch = options.watch;
   const int code = run_windowed(&argc, argv, &run);

@@ -72,6 +72,7 @@ def run_watch(args, work, display):
             rect = browser.main_rect()
             return rect == before and display.screenshot(probe).differing_pixels(shot) > probe.w * probe.h // 2
         kibe2e.wait_until(reskinned, 30, "the changed skin on screen, the window where it was")
+        kibe2e.wait_until(lambda: "reloaded" in browser.output(), 10, "the reload of the changed skin")
 
         # A project file that no longer loads: the browser stays and says why.
         config = os.path.join(project, "Config.KIB")
@@ -83,8 +84,8 @@ def run_watch(args, work, display):
         check(browser.running(), "the browser ended on a load error:\n" + browser.output())
         with open(config, "w") as f:
             f.write(good)
+        kibe2e.wait_until(lambda: browser.output().count("reloaded") >= 2, 30, "the reload after the fix")
         browser.find_main_window(size=(960, 640))
-        check(browser.output().count("reloaded") >= 2, "no second reload:\n" + browser.output())
     finally:
         browser.stop()
 
