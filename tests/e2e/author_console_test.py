@@ -2,11 +2,15 @@
 """The author's console in a windowed run: a start-up error names file and
 line and, under --exit-after, ends the run although its message box waits
 for a person; --watch puts a changed skin on the screen with the window where
-it was, and survives a project file that no longer loads."""
+it was, and survives a project file that no longer loads; --devtools lists
+the browser's pages on the port it names."""
 
+import json
 import os
+import re
 import shutil
 import struct
+import urllib.request
 
 import kibe2e
 from kibe2e import check
@@ -90,12 +94,34 @@ def run_watch(args, work, display):
         browser.stop()
 
 
+def run_devtools(args, work, display):
+    """--devtools names a local port that lists the browser's pages."""
+    browser = kibe2e.Browser(display, args.engine, kibe2e.Home(os.path.join(work, "home-devtools")),
+                             [args.demo, "--devtools", "--exit-after", "20"])
+    try:
+        found = kibe2e.wait_until(lambda: re.search(r"http://(127\.0\.0\.1:\d+)", browser.output()), 20,
+                                  "the developer tools' address")
+        address = found.group(1)
+
+        def pages():
+            try:
+                with urllib.request.urlopen("http://%s/json" % address, timeout=2) as reply:
+                    return [page["url"] for page in json.load(reply) if page.get("type") == "page"]
+            except OSError:
+                return None
+        urls = kibe2e.wait_until(lambda: (pages() or None), 30, "pages listed by the developer tools")
+        check(any("start.htm" in url for url in urls), "the start page is not listed: %r" % urls)
+    finally:
+        browser.stop()
+
+
 def scenario(args, work):
     if not args.windowed:
         raise kibe2e.Skip("the engine has no windowed browser")
     with kibe2e.Display() as display:
         run_startup_error(args, work, display)
         run_watch(args, work, display)
+        run_devtools(args, work, display)
 
 
 kibe2e.run(scenario)
