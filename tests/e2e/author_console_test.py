@@ -95,13 +95,20 @@ def run_watch(args, work, display):
 
 
 def run_devtools(args, work, display):
-    """--devtools names a local port that lists the browser's pages."""
+    """--devtools names a local port that lists the browser's pages; with
+    --verbose a missing picture is named with its line."""
+    project = os.path.join(work, "no-picture")
+    shutil.copytree(args.demo, project)
+    os.remove(os.path.join(project, "Graphics", "back_n.bmp"))
     browser = kibe2e.Browser(display, args.engine, kibe2e.Home(os.path.join(work, "home-devtools")),
-                             [args.demo, "--devtools", "--exit-after", "20"])
+                             [project, "--devtools", "--verbose", "--exit-after", "20"])
     try:
         found = kibe2e.wait_until(lambda: re.search(r"http://(127\.0\.0\.1:\d+)", browser.output()), 20,
                                   "the developer tools' address")
         address = found.group(1)
+        # The problems come before the address.
+        check(re.search(r'kibrowser: Config\.KIB:\d+: warning: picture "Graphics\\back_n\.bmp" \(Button Mask\)',
+                        browser.output()), "--verbose does not name the missing picture:\n" + browser.output())
 
         def pages():
             try:
