@@ -265,6 +265,11 @@ class Linter {
                   const std::vector<KeySpec>& keys) {
     std::vector<std::string> names;
     for (const auto& spec : keys) {
+      if (key != Trim(key) && SameText(spec.key, Trim(key))) {
+        Error(i, "key " + Quoted(key) + " has blanks around it: keys are compared exactly, so this "
+                 "line is ignored; write " + Quoted(spec.key));
+        return;
+      }
       if (SameText(spec.key, key)) {
         Error(i, "key " + Quoted(key) + " is written " + Quoted(spec.key) +
                      ": keys are compared with their case, so this line is ignored");
@@ -318,12 +323,51 @@ class Linter {
         break;
       case ValueKind::Words:
         if (type == "Edit" && spec.key == "Style") CheckAddressBar(i, value);
+        CheckWords(i, type, spec.key, value);
         break;
       case ValueKind::Element:
       case ValueKind::Text:
         break;
     }
     CheckPlaceholders(i, value, "");
+  }
+
+  // Words the browser compares exactly: a near miss is a mistake; another
+  // word has no effect (a label shows its style's name, which may be meant).
+  void CheckWords(std::size_t i, const std::string& type, std::string_view key, const std::string& value) {
+    struct WordSet {
+      std::string_view type, key;
+      std::vector<std::string> words;
+      bool (*accepts)(const std::string&);
+      bool warn_other;
+    };
+    static const std::vector<WordSet> kSets = {
+        {"Label", "Style", {"Custom Text", "Page Title", "Status"}, nullptr, false},
+        {"Edit", "Style", {"Simple", "Registry Buffered", "Addressbar"},
+         [](const std::string& v) { return v.find("Addressbar") != std::string::npos; }, true},
+        {"Panel", "Style", {"Free", "Relative", "Menu"},
+         [](const std::string& v) { return v.find("Free") != std::string::npos; }, true},
+        {"MainDialog", "Position", {"Default", "Like Designed", "Screencenter", "Upper Left", "Maximized"},
+         nullptr, true},
+        {"Label", "Fontstyle", {"Bold", "Italic", "Underline", "StrikeOut"}, nullptr, true},
+        {"Edit", "Fontstyle", {"Bold", "Italic", "Underline", "StrikeOut"}, nullptr, true},
+    };
+    if (value.empty() || HasPlaceholder(value)) return;
+    for (const WordSet& set : kSets) {
+      if (set.type != type || set.key != key) continue;
+      if (std::find(set.words.begin(), set.words.end(), value) != set.words.end()) return;
+      if (set.accepts != nullptr && set.accepts(value)) return;
+      const std::string nearest = NearestWord(value, set.words);
+      if (!nearest.empty()) {
+        Error(i, std::string(key) + "=" + value + " is not a word the browser knows (words are compared "
+                 "with their case); did you mean " + Quoted(nearest) + "?");
+      } else if (set.warn_other) {
+        std::string list;
+        for (const auto& word : set.words) list += (list.empty() ? "" : ", ") + word;
+        Warning(i, std::string(key) + "=" + value + " has no effect: the browser knows " + list);
+      }
+      return;
+    }
   }
 
   void CheckFile(std::size_t i, const std::string& value, const char* kind, const std::string& where) {

@@ -54,6 +54,9 @@ const LintCase kCases[] = {
     {"key in the wrong case", "Object=Label\nName=L\nParent=Dock\nwidth=20\nend\n",
      {"Config.KIB:17: error: key \"width\" is written \"Width\": keys are compared with their "
       "case, so this line is ignored"}},
+    {"key with a blank", "Object=Label\nName=L\nParent=Dock\nWidth =20\nend\n",
+     {"Config.KIB:17: error: key \"Width \" has blanks around it: keys are compared exactly, so "
+      "this line is ignored; write \"Width\""}},
     {"misspelt Parent leaves the button without a window",
      "Object=Button\nName=B\nParnet=Dock\nend\n",
      {"Config.KIB:14: error: the Button \"B\" has no \"Parent\" line: it is never shown",
@@ -116,6 +119,12 @@ const LintCase kCases[] = {
       "is exactly \"endState\""}},
     {"placeholder names nothing", "Object=Web\nStartpage=<_Hme_>/index.htm\nend\n",
      {"Config.KIB:15: warning: placeholder \"<_Hme_>\" names nothing: it is replaced by nothing"}},
+    {"style word in the wrong case", "Object=Label\nName=L\nParent=Dock\nStyle=page title\nend\n",
+     {"Config.KIB:17: error: Style=page title is not a word the browser knows (words are compared "
+      "with their case); did you mean \"Page Title\"?"}},
+    {"position word the browser does not know", "Object=MainDialog\nPosition=Centre\nend\n",
+     {"Config.KIB:15: warning: Position=Centre has no effect: the browser knows Default, Like "
+      "Designed, Screencenter, Upper Left, Maximized"}},
     {"switch written as a word", "Object=Panel\nName=P\nVisible=true\nend\n",
      {"Config.KIB:16: warning: Visible=true is read as off: a switch is on only as exactly \"1\""}},
     {"misspelt block type", "Object=Buton\nName=B\nend\n",
