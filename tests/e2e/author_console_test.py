@@ -2,7 +2,8 @@
 """The author's console in a windowed run: a start-up error names file and
 line and, under --exit-after, ends the run although its message box waits
 for a person; --watch puts a changed skin on the screen with the window where
-it was, and survives a project file that no longer loads; --devtools lists
+it was, keeps the look it shows, and survives a project file that no longer
+loads; --devtools lists
 the browser's pages on the port it names."""
 
 import json
@@ -78,17 +79,32 @@ def run_watch(args, work, display):
         kibe2e.wait_until(reskinned, 30, "the changed skin on screen, the window where it was")
         kibe2e.wait_until(lambda: "reloaded" in browser.output(), 10, "the reload of the changed skin")
 
-        # A project file that no longer loads: the browser stays and says why.
+        # Another look, then the project saved again: the look and the place stay.
+        layout = kibe2e.Layout(args.engine, kibe2e.Home(os.path.join(work, "home-layout")), project=project)
+        dock = browser.window_of_size(layout.bounds("Dock").size)
+        check(dock, "no dock panel is showing")
+        where = display.geometry(dock)
+        display.click(*layout.bounds("LookCompact").moved(where.x, where.y).center)
+        compact = browser.wait_main_size((820, 560))
         config = os.path.join(project, "Config.KIB")
         with open(config) as f:
             good = f.read()
+        with open(config, "w") as f:
+            f.write(good)
+        kibe2e.wait_until(lambda: browser.output().count("reloaded") >= 2, 30, "the reload of the saved project")
+        again = browser.wait_main_size((820, 560))
+        check(kibe2e.stays(lambda: browser.main_rect().size == (820, 560), 1.5),
+              "the reload did not keep the compact look")
+        check((again.x, again.y) == (compact.x, compact.y), "the reload moved the window from %r to %r" % (compact, again))
+
+        # A project file that no longer loads: the browser stays and says why.
         with open(config, "w") as f:
             f.write(good.replace("Left=136\n", "Left=13six\n", 1))
         kibe2e.wait_until(lambda: "13six" in browser.output(), 20, "the load error on stderr")
         check(browser.running(), "the browser ended on a load error:\n" + browser.output())
         with open(config, "w") as f:
             f.write(good)
-        kibe2e.wait_until(lambda: browser.output().count("reloaded") >= 2, 30, "the reload after the fix")
+        kibe2e.wait_until(lambda: browser.output().count("reloaded") >= 3, 30, "the reload after the fix")
         browser.find_main_window(size=(960, 640))
     finally:
         browser.stop()

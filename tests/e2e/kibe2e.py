@@ -432,8 +432,8 @@ class Layout:
     browser's own headless check; positions of children are relative to their
     window (the main window or a panel), panels' positions are on the screen."""
 
-    def __init__(self, exe, home, states=(), size=None):
-        args = [exe, "--check", "--json"]
+    def __init__(self, exe, home, states=(), size=None, project=None):
+        args = [exe, "--check", "--json"] + ([project] if project else [])
         for state in states:
             args += ["--state", state]
         if size:
