@@ -712,6 +712,10 @@ std::string NearestWord(const std::string& word, const std::vector<std::string>&
   std::size_t best_distance = 0;
   const std::string lower = LowerCase(word);
   for (const auto& candidate : candidates) {
+    // Words whose lengths differ by more than two are never a typing mistake
+    // apart (and a long line costs nothing to pass over).
+    const std::size_t longer = std::max(word.size(), candidate.size());
+    if (longer - std::min(word.size(), candidate.size()) > 2) continue;
     // Case counts as no difference here: the message says what differs.
     const std::size_t distance = EditDistance(lower, LowerCase(candidate));
     if (distance == 0) return candidate;

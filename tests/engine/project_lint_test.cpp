@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,52 @@ TEST(ProjectLint, SuggestsOnlyWhatIsATypingMistakeAway) {
   EXPECT_EQ(NearestWord("Colour", {"Color", "Style"}), "Color");
   EXPECT_EQ(NearestWord("Shadow", {"Color", "Style"}), "");
   EXPECT_EQ(NearestWord("Wd", {"Width"}), "");
+}
+
+// The linter reads every project that loads, however damaged: it never
+// fails, and every line it names is a line of the file.
+TEST(ProjectLint, DamagedProjectsAreReadToTheEnd) {
+  const std::vector<std::string> full = {
+      "h", "x", "Object=GlobalVars", "Home=<_Nope_>", "end",
+      "Object=MainDialog", "Width=200", "Height=100", "NormalState=Normal", "Object=Behaviour",
+      "ActionList=Go", "Object=ActionList", "Object=Action", "Target=Main Dialog",
+      "Command=Set State", "Parameter=<_param0_>", "end", "end", "end", "end",
+      "Object=Web", "Object=Hooks", "Hook=a", "Object=HookAction", "Source=URL", "Target=Side",
+      "Command=Back", "end", "end", "end",
+      "Object=Toolweb", "Name=Side", "Parent=Main Dialog", "end",
+      "Object=Panel", "Name=Dock", "Visible=1", "end",
+      "Object=Button", "Name=B", "Parent=Dock", "Object=Action", "Target=Dock", "Command=Hide", "end", "end",
+      "Object=Edit", "Name=A", "Parent=Dock", "Style=Addressbar:Main Web", "end",
+      "Object=State", "Name=Normal", "Object=Panel", "Name=Dock", "Top=5", "end",
+      "Object=Button", "Name=B", "Left=3", "end", "endState",
+  };
+  std::mt19937 random(7);
+  int loaded = 0;
+  for (int round = 0; round < 150; ++round) {
+    std::vector<std::string> lines = full;
+    std::uniform_int_distribution<std::size_t> pick(2, lines.size() - 1);
+    for (int edits = 0; edits < 3; ++edits) {
+      const std::size_t a = pick(random), b = pick(random);
+      if (round % 3 == 0) {
+        std::swap(lines[a], lines[b]);
+      } else if (round % 3 == 1) {
+        lines[a] += " ";  // "end " and other near misses
+      } else {
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(a));
+        pick = std::uniform_int_distribution<std::size_t>(2, lines.size() - 1);
+      }
+    }
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    testing::TempDir dir;
+    dir.Write("Config.KIB", text);
+    platform::FakePlatform platform;
+    const ProjectReport report = CheckProject(platform, dir.path().string(), CheckOptions{});
+    if (!report.loaded) continue;
+    ++loaded;
+    for (const auto& problem : report.problems) EXPECT_LE(problem.line, lines.size()) << problem.Text();
+  }
+  EXPECT_GT(loaded, 30);
 }
 
 }  // namespace
