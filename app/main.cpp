@@ -265,7 +265,8 @@ int RunCheck(const Options& options) {
   platform.fake_pictures().read_file = kib::DecodeBmpFile;
   std::error_code ignored;
   if (options.check_dir && !std::filesystem::is_directory(dir, ignored)) {
-    std::cerr << "kibrowser: the project directory " << dir << " does not exist\n";
+    std::cerr << "kibrowser: the project directory " << dir
+              << (std::filesystem::exists(dir, ignored) ? " is not a directory\n" : " does not exist\n");
     return kib::kExitNotLoaded;
   }
   const kib::ProjectReport report = kib::CheckProject(platform, dir, check_options);
