@@ -2,7 +2,13 @@
 // themselves live in the core (the project check) or the window module that
 // the executable loads only to open a window (window_module.h).
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -11,9 +17,11 @@
 #include <vector>
 
 #include "archive/archive_error.h"
+#include "archive/packaged_project.h"
 #include "archive/project_location.h"
 #include "engine/project_check.h"
 #include "graphics/bmp_file.h"
+#include "project/project_file.h"
 #include "platform/fake/fake_platform.h"
 #ifdef KIB_WINDOWED
 #include "window_module.h"
@@ -23,19 +31,18 @@ namespace {
 
 const char kUsage[] =
     "Usage: kibrowser [OPTIONS] [PROJECT_DIR [ADDRESS]]\n"
-    "       kibrowser --check [DIR] [--json] [--expand TEXT]... [--size W,H] [--state TEXT]...\n"
-    "                 [--run TEXT]... [--event KIND:TEXT]...\n"
+    "       kibrowser --check [OPTIONS] [PROJECT_DIR]\n"
     "\n"
-    "kibrowser runs a browser project: DIR/Config.KIB with its Graphics, Sounds\n"
-    "and pages.\n"
+    "kibrowser runs a browser project: PROJECT_DIR/Config.KIB with its Graphics,\n"
+    "Sounds and pages. Without PROJECT_DIR it runs its own project: the one packed\n"
+    "into this executable, or the one beside it. Options and arguments may come\n"
+    "in any order; \"--\" ends the options.\n"
     "\n"
-    "Options:\n"
-    "  --check [DIR]   load DIR/Config.KIB without showing anything and print a\n"
-    "                  summary: elements, states, variables and problems found.\n"
-    "                  Without DIR the browser's own project is checked: the one\n"
-    "                  packed into this executable, or the one beside it.\n"
-    "                  Exit status 0 when the project loads, 1 when it does not.\n"
-    "  --json          with --check: print the summary as one JSON object\n"
+    "Finding mistakes:\n"
+    "  --check         load the project without showing anything, apply each of\n"
+    "                  its states, and print what it is made of and every problem\n"
+    "                  found, as FILE:LINE: error|warning: message\n"
+    "  --json          with --check: print the report as one JSON object\n"
     "  --expand TEXT   with --check: expand the placeholders of TEXT after the\n"
     "                  load (may be given several times)\n"
     "  --size W,H      with --check: after the start state, resize the main\n"
@@ -50,27 +57,62 @@ const char kUsage[] =
     "                  --run and --event may be repeated; they apply in the order\n"
     "                  given, and the report shows the navigations, labels and\n"
     "                  state as they stand afterwards\n"
+    "\n"
+    "Running:\n"
     "  --screenshot FILE\n"
     "                  save the screen as PNG to FILE just before --exit-after ends\n"
     "                  the run\n"
     "  --exit-after SECONDS\n"
     "                  close the browser window SECONDS after it is first shown,\n"
-    "                  as the user would close it\n"
+    "                  as the user would close it; a start-up error message box\n"
+    "                  closes after SECONDS as well\n"
+    "  --verbose       report errors that the browser otherwise keeps quiet (with\n"
+    "                  their lines in the project file), and let the web engine's\n"
+    "                  own messages through\n"
     "  --private       keep the pages' history, cookies, cache and storage in\n"
     "                  memory only: nothing of them is left after the run\n"
     "  --no-page-menu  pages show no right-click menu\n"
     "  --wayland       on a Wayland session, draw on the compositor itself even\n"
     "                  where its X compatibility server is there (the default\n"
     "                  uses that server, where windows keep their designed places)\n"
-    "  --verbose       report errors that the browser otherwise keeps quiet\n"
+    "  --watch         reload the project when Config.KIB, a picture, a sound or a\n"
+    "                  page changes; the window keeps its place and its state\n"
+    "  --devtools[=PORT]\n"
+    "                  serve page developer tools for every web view on a local\n"
+    "                  port (printed at start)\n"
     "  --help          show this help\n"
-    "  --version       show the version\n";
+    "  --version       show the version\n"
+    "\n"
+    "Exit status: 0 the browser ran, or the check found no errors (warnings\n"
+    "allowed); 1 the project could not be loaded or the browser could not start;\n"
+    "2 a mistake on the command line; 3 the check loaded the project and found\n"
+    "errors.\n";
+
+// The help of a packed browser: for the person who runs it first, then the
+// author's options.
+void PrintPackedHelp(const std::string& name) {
+  std::cout << "Usage: " << name << " [ADDRESS]\n"
+            << "\n"
+            << name << " is a web browser. Started without an address it opens its own\n"
+            << "start page; ADDRESS (a web address or a file) opens that instead.\n"
+            << "\n"
+            << "  --help          show this help\n"
+            << "  --version       show the version of the browser engine\n"
+            << "\n"
+            << "For the author of this browser: it runs on kibrowser, and every kibrowser\n"
+            << "option works here too (--check, with no folder, checks the project packed\n"
+            << "into this file):\n"
+            << "\n"
+            << kUsage;
+}
 
 struct Options {
   bool check = false;
   std::optional<std::string> check_dir;  // none: the executable's own project
   bool json = false;
   bool verbose = false;
+  bool watch = false;
+  std::optional<int> devtools_port;  // --devtools
   bool help = false;
   bool version = false;
   std::vector<std::string> expand;
@@ -100,6 +142,12 @@ std::optional<int> ParseSeconds(const std::string& text) {
   return seconds;
 }
 
+std::optional<int> ParsePort(const std::string& text) {
+  const auto value = ParseSeconds(text);
+  if (!value || *value < 1 || *value > 65535) return std::nullopt;
+  return value;
+}
+
 // Options may stand anywhere; "--" ends them (an address may start with "-").
 std::optional<Options> ParseOptions(int argc, char** argv, ParseError& error) {
   Options options;
@@ -118,9 +166,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, ParseError& error) {
     } else if (arg == "--") {
       only_positional = true;
     } else if (arg == "--check") {
+      // The directory, if any, is the first argument that is not an option,
+      // wherever it stands.
       options.check = true;
-      // The directory is optional: an option right after --check is not one.
-      if (i + 1 < argc && argv[i + 1][0] != '-') options.check_dir = std::string(argv[++i]);
     } else if (arg == "--expand") {
       auto text = value("--expand");
       if (!text) return std::nullopt;
@@ -173,6 +221,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, ParseError& error) {
       options.page_menu = false;
     } else if (arg == "--wayland") {
       options.prefer_wayland = true;
+    } else if (arg == "--watch") {
+      options.watch = true;
+    } else if (arg == "--devtools" || arg.starts_with("--devtools=")) {
+      options.devtools_port = 0;
+      if (arg != "--devtools") {
+        const auto port = ParsePort(arg.substr(11));
+        if (!port) {
+          error.message = "--devtools=PORT needs a port number from 1 to 65535, not " + arg.substr(11);
+          return std::nullopt;
+        }
+        options.devtools_port = *port;
+      }
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
@@ -181,6 +241,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, ParseError& error) {
       error.message = "unknown option " + arg;
       return std::nullopt;
     }
+  }
+  if (options.check) {
+    if (options.positional.size() > 1) {
+      error.message = "unexpected argument " + options.positional[1] + " (--check takes one project directory)";
+      return std::nullopt;
+    }
+    if (!options.positional.empty()) options.check_dir = options.positional.front();
+  } else if (options.positional.size() > 2) {
+    error.message = "unexpected argument " + options.positional[2] +
+                    " (a project directory and one address at most)";
+    return std::nullopt;
   }
   return options;
 }
@@ -207,20 +278,87 @@ int RunCheck(const Options& options) {
   check_options.verbose = options.verbose;
   // Skins are read for real, so that placements use the pictures' sizes.
   platform.fake_pictures().read_file = kib::DecodeBmpFile;
+  std::error_code ignored;
+  if (options.check_dir && !std::filesystem::is_directory(dir, ignored)) {
+    std::cerr << "kibrowser: the project directory " << dir
+              << (std::filesystem::exists(dir, ignored) ? " is not a directory\n" : " does not exist\n");
+    return kib::kExitNotLoaded;
+  }
   const kib::ProjectReport report = kib::CheckProject(platform, dir, check_options);
   std::cout << (options.json ? kib::FormatReportJson(report) : kib::FormatReportText(report));
   if (!report.loaded) {
     std::cerr << "kibrowser: " << report.error << "\n";
-    return 1;
+  } else if (report.ErrorCount() > 0) {
+    std::cerr << "kibrowser: " << report.ErrorCount() << (report.ErrorCount() == 1 ? " error" : " errors")
+              << " in " << report.project_file << "\n";
   }
-  return 0;
+  return kib::CheckExitStatus(report);
 }
 
 #ifdef KIB_WINDOWED
+void SetEnvironmentDefault(const char* name, const char* value) { setenv(name, value, 0); }
+
+// The web engine and the graphics drivers under it write their own start-up
+// lines to the terminal (driver probes, GPU fallbacks); a person running a
+// browser has no use for them. --verbose lets them through; a variable the
+// user set stays as it is.
+void QuietEngineNoise() {
+  SetEnvironmentDefault("LIBGL_DEBUG", "quiet");
+  SetEnvironmentDefault("EGL_LOG_LEVEL", "fatal");
+  SetEnvironmentDefault("MESA_DEBUG", "silent");
+  SetEnvironmentDefault("MESA_LOG_LEVEL", "error");
+  // Our own messages go to stderr directly; these are the toolkit's.
+  SetEnvironmentDefault("QT_LOGGING_RULES", "qt.*=false;js=false;default.debug=false;default.info=false;default.warning=false");
+  std::string flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
+  if (flags.find("--log-level") == std::string::npos) {
+    flags += flags.empty() ? "--log-level=3" : " --log-level=3";
+    setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
+  }
+}
+
+// A free port on the loopback interface for the engine's remote debugging.
+int FreeLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return 9222;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 9222;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  close(fd);
+  return port;
+}
+
+// Page developer tools for every web view: the engine serves its inspector
+// on a local port; any Chromium-based browser opens it.
+void EnableDevTools(int port) {
+  if (port == 0) port = FreeLoopbackPort();
+  const std::string where = "127.0.0.1:" + std::to_string(port);
+  setenv("QTWEBENGINE_REMOTE_DEBUGGING", where.c_str(), 1);
+  std::cerr << "kibrowser: page developer tools: open http://" << where
+            << " in a Chromium-based browser (every web view of this browser is listed there)\n";
+}
+
+// With --verbose, the mistakes the browser passes over in silence (missing
+// pictures, unknown keys, names that lead nowhere), each with its line, as
+// --check reports them.
+void ReportProjectProblems(const std::string& data_dir) {
+  kib::platform::FakePlatform platform;
+  platform.fake_pictures().read_file = kib::DecodeBmpFile;
+  const kib::ProjectReport report = kib::CheckProject(platform, data_dir, kib::CheckOptions{});
+  for (const auto& problem : report.problems) std::cerr << "kibrowser: " << problem.Text() << "\n";
+}
+
 // The project is the directory named first on the command line, else the
 // executable's own (unpacked from its package, or beside it); what follows
 // is the address to open.
 int RunBrowser(const Options& options, int& argc, char** argv) {
+  // Before the toolkit's libraries load: they read these once.
+  if (!options.verbose) QuietEngineNoise();
   // The window module first: when it cannot load, nothing is unpacked yet.
   std::string module_error;
   const kib::RunWindowedEntry run_windowed = kib::LoadWindowModule(module_error);
@@ -253,7 +391,18 @@ int RunBrowser(const Options& options, int& argc, char** argv) {
       return 1;
     }
     run.data_dir = location->data_dir;
+    // Without a project of its own, the first argument was meant as the
+    // project directory; so was it when an address follows it.
+    const bool own_project = location->packaged() ||
+                             std::filesystem::exists(kib::ProjectFileIn(run.data_dir), ignored);
+    if (!run.arguments.empty() && (!own_project || run.arguments.size() > 1)) {
+      std::cerr << "kibrowser: the project directory " << run.arguments.front() << " does not exist\n";
+      return 1;
+    }
   }
+  if (options.verbose) ReportProjectProblems(run.data_dir);
+  if (options.devtools_port) EnableDevTools(*options.devtools_port);
+  run.watch = options.watch;
   const int code = run_windowed(&argc, argv, &run);
   if (location) {
     try {
@@ -281,7 +430,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options->help) {
-    std::cout << kUsage;
+    const std::string self = kib::CurrentExecutable();
+    if (!self.empty() && kib::HasPackagedProject(self)) {
+      PrintPackedHelp(std::filesystem::path(self).filename().string());
+    } else {
+      std::cout << kUsage;
+    }
     return 0;
   }
   if (options->version) {

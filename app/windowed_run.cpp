@@ -1,6 +1,10 @@
 #include "windowed_run.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QFileSystemWatcher>
+#include <QMessageBox>
+#include <QPointer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -13,12 +17,15 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "elements/builder.h"
 #include "engine/browser_window.h"
 #include "platform/dialogs.h"
 #include "qt/qt_display.h"
+#include "platform/window.h"
 #include "qt/qt_platform.h"
 
 namespace kib {
@@ -57,6 +64,92 @@ bool SaveScreen(const std::string& file) {
   return !image.isNull() && image.save(QString::fromStdString(file), "PNG");
 }
 
+// Watches the project's files (--watch) and calls `changed` once a burst of
+// changes has settled. Editors often save by writing a new file in the old
+// one's place, which ends a watch on it: after each change the whole set of
+// paths is watched anew.
+class ProjectWatcher {
+ public:
+  ProjectWatcher(QString dir, std::function<void()> changed) : dir_(std::move(dir)), changed_(std::move(changed)) {
+    settle_.setSingleShot(true);
+    settle_.setInterval(300);
+    QObject::connect(&settle_, &QTimer::timeout, [this] {
+      Arm();
+      changed_();
+    });
+    QObject::connect(&watcher_, &QFileSystemWatcher::fileChanged, [this] { settle_.start(); });
+    QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, [this] { settle_.start(); });
+    Arm();
+  }
+
+ private:
+  void Arm() {
+    const QStringList old = watcher_.files() + watcher_.directories();
+    if (!old.isEmpty()) watcher_.removePaths(old);
+    QStringList paths{dir_};
+    QDirIterator it(dir_, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    // Projects hold pictures, sounds and pages; a folder of many thousands of
+    // files is not one an author edits by hand.
+    while (it.hasNext() && paths.size() < kMaxWatched) paths << it.next();
+    watcher_.addPaths(paths);
+  }
+
+  static constexpr int kMaxWatched = 4000;
+  QString dir_;
+  std::function<void()> changed_;
+  QFileSystemWatcher watcher_;
+  QTimer settle_;
+};
+
+// The last load error while watching, in a box that does not block.
+QPointer<QMessageBox> g_load_error_box;
+
+void ShowLoadErrorBox(const QString& title, const QString& message) {
+  if (!g_load_error_box) {
+    g_load_error_box = new QMessageBox(QMessageBox::Critical, title, QString(), QMessageBox::Ok);
+    g_load_error_box->setAttribute(Qt::WA_DeleteOnClose);
+    g_load_error_box->setModal(false);
+  }
+  g_load_error_box->setText(message + QStringLiteral("\n\nThe browser loads the project again when you save it."));
+  g_load_error_box->show();
+}
+
+void CloseLoadErrorBox() {
+  if (g_load_error_box) g_load_error_box->close();
+}
+
+// Loads the project again in a new window where the old one stood, in the
+// state it showed when that state still exists. A project that does not load
+// leaves no window and a message; the next change tries again.
+void ReloadProject(qt::QtPlatform& platform, const BuilderOptions& options, std::unique_ptr<BrowserWindow>& window) {
+  std::optional<Rect> where;
+  std::string state;
+  if (window) {
+    where = window->window().bounds();
+    state = window->builder().current_state();
+  }
+  window.reset();
+  try {
+    window = std::make_unique<BrowserWindow>(platform, options);
+  } catch (const std::exception& error) {
+    std::cerr << "kibrowser: " << error.what() << "\n";
+    ShowLoadErrorBox(QString::fromStdString(options.executable_name), QString::fromStdString(error.what()));
+    return;
+  }
+  CloseLoadErrorBox();
+  window->Show();
+  TSKBuilder& builder = window->builder();
+  try {
+    if (!state.empty() && builder.FindState(state) != nullptr && state != builder.current_state()) {
+      builder.SetState(state);
+    }
+    if (where) builder.SetWindowBounds(*where);
+  } catch (const std::exception& error) {
+    std::cerr << "kibrowser: " << error.what() << "\n";
+  }
+  std::cerr << "kibrowser: reloaded " << options.data_dir << "\n";
+}
+
 }  // namespace
 
 int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
@@ -81,16 +174,39 @@ int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
   builder_options.arguments = options.arguments;
   builder_options.verbose = options.verbose;
 
+  // An unattended run ends on time even while a message box waits for a
+  // person: the box closes as if dismissed and the run goes on to its end.
+  if (options.exit_after_seconds >= 0) {
+    QTimer::singleShot(options.exit_after_seconds * 1000, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+  }
   std::unique_ptr<BrowserWindow> window;
+  std::string load_error;
   try {
     window = std::make_unique<BrowserWindow>(platform, builder_options);
   } catch (const std::exception& error) {
-    // Start-up errors end the program with their message.
+    load_error = error.what();
+    // Start-up errors end the program with their message; while watching,
+    // the author fixes the file and the browser comes up then.
     std::cerr << "kibrowser: " << error.what() << "\n";
-    platform.dialogs().ShowError(builder_options.executable_name, error.what());
-    return 1;
+    if (!options.watch) {
+      platform.dialogs().ShowError(builder_options.executable_name, error.what());
+      return 1;
+    }
   }
-  window->Show();
+  if (window) window->Show();
+
+  std::unique_ptr<ProjectWatcher> watcher;
+  if (options.watch) {
+    watcher = std::make_unique<ProjectWatcher>(QString::fromStdString(options.data_dir), [&] {
+      ReloadProject(platform, builder_options, window);
+    });
+    // Shown without blocking, so that the next save can bring the browser up.
+    if (!window) {
+      ShowLoadErrorBox(QString::fromStdString(builder_options.executable_name), QString::fromStdString(load_error));
+    }
+  }
 
   int exit_code = 0;
   if (options.exit_after_seconds >= 0) {
@@ -102,7 +218,7 @@ int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
       // As the user's close: the core runs its close steps (saved edits, the
       // exit sound) and ends the program.
       try {
-        window->FormClose();
+        if (window) window->FormClose();
       } catch (const std::exception& error) {
         std::cerr << "kibrowser: " << error.what() << "\n";
       }
@@ -110,6 +226,7 @@ int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
     });
   }
   const int run_code = platform.Run();
+  watcher.reset();
   window.reset();
   return exit_code != 0 ? exit_code : run_code;
 }

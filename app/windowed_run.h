@@ -22,6 +22,8 @@ struct WindowedRunOptions {
   bool private_browsing = false;
   // False: no right-click menu in pages, whatever the project says.
   bool page_menu = true;
+  // Reload the project when one of its files changes.
+  bool watch = false;
 };
 
 // Returns the exit code: 0 after a normal close, 1 when start-up failed (the

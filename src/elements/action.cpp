@@ -4,11 +4,15 @@
 
 namespace kib {
 
-void TBAction::ApplyProperty(const std::string& line, LoadMode /*mode*/) {
-  const std::string key = KeyOf(line);
-  if (key == "Target") target_ = ValueOf(line);
-  if (key == "Command") command_ = ValueOf(line);
-  if (key == "Parameter") parameter_ = ValueOf(line);
+const KeyTable<TBAction>& TBAction::Keys() {
+  static const KeyTable<TBAction> table{{
+      {{"Target", ValueKind::Element}, [](TBAction& e, const std::string& value) { e.target_ = value; }},
+      {{"Command", ValueKind::Words}, [](TBAction& e, const std::string& value) { e.command_ = value; }},
+      {{"Parameter", ValueKind::Text}, [](TBAction& e, const std::string& value) { e.parameter_ = value; }},
+  }};
+  return table;
 }
+
+void TBAction::ApplyProperty(const std::string& line, LoadMode mode) { Keys().Apply(*this, line, mode); }
 
 }  // namespace kib

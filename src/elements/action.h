@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "elements/key_table.h"
 #include "elements/kib.h"
 
 namespace kib {
@@ -17,6 +18,8 @@ class TBAction : public TBKib {
   // "Target", "Command" and "Parameter"; every load mode.
   void ApplyProperty(const std::string& line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Action"; }
+  // Every key of its block (key_table.h).
+  static const KeyTable<TBAction>& Keys();
 
   const std::string& target() const { return target_; }
   const std::string& command() const { return command_; }

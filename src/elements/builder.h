@@ -156,6 +156,8 @@ class TSKBuilder {
   };
   static std::unique_ptr<Skin, SkinDeleter> MakeSkin(TSKBuilder& builder);
   void ApplyStateText(const std::string& text, void (TSKBuilder::*by_name)(const std::string&));
+  // The blocks of a state's lines; `i` is left on the line it stopped on.
+  void ApplyStateLines(const ProjectLines& lines, std::size_t& i);
   // Made before the constructor's body creates any element, destroyed after
   // every element is gone.
   std::unique_ptr<Skin, SkinDeleter> skin_ = MakeSkin(*this);

@@ -4,6 +4,7 @@
 #include "elements/behaviour.h"
 #include "elements/builder.h"
 #include "graphics/z_orderer.h"
+#include "elements/control_key_rows.h"
 #include "elements/control_keys.h"
 #include "elements/main_dialog.h"
 #include "elements/parent_window.h"
@@ -52,69 +53,66 @@ void TBButton::Wire() {
   }
 }
 
-void TBButton::ApplyProperty(const std::string& line, LoadMode mode) {
-  const std::string key = KeyOf(line);
-  const std::string value = ValueOf(line);
-  const bool first_load = mode == LoadMode::Project;
-  if (key == "Name") {
-    if (first_load) {
-      set_name(value);
-      owner().RegisterElement(name(), *this);
-    }
-  } else if (key == "Parent") {
-    if (first_load) {
-      parent_name_ = value;
-      if (platform::NativeWindow* window = WindowOfElement(owner().FindElement(value))) {
-        SetParentWindow(window);
-      }
-    }
-  } else if (key == "Top") {
-    top_ = IntValue(value);
-  } else if (key == "Left") {
-    left_ = IntValue(value);
-  } else if (key == "Mask") {
-    normal_image_ = value;
-    if (control_) control_->set_image_normal(value);
-  } else if (key == "Touched") {
-    over_image_ = value;
-    if (control_) control_->set_image_over(value);
-  } else if (key == "Pressed") {
-    pressed_image_ = value;
-    if (control_) control_->set_image_pressed(value);
-  } else if (key == "Disabled") {
-    disabled_image_ = value;
-    if (control_) control_->set_image_disabled(value);
-  } else if (key == "Pressaction") {
-    press_action_ = value;
-  } else if (key == "Target") {
-    target_ = value;
-  } else if (key == "Alignment") {
-    alignment_ = value;
-    anchors_ = AnchorsFromWords(value);
-  } else if (key == "Navigationtarget") {
-    navigation_target_ = value;
-  } else if (key == "InvisibleColor") {
-    key_color_ = ColorValue(value);
-    key_color_set_ = true;
-    if (control_) control_->graphic().SetKeyColor(key_color_);
-  } else if (key == "Sound") {
-    sound_ = value;
-    player_.set_wave_name(value);
-  } else if (key == "Hint") {
-    hint_ = value;
-    if (control_) control_->native().SetToolTip(hint_);
-    PushAccessibleName();
-  } else if (key == "ZOrder") {
-    int order = IntValue(value);
-    owner().zorder().AddControl(
-        [this] {
-          if (control_) control_->native().BringToFront();
-        },
-        order);
-  } else if (key == "Visible") {
-    visible_ = FlagValue(value);
-    if (control_) control_->native().SetVisible(visible_);
+const KeyTable<TBButton>& TBButton::Keys() {
+  static const KeyTable<TBButton> table{
+      ControlKeys<TBButton>::Placement(),
+      ControlKeys<TBButton>::Press(),
+      {
+          {{"Mask", ValueKind::Picture},
+           [](TBButton& e, const std::string& value) {
+             e.normal_image_ = value;
+             if (e.control_) e.control_->set_image_normal(value);
+           }},
+          {{"Touched", ValueKind::Picture},
+           [](TBButton& e, const std::string& value) {
+             e.over_image_ = value;
+             if (e.control_) e.control_->set_image_over(value);
+           }},
+          {{"Pressed", ValueKind::Picture},
+           [](TBButton& e, const std::string& value) {
+             e.pressed_image_ = value;
+             if (e.control_) e.control_->set_image_pressed(value);
+           }},
+          {{"Disabled", ValueKind::Picture},
+           [](TBButton& e, const std::string& value) {
+             e.disabled_image_ = value;
+             if (e.control_) e.control_->set_image_disabled(value);
+           }},
+          {{"InvisibleColor", ValueKind::Color},
+           [](TBButton& e, const std::string& value) {
+             e.key_color_ = ColorValue(value);
+             e.key_color_set_ = true;
+             if (e.control_) e.control_->graphic().SetKeyColor(e.key_color_);
+           }},
+          {{"Sound", ValueKind::Sound},
+           [](TBButton& e, const std::string& value) {
+             e.sound_ = value;
+             e.player_.set_wave_name(value);
+           }},
+      },
+  };
+  return table;
+}
+
+void TBButton::ApplyProperty(const std::string& line, LoadMode mode) { Keys().Apply(*this, line, mode); }
+
+void TBButton::AttachParent(const std::string& name) {
+  if (platform::NativeWindow* window = WindowOfElement(owner().FindElement(name))) {
+    SetParentWindow(window);
   }
+}
+
+void TBButton::HintChanged() {
+  if (control_) control_->native().SetToolTip(hint_);
+  PushAccessibleName();
+}
+
+void TBButton::BringControlToFront() {
+  if (control_) control_->native().BringToFront();
+}
+
+void TBButton::ShowVisible() {
+  if (control_) control_->native().SetVisible(visible_);
 }
 
 void TBButton::SetParentWindow(platform::NativeWindow* window) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "elements/control.h"
+#include "elements/key_table.h"
 #include "elements/placement.h"
 #include "graphics/player_wave.h"
 
@@ -35,6 +36,8 @@ class TBButton : public TBControl {
   void LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) override;
   void ApplyProperty(const std::string& line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Button"; }
+  // Every key of a button block (key_table.h).
+  static const KeyTable<TBButton>& Keys();
 
   // Moves the button to its designed place, by the window growth when it
   // sits on the main window.
@@ -73,6 +76,13 @@ class TBButton : public TBControl {
   bool mouse_down_wiring() const { return mouse_down_wiring_; }
 
  private:
+  template <class>
+  friend struct ControlKeys;
+  // The steps of the shared keys (control_key_rows.h).
+  void AttachParent(const std::string& name);
+  void HintChanged();
+  void BringControlToFront();
+  void ShowVisible();
   void SetParentWindow(platform::NativeWindow* window);
   void Wire();
   void PushAccessibleName();

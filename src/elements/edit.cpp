@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "elements/builder.h"
 #include "graphics/z_orderer.h"
+#include "elements/control_key_rows.h"
 #include "elements/control_keys.h"
 #include "elements/main_dialog.h"
 #include "elements/main_web.h"
@@ -30,75 +31,66 @@ TBEdit::TBEdit(TSKBuilder& owner) : TBControl(owner) {}
 
 TBEdit::~TBEdit() = default;
 
-void TBEdit::ApplyProperty(const std::string& line, LoadMode mode) {
-  const std::string key = KeyOf(line);
-  const std::string value = ValueOf(line);
-  const bool first_load = mode == LoadMode::Project;
-  if (key == "Name") {
-    if (first_load) {
-      set_name(value);
-      owner().RegisterElement(name(), *this);
-      // A box made before its name read the unnamed value; now that it has
-      // its own, show that rather than overwrite it with the unnamed one.
-      if (kind_ == Kind::RegistryBuffered) LoadEditText();
-    }
-  } else if (key == "Parent") {
-    if (first_load) {
-      parent_name_ = value;
-      // Only the main window and panels hold edit boxes.
-      platform::NativeWindow* window = WindowOfElement(owner().FindElement(value));
-      if (window != nullptr) {
-        parent_window_ = window;
-        MakePlatformControl();
-      }
-    }
-  } else if (key == "Top") {
-    top_ = IntValue(value);
-  } else if (key == "Left") {
-    left_ = IntValue(value);
-  } else if (key == "Width") {
-    width_ = IntValue(value);
-  } else if (key == "Height") {
-    height_ = IntValue(value);
-  } else if (key == "Color") {
-    std::uint32_t color = ColorValue(value);
-    if (kind_ != Kind::None) {
-      background_ = color;
-      PushColors();
-    }
-  } else if (key == "Style") {
-    style_ = value;
-    CreateControl(KindOfStyle(value));
-  } else if (key == "Alignment") {
-    alignment_ = value;
-    anchors_ = AnchorsFromWords(value);
-  } else if (key == "Fontname") {
-    font_.family = value;
-    if (control_) control_->SetFont(font_);
-  } else if (key == "Fontcolor") {
-    font_.color = ColorValue(value);
-    PushColors();
-  } else if (key == "Fontheight") {
-    SetFontHeight(font_, IntValue(value));
-    if (control_) control_->SetFont(font_);
-  } else if (key == "Fontstyle") {
-    AddFontStyle(font_, value);
-    if (control_) control_->SetFont(font_);
-  } else if (key == "ZOrder") {
-    int order = IntValue(value);
-    owner().zorder().AddControl(
-        [this] {
-          if (control_) control_->BringToFront();
-        },
-        order);
-  } else if (key == "Visible") {
-    visible_ = FlagValue(value);
-    if (control_) control_->SetVisible(visible_);
-  } else if (key == "ThreeD") {
-    three_d_ = FlagValue(value);
-    PushBorder();
+const KeyTable<TBEdit>& TBEdit::Keys() {
+  static const KeyTable<TBEdit> table{
+      ControlKeys<TBEdit>::Placement(),
+      ControlKeys<TBEdit>::Text(),
+      {
+          {{"Height", ValueKind::Integer},
+           [](TBEdit& e, const std::string& value) { e.height_ = IntValue(value); }},
+          {{"Color", ValueKind::Color},
+           [](TBEdit& e, const std::string& value) {
+             std::uint32_t color = ColorValue(value);
+             if (e.kind_ != Kind::None) {
+               e.background_ = color;
+               e.PushColors();
+             }
+           }},
+          {{"Style", ValueKind::Words},
+           [](TBEdit& e, const std::string& value) {
+             e.style_ = value;
+             e.CreateControl(KindOfStyle(value));
+           }},
+          {{"ThreeD", ValueKind::Flag},
+           [](TBEdit& e, const std::string& value) {
+             e.three_d_ = FlagValue(value);
+             e.PushBorder();
+           }},
+      },
+  };
+  return table;
+}
+
+void TBEdit::ApplyProperty(const std::string& line, LoadMode mode) { Keys().Apply(*this, line, mode); }
+
+void TBEdit::NameApplied() {
+  // A box made before its name read the unnamed value; now that it has
+  // its own, show that rather than overwrite it with the unnamed one.
+  if (kind_ == Kind::RegistryBuffered) LoadEditText();
+}
+
+void TBEdit::AttachParent(const std::string& name) {
+  // Only the main window and panels hold edit boxes.
+  platform::NativeWindow* window = WindowOfElement(owner().FindElement(name));
+  if (window != nullptr) {
+    parent_window_ = window;
+    MakePlatformControl();
   }
 }
+
+void TBEdit::BringControlToFront() {
+  if (control_) control_->BringToFront();
+}
+
+void TBEdit::ShowVisible() {
+  if (control_) control_->SetVisible(visible_);
+}
+
+void TBEdit::FontChanged() {
+  if (control_) control_->SetFont(font_);
+}
+
+void TBEdit::FontColorChanged() { PushColors(); }
 
 std::optional<std::string> TBEdit::PlaceholderProperty(const std::string& property) const {
   if (property == "text") return text_;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "elements/control.h"
+#include "elements/key_table.h"
 #include "elements/placement.h"
 #include "platform/edit_control.h"
 #include "platform/platform.h"
@@ -33,6 +34,8 @@ class TBEdit : public TBControl {
 
   void ApplyProperty(const std::string& line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Edit"; }
+  // Every key of an edit block (key_table.h).
+  static const KeyTable<TBEdit>& Keys();
   // "<_Name.text_>" inserts the box's text.
   std::optional<std::string> PlaceholderProperty(const std::string& property) const override;
 
@@ -73,6 +76,15 @@ class TBEdit : public TBControl {
   std::string SettingsKey() const;
 
  private:
+  template <class>
+  friend struct ControlKeys;
+  // The steps of the shared keys (control_key_rows.h).
+  void NameApplied();
+  void AttachParent(const std::string& name);
+  void BringControlToFront();
+  void ShowVisible();
+  void FontChanged();
+  void FontColorChanged();
   void CreateControl(Kind kind);
   void MakePlatformControl();
   void SetText(const std::string& text);

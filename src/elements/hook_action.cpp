@@ -6,12 +6,18 @@
 
 namespace kib {
 
+const KeyTable<TBHookAction>& TBHookAction::Keys() {
+  static const KeyTable<TBHookAction> table{{
+      {{"Fuzzy", ValueKind::Flag}, [](TBHookAction& e, const std::string& value) { e.fuzzy_ = value == "1"; }},
+      {{"Cancel", ValueKind::Flag}, [](TBHookAction& e, const std::string& value) { e.cancel_ = value == "1"; }},
+      {{"Source", ValueKind::Words}, [](TBHookAction& e, const std::string& value) { e.source_ = value; }},
+  }};
+  return table;
+}
+
 void TBHookAction::ApplyProperty(const std::string& line, LoadMode mode) {
   TBAction::ApplyProperty(line, mode);
-  const std::string key = KeyOf(line);
-  if (key == "Fuzzy") fuzzy_ = ValueOf(line) == "1";
-  if (key == "Cancel") cancel_ = ValueOf(line) == "1";
-  if (key == "Source") source_ = ValueOf(line);
+  Keys().Apply(*this, line, mode);
 }
 
 bool TBHookAction::Matches(std::string_view pattern, std::string_view text) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "elements/key_table.h"
 #include "elements/action.h"
 
 namespace kib {
@@ -20,6 +21,8 @@ class TBHookAction : public TBAction {
   // The action's keys, then "Fuzzy", "Cancel" and "Source".
   void ApplyProperty(const std::string& line, LoadMode mode) override;
   std::string_view TypeName() const override { return "HookAction"; }
+  // Every key of its block (key_table.h).
+  static const KeyTable<TBHookAction>& Keys();
 
   // Fuzzy: the pattern occurs in the text (an empty pattern never does);
   // otherwise: the pattern equals the text. Case-sensitive either way.

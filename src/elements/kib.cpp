@@ -7,6 +7,7 @@
 namespace kib {
 
 void TBKib::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) {
+  set_source(lines, index, mode);
   ++index;
   while (lines.at(index) != "end") {
     ApplyProperty(lines.at(index), mode);

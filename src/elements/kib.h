@@ -45,6 +45,9 @@ class TBKib {
   static constexpr std::size_t kMaxExpandedSize = 1 << 20;
 
   TSKBuilder& owner() const { return owner_; }
+  // Where the project file describes this element ("…/Config.KIB: line 12",
+  // the block's opening line); empty for what no project block made.
+  const std::string& source() const { return source_; }
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
 
@@ -54,9 +57,15 @@ class TBKib {
   // text goes in front of the text of the rules tried before it.
   virtual std::string ResolveSimpleName(const std::string& name);
 
+ protected:
+  void set_source(const ProjectLines& lines, std::size_t index, LoadMode mode) {
+    if (mode == LoadMode::Project) source_ = lines.file_name() + ": line " + std::to_string(index + 1);
+  }
+
  private:
   TSKBuilder& owner_;
   std::string name_;
+  std::string source_;
 };
 
 }  // namespace kib

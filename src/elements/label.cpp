@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "elements/builder.h"
+#include "elements/control_key_rows.h"
 #include "elements/control_keys.h"
 #include "elements/main_dialog.h"
 #include "elements/parent_window.h"
@@ -16,76 +17,61 @@ TBLabel::TBLabel(TSKBuilder& owner) : TBControl(owner) {}
 
 TBLabel::~TBLabel() = default;
 
-void TBLabel::ApplyProperty(const std::string& line, LoadMode mode) {
-  const std::string key = KeyOf(line);
-  const std::string value = ValueOf(line);
-  const bool first_load = mode == LoadMode::Project;
-  if (key == "Name") {
-    if (first_load) {
-      set_name(value);
-      owner().RegisterElement(name(), *this);
-    }
-  } else if (key == "Parent") {
-    if (first_load) {
-      parent_name_ = value;
-      if (platform::NativeWindow* window = owner().FindParentControl(value)) SetParentWindow(window);
-    }
-  } else if (key == "Top") {
-    top_ = IntValue(value);
-  } else if (key == "Left") {
-    left_ = IntValue(value);
-  } else if (key == "Width") {
-    width_ = IntValue(value);
-  } else if (key == "Height") {
-    SetBounds(Rect{bounds_.left, bounds_.top, bounds_.width, IntValue(value)});
-  } else if (key == "Color") {
-    color_ = ColorValue(value);
-    if (control_) control_->SetBackground(color_, transparent_);
-  } else if (key == "Style") {
-    style_ = value;
-    // Any other style shows its own name until a title or status text comes.
-    if (value != "Custom Text") set_text(value);
-  } else if (key == "Text") {
-    text_ = value;
-    if (style_ == "Custom Text") set_text(value);
-  } else if (key == "Transparent") {
-    transparent_ = FlagValue(value);
-    if (control_) control_->SetBackground(color_, transparent_);
-  } else if (key == "Alignment") {
-    alignment_ = value;
-    anchors_ = AnchorsFromWords(value);
-  } else if (key == "Fontname") {
-    font_.family = value;
-    if (control_) control_->SetFont(font_);
-  } else if (key == "Fontcolor") {
-    font_.color = ColorValue(value);
-    if (control_) control_->SetFont(font_);
-  } else if (key == "Fontheight") {
-    SetFontHeight(font_, IntValue(value));
-    if (control_) control_->SetFont(font_);
-  } else if (key == "Fontstyle") {
-    AddFontStyle(font_, value);
-    if (control_) control_->SetFont(font_);
-  } else if (key == "ZOrder") {
-    int order = IntValue(value);
-    owner().zorder().AddControl(
-        [this] {
-          if (control_) control_->BringToFront();
-        },
-        order);
-  } else if (key == "Pressaction") {
-    press_action_ = value;
-  } else if (key == "Target") {
-    target_ = value;
-  } else if (key == "Navigationtarget") {
-    navigation_target_ = value;
-  } else if (key == "Hint") {
-    hint_ = value;
-  } else if (key == "Visible") {
-    visible_ = FlagValue(value);
-    if (control_) control_->SetVisible(visible_);
-  }
+const KeyTable<TBLabel>& TBLabel::Keys() {
+  static const KeyTable<TBLabel> table{
+      ControlKeys<TBLabel>::Placement(),
+      ControlKeys<TBLabel>::Press(),
+      ControlKeys<TBLabel>::Text(),
+      {
+          {{"Height", ValueKind::Integer},
+           [](TBLabel& e, const std::string& value) {
+             e.SetBounds(Rect{e.bounds_.left, e.bounds_.top, e.bounds_.width, IntValue(value)});
+           }},
+          {{"Color", ValueKind::Color},
+           [](TBLabel& e, const std::string& value) {
+             e.color_ = ColorValue(value);
+             if (e.control_) e.control_->SetBackground(e.color_, e.transparent_);
+           }},
+          {{"Style", ValueKind::Words},
+           [](TBLabel& e, const std::string& value) {
+             e.style_ = value;
+             // Any other style shows its own name until a title or status text comes.
+             if (value != "Custom Text") e.set_text(value);
+           }},
+          {{"Text", ValueKind::Text},
+           [](TBLabel& e, const std::string& value) {
+             e.text_ = value;
+             if (e.style_ == "Custom Text") e.set_text(value);
+           }},
+          {{"Transparent", ValueKind::Flag},
+           [](TBLabel& e, const std::string& value) {
+             e.transparent_ = FlagValue(value);
+             if (e.control_) e.control_->SetBackground(e.color_, e.transparent_);
+           }},
+      },
+  };
+  return table;
 }
+
+void TBLabel::ApplyProperty(const std::string& line, LoadMode mode) { Keys().Apply(*this, line, mode); }
+
+void TBLabel::AttachParent(const std::string& name) {
+  if (platform::NativeWindow* window = owner().FindParentControl(name)) SetParentWindow(window);
+}
+
+void TBLabel::BringControlToFront() {
+  if (control_) control_->BringToFront();
+}
+
+void TBLabel::ShowVisible() {
+  if (control_) control_->SetVisible(visible_);
+}
+
+void TBLabel::FontChanged() {
+  if (control_) control_->SetFont(font_);
+}
+
+void TBLabel::FontColorChanged() { FontChanged(); }
 
 std::optional<std::string> TBLabel::PlaceholderProperty(const std::string& property) const {
   if (property == "text") return caption_;

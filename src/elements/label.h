@@ -14,6 +14,7 @@
 #include <string>
 
 #include "elements/control.h"
+#include "elements/key_table.h"
 #include "elements/placement.h"
 #include "platform/label_control.h"
 
@@ -26,6 +27,8 @@ class TBLabel : public TBControl {
 
   void ApplyProperty(const std::string& line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Label"; }
+  // Every key of a label block (key_table.h).
+  static const KeyTable<TBLabel>& Keys();
   // "<_Name.text_>" inserts the caption.
   std::optional<std::string> PlaceholderProperty(const std::string& property) const override;
 
@@ -54,6 +57,14 @@ class TBLabel : public TBControl {
   const platform::FontSpec& font() const { return font_; }
 
  private:
+  template <class>
+  friend struct ControlKeys;
+  // The steps of the shared keys (control_key_rows.h).
+  void AttachParent(const std::string& name);
+  void BringControlToFront();
+  void ShowVisible();
+  void FontChanged();
+  void FontColorChanged();
   void SetParentWindow(platform::NativeWindow* window);
   void SetBounds(const Rect& bounds);
 

@@ -20,51 +20,49 @@ TBMainDialog::TBMainDialog(TSKBuilder& owner) : TBControl(owner) {}
 
 platform::NativeWindow& TBMainDialog::window() const { return owner().window(); }
 
-void TBMainDialog::ApplyProperty(const std::string& line, LoadMode) {
-  const std::string key = KeyOf(line);
-  const std::string value = ValueOf(line);
-  if (key == "Top") {
-    top_ = IntValue(value);
-  } else if (key == "Left") {
-    left_ = IntValue(value);
-  } else if (key == "OTop") {
-    otop_ = IntValue(value);
-  } else if (key == "OLeft") {
-    oleft_ = IntValue(value);
-  } else if (key == "Width") {
-    width_ = IntValue(value);
-  } else if (key == "Height") {
-    height_ = IntValue(value);
-  } else if (key == "ILeft") {
-    ileft_ = IntValue(value);
-  } else if (key == "ITop") {
-    itop_ = IntValue(value);
-  } else if (key == "IRight") {
-    iright_ = IntValue(value);
-  } else if (key == "IBottom") {
-    ibottom_ = IntValue(value);
-  } else if (key == "BGColor") {
-    // Only a screen saver has a backdrop; elsewhere the value is not even read.
-    if (owner().IsScreenSaver()) bg_color_ = ColorValue(value);
-  } else if (key == "AlwaysOnTop") {
-    always_on_top_ = FlagValue(value);
-  } else if (key == "Bitmap") {
-    bitmap_ = value;
-  } else if (key == "Position") {
-    position_ = value;
-    ApplyPosition();
-  } else if (key == "InvisibleColor") {
-    owner().form().graphic().SetKeyColor(ColorValue(value));
-  } else if (key == "StartSound") {
-    start_sound_ = value;
-  } else if (key == "ExitSound") {
-    exit_sound_ = value;
-  } else if (key == "NormalState") {
-    normal_state_ = value;
-  } else if (key == "PoppedState") {
-    popped_state_ = value;
-  }
+const KeyTable<TBMainDialog>& TBMainDialog::Keys() {
+  static const KeyTable<TBMainDialog> table{{
+      {{"Top", ValueKind::Integer}, [](TBMainDialog& e, const std::string& value) { e.top_ = IntValue(value); }},
+      {{"Left", ValueKind::Integer}, [](TBMainDialog& e, const std::string& value) { e.left_ = IntValue(value); }},
+      {{"OTop", ValueKind::Integer}, [](TBMainDialog& e, const std::string& value) { e.otop_ = IntValue(value); }},
+      {{"OLeft", ValueKind::Integer}, [](TBMainDialog& e, const std::string& value) { e.oleft_ = IntValue(value); }},
+      {{"Width", ValueKind::Integer}, [](TBMainDialog& e, const std::string& value) { e.width_ = IntValue(value); }},
+      {{"Height", ValueKind::Integer}, [](TBMainDialog& e, const std::string& value) { e.height_ = IntValue(value); }},
+      {{"ILeft", ValueKind::Integer}, [](TBMainDialog& e, const std::string& value) { e.ileft_ = IntValue(value); }},
+      {{"ITop", ValueKind::Integer}, [](TBMainDialog& e, const std::string& value) { e.itop_ = IntValue(value); }},
+      {{"IRight", ValueKind::Integer}, [](TBMainDialog& e, const std::string& value) { e.iright_ = IntValue(value); }},
+      {{"IBottom", ValueKind::Integer}, [](TBMainDialog& e, const std::string& value) { e.ibottom_ = IntValue(value); }},
+      {{"BGColor", ValueKind::Color},
+       [](TBMainDialog& e, const std::string& value) {
+         // Only a screen saver has a backdrop; elsewhere the value is not even read.
+         if (e.owner().IsScreenSaver()) e.bg_color_ = ColorValue(value);
+       }},
+      {{"AlwaysOnTop", ValueKind::Flag},
+       [](TBMainDialog& e, const std::string& value) { e.always_on_top_ = FlagValue(value); }},
+      {{"Bitmap", ValueKind::Picture},
+       [](TBMainDialog& e, const std::string& value) { e.bitmap_ = value; }},
+      {{"Position", ValueKind::Words},
+       [](TBMainDialog& e, const std::string& value) {
+         e.position_ = value;
+         e.ApplyPosition();
+       }},
+      {{"InvisibleColor", ValueKind::Color},
+       [](TBMainDialog& e, const std::string& value) {
+         e.owner().form().graphic().SetKeyColor(ColorValue(value));
+       }},
+      {{"StartSound", ValueKind::Sound},
+       [](TBMainDialog& e, const std::string& value) { e.start_sound_ = value; }},
+      {{"ExitSound", ValueKind::Sound},
+       [](TBMainDialog& e, const std::string& value) { e.exit_sound_ = value; }},
+      {{"NormalState", ValueKind::State},
+       [](TBMainDialog& e, const std::string& value) { e.normal_state_ = value; }},
+      {{"PoppedState", ValueKind::State},
+       [](TBMainDialog& e, const std::string& value) { e.popped_state_ = value; }},
+  }};
+  return table;
 }
+
+void TBMainDialog::ApplyProperty(const std::string& line, LoadMode mode) { Keys().Apply(*this, line, mode); }
 
 void TBMainDialog::ApplyPosition() {
   Rect bounds = window().bounds();

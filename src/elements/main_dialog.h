@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "elements/key_table.h"
 #include "elements/control.h"
 #include "elements/placement.h"
 
@@ -26,6 +27,8 @@ class TBMainDialog : public TBControl {
 
   void ApplyProperty(const std::string& line, LoadMode mode) override;
   std::string_view TypeName() const override { return "MainDialog"; }
+  // Every key of its block (key_table.h).
+  static const KeyTable<TBMainDialog>& Keys();
 
   // Puts Bitmap, InvisibleColor and the inner rectangle on the main window
   // and fixes its minimum size; run after a state re-read the block.

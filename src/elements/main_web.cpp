@@ -33,27 +33,34 @@ void TBMainWeb::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMod
   LoadWebBlock(*this, *hooks_, lines, index, mode);
 }
 
-void TBMainWeb::ApplyProperty(const std::string& line, LoadMode /*mode*/) {
-  const std::string key = KeyOf(line);
-  const std::string value = ValueOf(line);
-  if (key == "Top") top_ = StrToInt(value);
-  if (key == "Left") left_ = StrToInt(value);
-  if (key == "Width") width_ = StrToInt(value);
-  if (key == "Height") height_ = StrToInt(value);
-  if (key == "Startpage") start_page_ = value;
-  // "UserAgent" is read by the main window's pre-scan, before any page loads.
-  if (key == "ZOrder") {
-    z_order_ = StrToInt(value);
-    owner().zorder().AddControl(
-        [this] {
-          if (browser_) browser_->BringToFront();
-        },
-        z_order_);
-  }
-  if (key == "Visible") SetVisible(value == "1");
-  if (key == "ScrollBars") SetScrollBars(value == "1");
-  if (key == "NewWindow") new_window_ = value;
+const KeyTable<TBMainWeb>& TBMainWeb::Keys() {
+  static const KeyTable<TBMainWeb> table{{
+      {{"Top", ValueKind::Integer}, [](TBMainWeb& e, const std::string& value) { e.top_ = StrToInt(value); }},
+      {{"Left", ValueKind::Integer}, [](TBMainWeb& e, const std::string& value) { e.left_ = StrToInt(value); }},
+      {{"Width", ValueKind::Integer}, [](TBMainWeb& e, const std::string& value) { e.width_ = StrToInt(value); }},
+      {{"Height", ValueKind::Integer}, [](TBMainWeb& e, const std::string& value) { e.height_ = StrToInt(value); }},
+      {{"Startpage", ValueKind::Text}, [](TBMainWeb& e, const std::string& value) { e.start_page_ = value; }},
+      // Read by the main window's pre-scan, before any page loads.
+      {{"UserAgent", ValueKind::Text}, [](TBMainWeb&, const std::string&) {}},
+      {{"ZOrder", ValueKind::Integer},
+       [](TBMainWeb& e, const std::string& value) {
+         e.z_order_ = StrToInt(value);
+         TBMainWeb* web = &e;
+         e.owner().zorder().AddControl(
+             [web] {
+               if (web->browser_) web->browser_->BringToFront();
+             },
+             e.z_order_);
+       }},
+      {{"Visible", ValueKind::Flag}, [](TBMainWeb& e, const std::string& value) { e.SetVisible(value == "1"); }},
+      {{"ScrollBars", ValueKind::Flag},
+       [](TBMainWeb& e, const std::string& value) { e.SetScrollBars(value == "1"); }},
+      {{"NewWindow", ValueKind::Text}, [](TBMainWeb& e, const std::string& value) { e.new_window_ = value; }},
+  }};
+  return table;
 }
+
+void TBMainWeb::ApplyProperty(const std::string& line, LoadMode mode) { Keys().Apply(*this, line, mode); }
 
 std::optional<std::string> TBMainWeb::PlaceholderProperty(const std::string& property) const {
   if (property == "url") return browser_ != nullptr ? browser_->LocationUrl() : std::string();

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/geometry.h"
+#include "elements/key_table.h"
 #include "elements/control.h"
 
 namespace kib::platform {
@@ -30,6 +31,8 @@ class TBMainWeb : public TBControl {
   void LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) override;
   void ApplyProperty(const std::string& line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Web"; }
+  // Every key of its block (key_table.h).
+  static const KeyTable<TBMainWeb>& Keys();
   std::optional<std::string> PlaceholderProperty(const std::string& property) const override;
 
   // Runs a command of an action with the target "Main Web". False when the

@@ -38,60 +38,78 @@ TBPanel::~TBPanel() {
 
 platform::NativeWindow& TBPanel::window() const { return form_->window(); }
 
-void TBPanel::ApplyProperty(const std::string& line, LoadMode mode) {
-  const std::string key = KeyOf(line);
-  const std::string value = ValueOf(line);
-  if (key == "Name") {
-    if (mode == LoadMode::Project) {
-      panel_name_ = value;
-      set_name(value);
-      owner().RegisterElement(name(), *this);
-    }
-  } else if (key == "Top") {
-    int top = IntValue(value);
-    Rect bounds = window().bounds();
-    if (!relative_or_menu()) {
-      // A free panel keeps the place the user dragged it to when the state
-      // is only changed, not set.
-      if (owner().move_panels()) SetWindowPosition(bounds.left, top);
-    } else {
-      SetWindowPosition(bounds.left, top + owner().window().bounds().top - owner().main_dialog().otop());
-    }
-    top_ = top;
-  } else if (key == "Left") {
-    int left = IntValue(value);
-    Rect bounds = window().bounds();
-    if (!relative_or_menu()) {
-      SetWindowPosition(left, bounds.top);
-    } else {
-      SetWindowPosition(left + owner().window().bounds().left - owner().main_dialog().oleft(),
-                        bounds.top);
-    }
-    left_ = left;
-  } else if (key == "Alignment") {
-    alignment_ = value;
-    anchors_ = AnchorsFromWords(value);
-  } else if (key == "Bitmap") {
-    bitmap_ = value;
-    form_->graphic().SetFileName(value);
-    const TBitmap32& picture = owner().bitmap_cache().FetchBitmap(value);
-    SetWindowSize(Size{picture.width(), picture.height()});
-  } else if (key == "Style") {
-    style_ = value;
-    ApplyStyle();
-  } else if (key == "InvisibleColor") {
-    form_->graphic().SetKeyColor(ColorValue(value));
-  } else if (key == "ZOrder") {
-    int order = IntValue(value);
-    owner().zorder().AddControl([this] { window().BringToFront(); }, order);
-  } else if (key == "Visible") {
-    if (FlagValue(value)) {
-      ShowPanel();
-    } else {
-      HidePanel();
-    }
-  }
+const KeyTable<TBPanel>& TBPanel::Keys() {
+  static const KeyTable<TBPanel> table{{
+      {{"Name", ValueKind::Text, KeyRule::FirstLoad},
+       [](TBPanel& e, const std::string& value) {
+         e.panel_name_ = value;
+         e.set_name(value);
+         e.owner().RegisterElement(e.name(), e);
+       }},
+      {{"Top", ValueKind::Integer},
+       [](TBPanel& e, const std::string& value) {
+         int top = IntValue(value);
+         Rect bounds = e.window().bounds();
+         if (!e.relative_or_menu()) {
+           // A free panel keeps the place the user dragged it to when the state
+           // is only changed, not set.
+           if (e.owner().move_panels()) e.SetWindowPosition(bounds.left, top);
+         } else {
+           e.SetWindowPosition(bounds.left, top + e.owner().window().bounds().top -
+                                                e.owner().main_dialog().otop());
+         }
+         e.top_ = top;
+       }},
+      {{"Left", ValueKind::Integer},
+       [](TBPanel& e, const std::string& value) {
+         int left = IntValue(value);
+         Rect bounds = e.window().bounds();
+         if (!e.relative_or_menu()) {
+           e.SetWindowPosition(left, bounds.top);
+         } else {
+           e.SetWindowPosition(left + e.owner().window().bounds().left - e.owner().main_dialog().oleft(),
+                               bounds.top);
+         }
+         e.left_ = left;
+       }},
+      {{"Alignment", ValueKind::Words},
+       [](TBPanel& e, const std::string& value) {
+         e.alignment_ = value;
+         e.anchors_ = AnchorsFromWords(value);
+       }},
+      {{"Bitmap", ValueKind::Picture},
+       [](TBPanel& e, const std::string& value) {
+         e.bitmap_ = value;
+         e.form_->graphic().SetFileName(value);
+         const TBitmap32& picture = e.owner().bitmap_cache().FetchBitmap(value);
+         e.SetWindowSize(Size{picture.width(), picture.height()});
+       }},
+      {{"Style", ValueKind::Words},
+       [](TBPanel& e, const std::string& value) {
+         e.style_ = value;
+         e.ApplyStyle();
+       }},
+      {{"InvisibleColor", ValueKind::Color},
+       [](TBPanel& e, const std::string& value) { e.form_->graphic().SetKeyColor(ColorValue(value)); }},
+      {{"ZOrder", ValueKind::Integer},
+       [](TBPanel& e, const std::string& value) {
+         int order = IntValue(value);
+         TBPanel* panel = &e;
+         e.owner().zorder().AddControl([panel] { panel->window().BringToFront(); }, order);
+       }},
+      {{"Visible", ValueKind::Flag},
+       [](TBPanel& e, const std::string& value) {
+         if (FlagValue(value)) {
+           e.ShowPanel();
+         } else {
+           e.HidePanel();
+         }
+       }},
+  }};
+  return table;
 }
+
+void TBPanel::ApplyProperty(const std::string& line, LoadMode mode) { Keys().Apply(*this, line, mode); }
 
 void TBPanel::ApplyStyle() {
   if (style_.find("Free") != std::string::npos) {

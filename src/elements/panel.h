@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "elements/key_table.h"
 #include "elements/control.h"
 #include "elements/placement.h"
 #include "graphics/bitmap32.h"
@@ -40,6 +41,8 @@ class TBPanel : public TBControl {
 
   void ApplyProperty(const std::string& line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Panel"; }
+  // Every key of its block (key_table.h).
+  static const KeyTable<TBPanel>& Keys();
 
   // Places a relative or menu panel at the main window's position plus its
   // designed offset, shifted by the window growth on unanchored sides.

@@ -17,9 +17,16 @@ class TBState : public TBKib {
   std::string_view TypeName() const override { return "State"; }
 
   const std::vector<std::string>& lines() const { return lines_; }
+  // Where the stored lines came from, so that an error met while the state is
+  // applied names its line in the project file.
+  const std::string& file_name() const { return file_name_; }
+  // The 1-based line in that file of the first stored line.
+  std::size_t first_line() const { return first_line_; }
 
  private:
   std::vector<std::string> lines_;
+  std::string file_name_;
+  std::size_t first_line_ = 0;
 };
 
 }  // namespace kib

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "base/error.h"
 #include "base/integer.h"
 #include "elements/builder.h"
 #include "elements/button.h"
@@ -51,7 +52,20 @@ void TSKBuilder::ApplyState(TBState& state) {
   const ProjectLines lines("state \"" + state.name() + "\"", state.lines());
   // Each block handler leaves `i` on its block's closing line, which names
   // no type, so the tests below never match it again.
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  std::size_t i = 0;
+  try {
+    ApplyStateLines(lines, i);
+  } catch (const Error& error) {
+    // The line it stopped on, in the project file: where the author fixes it.
+    throw Error(state.file_name() + ": line " + std::to_string(state.first_line() + i) +
+                ": the state \"" + state.name() + "\" stops: " + error.what());
+  }
+  zorder().Restack();
+  form().Invalidate();
+}
+
+void TSKBuilder::ApplyStateLines(const ProjectLines& lines, std::size_t& i) {
+  for (i = 0; i < lines.size(); ++i) {
     if (KeyOf(lines.at(i)) != "Object") continue;
     const std::string type = ValueOf(lines.at(i));
     if (type == "MainDialog") {
@@ -85,8 +99,6 @@ void TSKBuilder::ApplyState(TBState& state) {
       if (auto* edit = dynamic_cast<TBEdit*>(element)) edit->PlaceEdit();
     }
   }
-  zorder().Restack();
-  form().Invalidate();
 }
 
 }  // namespace kib

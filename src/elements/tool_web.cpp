@@ -54,46 +54,57 @@ void TBToolWeb::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMod
   LoadWebBlock(*this, *hooks_, lines, index, mode);
 }
 
-void TBToolWeb::ApplyProperty(const std::string& line, LoadMode mode) {
-  const std::string key = KeyOf(line);
-  const std::string value = ValueOf(line);
-  if (key == "Name" && mode == LoadMode::Project) {
-    set_name(value);
-    owner().RegisterElement(value, *this);
-  }
-  if (key == "Parent" && mode == LoadMode::Project) SetParent(value);
-  if (key == "Top") top_ = StrToInt(value);
-  if (key == "Left") left_ = StrToInt(value);
-  if (key == "Width") width_ = StrToInt(value);
-  if (key == "Height") height_ = StrToInt(value);
-  if (key == "Reload") {
-    const int seconds = StrToInt(value);
-    if (seconds > 0) {
-      reload_timer_->Start(seconds * 1000);
-    } else {
-      reload_timer_->Stop();
-    }
-  }
-  if (key == "Startpage") start_page_ = value;
-  if (key == "ZOrder") {
-    z_order_ = StrToInt(value);
-    owner().zorder().AddControl(
-        [this] {
-          if (browser_) browser_->BringToFront();
-        },
-        z_order_);
-  }
-  if (key == "Forward") forward_ = value == "1";
-  if (key == "Alignment") anchors_ = AnchorsFromWords(value);
-  if (key == "Visible") {
-    visible_ = value == "1";
-    if (browser_) browser_->SetVisible(visible_);
-  }
-  if (key == "ScrollBars") {
-    scroll_bars_ = value == "1";
-    if (browser_) browser_->SetScrollBars(scroll_bars_);
-  }
+const KeyTable<TBToolWeb>& TBToolWeb::Keys() {
+  static const KeyTable<TBToolWeb> table{{
+      {{"Name", ValueKind::Text, KeyRule::FirstLoad},
+       [](TBToolWeb& e, const std::string& value) {
+         e.set_name(value);
+         e.owner().RegisterElement(value, e);
+       }},
+      {{"Parent", ValueKind::Element, KeyRule::FirstLoad},
+       [](TBToolWeb& e, const std::string& value) { e.SetParent(value); }},
+      {{"Top", ValueKind::Integer}, [](TBToolWeb& e, const std::string& value) { e.top_ = StrToInt(value); }},
+      {{"Left", ValueKind::Integer}, [](TBToolWeb& e, const std::string& value) { e.left_ = StrToInt(value); }},
+      {{"Width", ValueKind::Integer}, [](TBToolWeb& e, const std::string& value) { e.width_ = StrToInt(value); }},
+      {{"Height", ValueKind::Integer}, [](TBToolWeb& e, const std::string& value) { e.height_ = StrToInt(value); }},
+      {{"Reload", ValueKind::Integer},
+       [](TBToolWeb& e, const std::string& value) {
+         const int seconds = StrToInt(value);
+         if (seconds > 0) {
+           e.reload_timer_->Start(seconds * 1000);
+         } else {
+           e.reload_timer_->Stop();
+         }
+       }},
+      {{"Startpage", ValueKind::Text}, [](TBToolWeb& e, const std::string& value) { e.start_page_ = value; }},
+      {{"ZOrder", ValueKind::Integer},
+       [](TBToolWeb& e, const std::string& value) {
+         e.z_order_ = StrToInt(value);
+         TBToolWeb* web = &e;
+         e.owner().zorder().AddControl(
+             [web] {
+               if (web->browser_) web->browser_->BringToFront();
+             },
+             e.z_order_);
+       }},
+      {{"Forward", ValueKind::Flag}, [](TBToolWeb& e, const std::string& value) { e.forward_ = value == "1"; }},
+      {{"Alignment", ValueKind::Words},
+       [](TBToolWeb& e, const std::string& value) { e.anchors_ = AnchorsFromWords(value); }},
+      {{"Visible", ValueKind::Flag},
+       [](TBToolWeb& e, const std::string& value) {
+         e.visible_ = value == "1";
+         if (e.browser_) e.browser_->SetVisible(e.visible_);
+       }},
+      {{"ScrollBars", ValueKind::Flag},
+       [](TBToolWeb& e, const std::string& value) {
+         e.scroll_bars_ = value == "1";
+         if (e.browser_) e.browser_->SetScrollBars(e.scroll_bars_);
+       }},
+  }};
+  return table;
 }
+
+void TBToolWeb::ApplyProperty(const std::string& line, LoadMode mode) { Keys().Apply(*this, line, mode); }
 
 void TBToolWeb::SetParent(const std::string& name) {
   // Our web views live on windows only: a parent that resolves to the main

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "elements/key_table.h"
 #include "elements/control.h"
 #include "elements/placement.h"
 #include "platform/web_view.h"
@@ -32,6 +33,8 @@ class TBToolWeb : public TBControl {
   void LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) override;
   void ApplyProperty(const std::string& line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Toolweb"; }
+  // Every key of its block (key_table.h).
+  static const KeyTable<TBToolWeb>& Keys();
   std::optional<std::string> PlaceholderProperty(const std::string& property) const override;
 
   // Runs a command of an action whose target is this view. False when the

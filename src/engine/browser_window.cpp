@@ -60,7 +60,15 @@ BrowserWindow::BrowserWindow(platform::Platform& platform, BuilderOptions option
   window().SetTitle(title_);
   builder_->main_web().set_browser(web_.get());
   WireWebView();
-  builder_->LoadProject(project);
+  try {
+    builder_->LoadProject(project);
+  } catch (...) {
+    // No destructor runs for a window that was never made: the first
+    // window's place must not keep pointing at it (a later window, as --watch
+    // makes after a failed load, would answer page scripts from freed memory).
+    if (first_ && FirstMainWindow() == builder_.get()) SetFirstMainWindow(nullptr);
+    throw;
+  }
   if (builder_->main_dialog().always_on_top()) window().SetStayOnTop(true);
   for (const auto& [name, element] : builder_->elements().entries()) {
     if (auto* tool_web = dynamic_cast<TBToolWeb*>(element); tool_web && tool_web->browser()) {

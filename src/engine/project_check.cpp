@@ -23,84 +23,6 @@
 namespace kib {
 namespace {
 
-// Keys whose value names a file of the project, by the block they stand in.
-struct FileKey {
-  std::string_view block;
-  std::string_view key;
-  std::string_view kind;  // "picture" or "sound"
-};
-constexpr std::array<FileKey, 10> kFileKeys = {{
-    {"MainDialog", "Bitmap", "picture"},
-    {"MainDialog", "StartSound", "sound"},
-    {"MainDialog", "ExitSound", "sound"},
-    {"Panel", "Bitmap", "picture"},
-    {"Button", "Mask", "picture"},
-    {"Button", "Touched", "picture"},
-    {"Button", "Pressed", "picture"},
-    {"Button", "Disabled", "picture"},
-    {"Button", "Sound", "sound"},
-    {"Bitmaps", "", "picture"},  // every line of a Bitmaps block
-}};
-
-constexpr std::array<std::string_view, 5> kNamedTypes = {"Panel", "Toolweb", "Button", "Label",
-                                                         "Edit"};
-
-bool IsNamedType(std::string_view type) {
-  return std::find(kNamedTypes.begin(), kNamedTypes.end(), type) != kNamedTypes.end();
-}
-
-// Walks the file's blocks (states included) for names that lead nowhere:
-// files that do not exist, elements a state names that the project lacks, a
-// start state that is not there.
-void FindProblems(const TSKBuilder& builder, const ProjectLines& lines, ProjectReport& report) {
-  std::vector<std::string> open;  // the types of the open blocks, innermost last
-  for (std::size_t i = 2; i < lines.size(); ++i) {
-    const std::string& line = lines.lines()[i];
-    if (line == "endState") {
-      while (!open.empty() && open.back() != "State") open.pop_back();
-      if (!open.empty()) open.pop_back();
-      continue;
-    }
-    if (line == "end") {
-      if (!open.empty() && open.back() != "State") open.pop_back();
-      continue;
-    }
-    const std::string key = KeyOf(line);
-    const std::string value = ValueOf(line);
-    if (key == "Object") {
-      const bool in_state = !open.empty() && open.back() == "State";
-      if (in_state && IsNamedType(value) && i + 1 < lines.size()) {
-        const std::string name = ValueOf(lines.lines()[i + 1]);
-        if (!builder.FindElement(name)) {
-          report.problems.push_back(
-              {i + 1, "the state's " + value + " block names \"" + name +
-                          "\", which is no element of the project: the state skips it"});
-        }
-      }
-      open.push_back(value);
-      if (value == "State") ++i;  // the name line
-      continue;
-    }
-    if (open.empty()) continue;
-    const std::string& block = open.back();
-    for (const FileKey& file_key : kFileKeys) {
-      if (block != file_key.block || (!file_key.key.empty() && key != file_key.key)) continue;
-      if (value.empty() || value == "<NoSound>") continue;
-      if (!ResolveProjectPath(builder.data_dir(), value)) {
-        report.problems.push_back({i + 1, std::string(file_key.kind) + " \"" + value +
-                                              "\" (" + block + " " +
-                                              (file_key.key.empty() ? "list" : key) +
-                                              ") does not exist in the project"});
-      }
-    }
-    if (block == "MainDialog" && key == "NormalState" && !value.empty() &&
-        !builder.FindState(value)) {
-      report.problems.push_back(
-          {i + 1, "the start state \"" + value + "\" is not a state of the project"});
-    }
-  }
-}
-
 void ApplyStep(BrowserWindow& window, const ConsoleStep& step) {
   platform::WebView& web = window.web();
   switch (step.kind) {
@@ -160,7 +82,8 @@ void ShowAndRunSteps(BrowserWindow& window, const CheckOptions& options, Project
       } catch (const std::exception& error) {
         // As an error that escapes an event handler: reported, and the
         // program goes on.
-        report.problems.push_back({0, "an event handler failed: " + std::string(error.what())});
+        report.problems.push_back({std::filesystem::path(report.project_file).filename().string(), 0,
+                                   Severity::Error, "an event handler failed: " + std::string(error.what())});
       }
     }
   }
@@ -175,8 +98,26 @@ void ShowAndRunSteps(BrowserWindow& window, const CheckOptions& options, Project
 
 }  // namespace
 
+static const char* SeverityWord(Severity severity) {
+  return severity == Severity::Error ? "error" : "warning";
+}
+
 std::string ProjectReport::Problem::Text() const {
-  return line ? "line " + std::to_string(line) + ": " + message : message;
+  return file + (line ? ":" + std::to_string(line) : std::string()) + ": " + SeverityWord(severity) +
+         ": " + message;
+}
+
+std::size_t ProjectReport::ErrorCount() const {
+  return static_cast<std::size_t>(std::count_if(problems.begin(), problems.end(), [](const Problem& p) {
+    return p.severity == Severity::Error;
+  }));
+}
+
+std::size_t ProjectReport::WarningCount() const { return problems.size() - ErrorCount(); }
+
+int CheckExitStatus(const ProjectReport& report) {
+  if (!report.loaded) return kExitNotLoaded;
+  return report.ErrorCount() > 0 ? kExitErrors : kExitClean;
 }
 
 ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,
@@ -221,18 +162,15 @@ ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,
   }
   report.bitmaps = builder.bitmap_names();
 
-  for (const auto& skipped : builder.skipped_blocks()) {
-    report.problems.push_back(
-        {skipped.line, "unknown block type \"" + skipped.type + "\": the block is skipped"});
-  }
-  FindProblems(builder, lines, report);
-  std::stable_sort(report.problems.begin(), report.problems.end(),
-                   [](const auto& a, const auto& b) { return a.line < b.line; });
-
   for (const auto& text : options.expand) {
     report.expansions.emplace_back(text, builder.main_web().ExpandPlaceholders(text));
   }
   ShowAndRunSteps(*window, options, report);
+  // The linter applies every state, so it comes after what the report shows.
+  const std::string file = std::filesystem::path(report.project_file).filename().string();
+  for (LintFinding& finding : LintProject(builder, lines)) {
+    report.problems.push_back({file, finding.line, finding.severity, std::move(finding.message)});
+  }
   return report;
 }
 
@@ -280,7 +218,13 @@ std::string FormatReportText(const ProjectReport& report) {
     out += "\nPreloaded bitmaps (" + std::to_string(report.bitmaps.size()) + "):\n";
     for (const auto& name : report.bitmaps) out += "  " + name + "\n";
   }
-  out += "\nProblems (" + std::to_string(report.problems.size()) + "):\n";
+  out += "\nProblems (" + std::to_string(report.problems.size()) + "):";
+  if (!report.problems.empty()) {
+    const std::size_t errors = report.ErrorCount(), warnings = report.WarningCount();
+    out += " " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
+           std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+  }
+  out += "\n";
   for (const auto& problem : report.problems) out += "  " + problem.Text() + "\n";
   if (!report.expansions.empty()) {
     out += "\nExpansions:\n";
@@ -331,8 +275,18 @@ std::string FormatReportJson(const ProjectReport& report) {
   json.Key("bitmaps").BeginArray();
   for (const auto& name : report.bitmaps) json.String(name);
   json.EndArray();
+  json.Key("errors").Int(static_cast<std::int64_t>(report.ErrorCount()));
+  json.Key("warnings").Int(static_cast<std::int64_t>(report.WarningCount()));
   json.Key("problems").BeginArray();
-  for (const auto& problem : report.problems) json.String(problem.Text());
+  for (const auto& problem : report.problems) {
+    json.BeginObject().Key("file").String(problem.file).Key("line");
+    if (problem.line) {
+      json.Int(static_cast<std::int64_t>(problem.line));
+    } else {
+      json.Null();
+    }
+    json.Key("severity").String(SeverityWord(problem.severity)).Key("message").String(problem.message).EndObject();
+  }
   json.EndArray();
   json.Key("expansions").BeginArray();
   for (const auto& [text, result] : report.expansions) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/layout_report.h"
+#include "engine/project_lint.h"
 
 namespace kib::platform {
 class Platform;
@@ -45,11 +46,13 @@ struct ProjectReport {
     std::string name;
     std::size_t lines = 0;  // stored lines
   };
-  // A finding that does not stop the load; `line` is 1-based (0: none).
+  // A finding that does not stop the load.
   struct Problem {
+    std::string file;      // the project file's name ("Config.KIB")
     std::size_t line = 0;  // 1-based; 0 when no line is to blame
+    Severity severity = Severity::Error;
     std::string message;
-    // "line 12: message", or the message alone without a line.
+    // "Config.KIB:12: error: message" (without the line when there is none).
     std::string Text() const;
   };
 
@@ -81,7 +84,19 @@ struct ProjectReport {
     std::vector<Navigation> navigations;  // every navigation requested, in order
   };
   std::vector<WebView> web_views;
+
+  std::size_t ErrorCount() const;
+  std::size_t WarningCount() const;
 };
+
+// The exit status of `kibrowser --check`: 0 when the project loads without
+// errors (warnings allowed), 1 when it does not load, 3 when it loads with errors.
+// (2 is a command-line mistake.)
+constexpr int kExitClean = 0;
+constexpr int kExitNotLoaded = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitErrors = 3;
+int CheckExitStatus(const ProjectReport& report);
 
 // Loads `dir`/Config.KIB into a main window core on `platform`.
 ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,

@@ -110,9 +110,10 @@ TEST(Kibpack, RepackingReplacesThePackageAndExtractsPlainArchives) {
   TempDir dir;
   WriteProject(dir / "one", {{"Config.KIB", "one"}, {"Graphics/a.bmp", "a"}});
   WriteProject(dir / "two", {{"Config.KIB", "two"}, {"Graphics/b.bmp", "b"}});
-  ASSERT_EQ(test::Run({KIB_KIBPACK, dir / "one", "-o", dir / "first", "--engine", KIB_UNPACK_PROBE}).exit_code, 0);
+  // These projects hold no real project file: what is packed is the point.
+  ASSERT_EQ(test::Run({KIB_KIBPACK, dir / "one", "-o", dir / "first", "--engine", KIB_UNPACK_PROBE, "--no-check"}).exit_code, 0);
   // The first result serves as the engine: its package must not stay inside.
-  ASSERT_EQ(test::Run({KIB_KIBPACK, dir / "two", "-o", dir / "second", "--engine", dir / "first"}).exit_code, 0);
+  ASSERT_EQ(test::Run({KIB_KIBPACK, dir / "two", "-o", dir / "second", "--engine", dir / "first", "--no-check"}).exit_code, 0);
   const std::string second = test::ReadFile(dir / "second");
   std::uint64_t package_length = 0;
   for (int i = 7; i >= 0; --i) package_length = package_length << 8 | static_cast<unsigned char>(second[second.size() - 32 + i]);
@@ -132,7 +133,8 @@ TEST(Kibpack, LinkedFoldersThatLeadBackAreNotFollowed) {
   TempDir dir;
   WriteProject(dir / "project", {{"Config.KIB", "x"}, {"Graphics/a.bmp", "a"}, {"Additional/doc/b.txt", "b"}});
   std::filesystem::create_directory_symlink(dir / "project/Additional", dir / "project/Additional/doc/loop");
-  const auto packed = test::Run({KIB_KIBPACK, dir / "project", "-o", dir / "browser", "--engine", KIB_UNPACK_PROBE});
+  const auto packed =
+      test::Run({KIB_KIBPACK, dir / "project", "-o", dir / "browser", "--engine", KIB_UNPACK_PROBE, "--no-check"});
   ASSERT_EQ(packed.exit_code, 0) << packed.err;
   EXPECT_NE(packed.err.find("left out linked folder"), std::string::npos) << packed.err;
   ASSERT_EQ(test::Run({KIB_KIBPACK, "--extract", dir / "browser", dir / "out"}).exit_code, 0);
@@ -151,9 +153,11 @@ TEST(Kibpack, ExplainsWhatIsWrong) {
   };
   const std::vector<Case> cases = {
       {{dir / "noconfig", "-o", dir / "out", "--engine", KIB_UNPACK_PROBE}, "No Config.KIB in"},
-      {{dir / "reserved", "-o", dir / "out", "--engine", KIB_UNPACK_PROBE}, "has a name the package uses itself"},
+      {{dir / "reserved", "-o", dir / "out", "--engine", KIB_UNPACK_PROBE, "--no-check"},
+       "has a name the package uses itself"},
       {{dir / "missing", "-o", dir / "out", "--engine", KIB_UNPACK_PROBE}, "Not a project folder"},
-      {{dir / "good", "-o", dir / "out", "--engine", dir / "no-engine"}, "Unable to read the engine"},
+      {{dir / "good", "-o", dir / "out", "--engine", dir / "no-engine", "--no-check"}, "Unable to read the engine"},
+      {{dir / "good", "-o", dir / "out", "--engine", KIB_UNPACK_PROBE}, "the project does not load"},
       {{"--list", dir / "missing.arc"}, "Archive file not found"},
       {{"--frobnicate"}, "unknown option"},
       {{}, "Usage:"},

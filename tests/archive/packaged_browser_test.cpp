@@ -54,7 +54,8 @@ TEST(PackagedBrowser, ABrokenPackageFailsTheCheckAndLeavesNothing) {
   test::TempDir tmp;
   test::WriteFile(dir / "project/Config.KIB", "no graphics folder in this package\n");
   const std::string browser = dir / "broken-browser";
-  const auto packed = test::Run({KIB_KIBPACK, dir / "project", "-o", browser, "--engine", KIB_BROWSER, "--quiet"});
+  const auto packed =
+      test::Run({KIB_KIBPACK, dir / "project", "-o", browser, "--engine", KIB_BROWSER, "--quiet", "--no-check"});
   ASSERT_EQ(packed.exit_code, 0) << packed.err;
   // Cut the package's last byte before the footer: the archive's CRC no longer matches.
   std::string bytes = test::ReadFile(browser);

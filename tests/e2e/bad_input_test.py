@@ -50,7 +50,7 @@ def cut_inside(data):
 
 
 # name, how the project is broken, how the packed file is broken,
-# expected exit status of --check (0 or 1), a text the check must print,
+# expected exit status of --check (0, 1 or 3), a text the check must print,
 # and what the windowed browser does ("runs": it starts and can be closed
 # with its exit button; "stops": it ends with status 1 by itself).
 CASES = [
@@ -59,8 +59,9 @@ CASES = [
      r"Config\.KIB.*line \d+|line \d+.*Config\.KIB", "stops"),
     # Compact is not the start state: the check loads it, the browser meets
     # the bad number only when the look changes.
-    ("bad number in a state", edit_config("Left=11\nTop=102\n", "Left=eleven\nTop=102\n"), None, 0, None,
-     "runs, look fails"),
+    # The check applies every state and names the line (status 3: loads, with errors).
+    ("bad number in a state", edit_config("Left=11\nTop=102\n", "Left=eleven\nTop=102\n"), None, 3,
+     r"Config\.KIB:\d+: error: Left=eleven", "runs, look fails"),
     ("empty hook pattern", edit_config("Object=Hooks\n", EMPTY_HOOK), None, 0, None, "runs"),
     ("package cut at the end", None, cut_tail, 1, r"Config\.KIB", "stops"),
     ("package cut inside", None, cut_inside, 1, r"corrupt|damaged|invalid|truncated", "stops"),
@@ -73,7 +74,8 @@ def make_copy(args, work, name, break_project, break_package):
     if break_project:
         break_project(project)
     packed = os.path.join(work, "browser-" + name.replace(" ", "-"))
-    result = subprocess.run([args.kibpack, project, "-o", packed, "--engine", args.engine, "--quiet"],
+    # --no-check: these projects are broken on purpose.
+    result = subprocess.run([args.kibpack, project, "-o", packed, "--engine", args.engine, "--quiet", "--no-check"],
                             capture_output=True, text=True)
     check(result.returncode == 0, "%s: kibpack failed: %s" % (name, result.stderr))
     if break_package:

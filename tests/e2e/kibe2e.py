@@ -437,14 +437,15 @@ class Layout:
     browser's own headless check; positions of children are relative to their
     window (the main window or a panel), panels' positions are on the screen."""
 
-    def __init__(self, exe, home, states=(), size=None):
-        args = [exe, "--check", "--json"]
+    def __init__(self, exe, home, states=(), size=None, project=None):
+        args = [exe, "--check", "--json"] + ([project] if project else [])
         for state in states:
             args += ["--state", state]
         if size:
             args += ["--size", "%d,%d" % tuple(size)]
         result = subprocess.run(args, env=home.env(os.environ), capture_output=True, text=True, timeout=60)
-        check(result.returncode == 0, "the check failed: " + result.stderr)
+        # 3: the project loads, with errors; the layout is there all the same.
+        check(result.returncode in (0, 3), "the check failed: " + result.stderr)
         self.report = json.loads(result.stdout)
         check("layout" in self.report, "this kibrowser's check reports no layout")
         self.elements = {e["name"]: e for e in self.report["layout"]}

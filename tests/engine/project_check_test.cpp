@@ -25,9 +25,9 @@ TEST_F(ProjectCheckTest, ReportsWhatTheProjectIsMadeOf) {
   dir_.Write("graphics/Skin.bmp", "x");
   const auto report = Check(
       "h\r\nx\r\nObject=GlobalVars\r\nHome=index.htm\r\nend\r\n"
-      "Object=MainDialog\r\nBitmap=Graphics\\skin.bmp\r\nNormalState=normal\r\nend\r\n"
+      "Object=MainDialog\r\nBitmap=Graphics\\skin.bmp\r\nNormalState=normal\r\nWidth=9\r\nHeight=9\r\nend\r\n"
       "Object=Web\r\nUserAgent=Agent/1\r\nend\r\n"
-      "Object=Label\r\nName=Title\r\nend\r\n"
+      "Object=Label\r\nName=Title\r\nParent=Main Dialog\r\nend\r\n"
       "Object=State\r\nName=Normal\r\nObject=Label\r\nName=Title\r\nend\r\nendState\r\n",
       {"<_currentdir_>/<_Home_>"});
   ASSERT_TRUE(report.loaded) << report.error;
@@ -38,7 +38,7 @@ TEST_F(ProjectCheckTest, ReportsWhatTheProjectIsMadeOf) {
   ASSERT_EQ(report.states.size(), 1u);
   EXPECT_EQ(report.states[0].lines, 3u);
   EXPECT_EQ(report.variables, (std::vector<std::pair<std::string, std::string>>{{"Home", "index.htm"}}));
-  EXPECT_TRUE(report.problems.empty()) << report.problems[0].message;
+  EXPECT_TRUE(report.problems.empty()) << report.problems[0].Text();
   ASSERT_EQ(report.expansions.size(), 1u);
   EXPECT_EQ(report.expansions[0].second, dir_.path().string() + "/index.htm");
 
@@ -64,18 +64,26 @@ TEST_F(ProjectCheckTest, FindsNamesThatLeadNowhere) {
     found.push_back(std::to_string(problem.line) + " " + problem.message);
   }
   EXPECT_EQ(found, (std::vector<std::string>{
+                       "0 the main window has no size: no MainDialog block gives it a Width and a "
+                       "Height above 0",
                        "5 picture \"Graphics\\gone.bmp\" (Bitmaps list) does not exist in the project",
                        "8 the start state \"Missing\" is not a state of the project",
                        "11 unknown block type \"Toolbar\": the block is skipped",
+                       "14 the Button \"B\" has no \"Parent\" line: it is never shown",
                        "17 sound \"Sounds\\none.wav\" (Button Sound) does not exist in the project",
                        "26 picture \"p.bmp\" (Button Pressed) does not exist in the project",
-                       "28 the state's Label block names \"Nobody\", which is no element of the "
+                       "29 the state's Label block names \"Nobody\", which is no element of the "
                        "project: the state skips it",
                    }));
-  EXPECT_NE(FormatReportText(report).find("Problems (6):"), std::string::npos);
-  // Tools read the problems from the JSON as plain strings.
+  EXPECT_NE(FormatReportText(report).find("Problems (8): 5 errors, 3 warnings\n"), std::string::npos)
+      << FormatReportText(report);
+  EXPECT_NE(FormatReportText(report).find("\n  Config.KIB:8: error: the start state \"Missing\""),
+            std::string::npos);
+  EXPECT_EQ(CheckExitStatus(report), kExitErrors);
+  // Tools read file, line, severity and message from the JSON.
   EXPECT_NE(FormatReportJson(report).find(
-                "\"problems\":[\"line 5: picture \\\"Graphics\\\\gone.bmp\\\" (Bitmaps list) does not exist in the project\","),
+                "\"errors\":5,\"warnings\":3,\"problems\":[{\"file\":\"Config.KIB\",\"line\":null,"
+                "\"severity\":\"error\",\"message\":\"the main window has no size"),
             std::string::npos)
       << FormatReportJson(report);
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "elements/main_dialog.h"
+#include "base/error.h"
 #include "elements/main_web.h"
+#include "engine/script_bridge.h"
 #include "web/web_fixture.h"
 
 namespace kib::testing {
@@ -251,6 +253,28 @@ TEST(FindParentControl, ResolvesWindowsByName) {
   EXPECT_EQ(builder.FindParentControl("Nobody"), nullptr);
   EXPECT_NE(builder.FindParentControl("side panel"), nullptr);
   EXPECT_NE(builder.FindParentControl("side panel"), &builder.window());
+}
+
+}  // namespace
+}  // namespace kib::testing
+
+namespace kib::testing {
+namespace {
+
+// A window whose project does not load leaves no trace: the next window made
+// in the same process (as --watch makes them) is the first window, whose
+// variables page scripts read.
+TEST(BrowserWindow, AFailedLoadLeavesTheFirstWindowsPlaceFree) {
+  TempDir dir;
+  platform::FakePlatform platform;
+  BuilderOptions options;
+  options.data_dir = dir.dir();
+  dir.Write("Config.KIB", "KIB\nproject\nObject=Label\nName=Open\n");
+  EXPECT_THROW(BrowserWindow(platform, options), LoadError);
+  EXPECT_EQ(FirstMainWindow(), nullptr);
+  dir.Write("Config.KIB", "KIB\nproject\nObject=GlobalVars\nHome=home.htm\nend\n");
+  BrowserWindow window(platform, options);
+  EXPECT_EQ(FirstMainWindow(), &window.builder());
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "archive/project_location.h"
 #include "archive_listing.h"
 #include "base/error.h"
+#include "project/project_file.h"
+#include "project_gate.h"
 #include "project_packer.h"
 
 namespace {
@@ -20,6 +22,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage:\n"
     "  kibpack PROJECT_DIR -o OUTPUT [--engine PATH] [--level none|fastest|default|maximum] [--quiet]\n"
+    "          [--no-check]\n"
     "      Writes OUTPUT, a copy of the kibrowser executable that carries the project:\n"
     "      its top-level files (Config.KIB, pages, ...), Graphics/ as gfx.x, Sounds/ as\n"
     "      snd.x and Additional/ (with its subfolders) as Additional.x.\n"
@@ -29,7 +32,8 @@ constexpr const char* kUsage =
     "  kibpack --extract FILE DIR\n"
     "      Extracts an archive into DIR with its stored paths; a packaged executable\n"
     "      is unpacked as the browser unpacks it at start.\n"
-    "  kibpack --help\n";
+    "  kibpack --help\n"
+    "  kibpack --version\n";
 
 // Above this many bytes, packing reports each file on stderr.
 constexpr std::uint64_t kProgressThreshold = 16 * 1024 * 1024;
@@ -62,6 +66,7 @@ bool ParseLevel(std::string_view text, kib::TFileCompressionLevel& level) {
 int Pack(const std::vector<std::string>& args) {
   kib::pack::PackOptions options;
   bool quiet = false;
+  bool check = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool has_value = i + 1 < args.size();
@@ -73,6 +78,8 @@ int Pack(const std::vector<std::string>& args) {
       if (!ParseLevel(args[++i], options.level)) return Fail("unknown level " + args[i]);
     } else if (arg == "--quiet" || arg == "-q") {
       quiet = true;
+    } else if (arg == "--no-check") {
+      check = false;
     } else if (!arg.empty() && arg[0] == '-') {
       return Fail("unknown option " + arg + "\n" + kUsage);
     } else if (options.project_dir.empty()) {
@@ -84,6 +91,12 @@ int Pack(const std::vector<std::string>& args) {
   if (options.project_dir.empty() || options.output.empty()) return Fail(std::string("missing arguments\n") + kUsage);
   if (options.engine.empty()) options.engine = FindEngine();
   if (options.engine.empty()) return Fail("kibrowser not found beside kibpack; name it with --engine PATH");
+  // A folder without a project file is the packer's to explain.
+  std::error_code ignored;
+  if (check && std::filesystem::exists(kib::ProjectFileIn(options.project_dir + "/"), ignored) &&
+      !kib::pack::CheckBeforePacking(options.project_dir, std::cerr)) {
+    return 1;
+  }
   if (!quiet) {
     options.on_warning = [](const std::string& message) { std::cerr << "kibpack: warning: " << message << '\n'; };
     options.on_file = [](const std::string& file, std::uint64_t done, std::uint64_t total) {
@@ -103,6 +116,10 @@ int main(int argc, char** argv) {
     if (args.empty()) return Fail(std::string("missing arguments\n") + kUsage);
     if (args[0] == "--help" || args[0] == "-h") {
       std::cout << kUsage;
+      return 0;
+    }
+    if (args[0] == "--version") {
+      std::cout << "kibpack " << KIB_VERSION << "\n";
       return 0;
     }
     if (args[0] == "--list") {

@@ -153,7 +153,8 @@ void Dispatch(TBAction& action) {
 
 void Report(const TBAction& action, const char* message) {
   if (!action.owner().options().verbose) return;
-  std::cerr << "kibrowser: action \"" << action.target() << "\", \"" << action.command()
+  std::cerr << "kibrowser: " << (action.source().empty() ? "" : action.source() + ": ") << "action \""
+            << action.target() << "\", \"" << action.command()
             << "\" failed: " << message << '\n';
 }
 

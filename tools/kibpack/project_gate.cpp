@@ -1,0 +1,30 @@
+#include "project_gate.h"
+
+#include "engine/project_check.h"
+#include "graphics/bmp_file.h"
+#include "platform/fake/fake_platform.h"
+
+namespace kib::pack {
+
+bool CheckBeforePacking(const std::string& project_dir, std::ostream& out) {
+  platform::FakePlatform platform;
+  // Skins are read for real, as the browser's own check reads them.
+  platform.fake_pictures().read_file = DecodeBmpFile;
+  const ProjectReport report = CheckProject(platform, project_dir, CheckOptions{});
+  if (!report.loaded) {
+    out << "kibpack: the project does not load: " << report.error
+        << "\nkibpack: nothing packed (--no-check packs it all the same)\n";
+    return false;
+  }
+  for (const auto& problem : report.problems) {
+    if (problem.severity == Severity::Error) out << "kibpack: " << problem.Text() << '\n';
+  }
+  if (report.ErrorCount() > 0) {
+    out << "kibpack: packing the project with " << report.ErrorCount()
+        << (report.ErrorCount() == 1 ? " error" : " errors") << " (kibrowser --check "
+        << project_dir << " tells more)\n";
+  }
+  return true;
+}
+
+}  // namespace kib::pack
