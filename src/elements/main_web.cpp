@@ -42,6 +42,8 @@ const KeyTable<TBMainWeb>& TBMainWeb::Keys() {
       {{"Startpage", ValueKind::Text}, [](TBMainWeb& e, const std::string& value) { e.start_page_ = value; }},
       // Read by the main window's pre-scan, before any page loads.
       {{"UserAgent", ValueKind::Text}, [](TBMainWeb&, const std::string&) {}},
+      {{"PrivateBrowsing", ValueKind::Flag}, [](TBMainWeb&, const std::string&) {}},
+      {{"PageMenu", ValueKind::Flag}, [](TBMainWeb&, const std::string&) {}},
       {{"ZOrder", ValueKind::Integer},
        [](TBMainWeb& e, const std::string& value) {
          e.z_order_ = StrToInt(value);

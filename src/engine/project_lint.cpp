@@ -248,8 +248,8 @@ class Linter {
       if (candidate.key == key) spec = &candidate;
     }
     if (spec == nullptr) {
-      // The pre-scan reads the user agent wherever it stands.
-      if (key == "UserAgent") return;
+      // The pre-scan reads these wherever they stand.
+      if (key == "UserAgent" || key == "PrivateBrowsing" || key == "PageMenu") return;
       UnknownKey(i, key, type, keys);
       return;
     }
