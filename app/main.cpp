@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,7 +14,7 @@
 #include "archive/archive_error.h"
 #include "archive/project_location.h"
 #include "engine/project_check.h"
-#include "graphics/bmp_file.h"
+#include "engine/check_pictures.h"
 #include "platform/fake/fake_platform.h"
 #ifdef KIB_WINDOWED
 #include "window_module.h"
@@ -190,9 +191,17 @@ int RunCheck(const Options& options) {
   check_options.layout = options.layout;
   check_options.steps = options.steps;
   check_options.verbose = options.verbose;
-  // Skins are read for real, so that placements use the pictures' sizes.
-  platform.fake_pictures().read_file = kib::DecodeBmpFile;
-  const kib::ProjectReport report = kib::CheckProject(platform, dir, check_options);
+  // Pictures are read for real, as the window reads them.
+  const kib::CheckPictures pictures(platform, check_options);
+  kib::ProjectReport report;
+  try {
+    report = kib::CheckProject(platform, dir, check_options);
+  } catch (const std::bad_alloc&) {
+    // Each picture's memory is bounded and a picture that does not fit is
+    // replaced, but a project may still need more than a memory limit allows.
+    std::cerr << "kibrowser: there is not enough memory to check the project\n";
+    return 1;
+  }
   std::cout << (options.json ? kib::FormatReportJson(report) : kib::FormatReportText(report));
   if (!report.loaded) {
     std::cerr << "kibrowser: " << report.error << "\n";

@@ -49,20 +49,46 @@ bool IsNamedType(std::string_view type) {
   return std::find(kNamedTypes.begin(), kNamedTypes.end(), type) != kNamedTypes.end();
 }
 
+// The name an element block gives itself ("" when it has none before its
+// end or its first inner block).
+std::string ElementNamed(const ProjectLines& lines, std::size_t object_line) {
+  for (std::size_t i = object_line + 1; i < lines.size(); ++i) {
+    const std::string& line = lines.lines()[i];
+    const std::string key = KeyOf(line);
+    if (key == "Name") return ValueOf(line);
+    if (key == "Object" || line == "end" || line == "endState") break;
+  }
+  return {};
+}
+
+std::string UnreadablePicture(const std::string& value, const std::string& block, const std::string& key,
+                              const std::string& element, const std::string& why) {
+  std::string asked_by = block;
+  if (block == "MainDialog") asked_by = "Main Dialog";
+  if (!element.empty()) asked_by += " \"" + element + "\"";
+  asked_by += block == "Bitmaps" ? " list" : ", " + key;
+  return "picture \"" + value + "\" (" + asked_by + ") cannot be read: " + why +
+         "; the substitute picture is shown instead";
+}
+
 // Walks the file's blocks (states included) for names that lead nowhere:
 // files that do not exist, elements a state names that the project lacks, a
 // start state that is not there.
-void FindProblems(const TSKBuilder& builder, const ProjectLines& lines, ProjectReport& report) {
+void FindProblems(const TSKBuilder& builder, const ProjectLines& lines, const CheckOptions& options,
+                  ProjectReport& report) {
   std::vector<std::string> open;  // the types of the open blocks, innermost last
+  std::vector<std::size_t> open_at;  // the lines that opened them
   for (std::size_t i = 2; i < lines.size(); ++i) {
     const std::string& line = lines.lines()[i];
     if (line == "endState") {
       while (!open.empty() && open.back() != "State") open.pop_back();
       if (!open.empty()) open.pop_back();
+      open_at.resize(open.size());
       continue;
     }
     if (line == "end") {
       if (!open.empty() && open.back() != "State") open.pop_back();
+      open_at.resize(open.size());
       continue;
     }
     const std::string key = KeyOf(line);
@@ -78,6 +104,7 @@ void FindProblems(const TSKBuilder& builder, const ProjectLines& lines, ProjectR
         }
       }
       open.push_back(value);
+      open_at.push_back(i);
       if (value == "State") ++i;  // the name line
       continue;
     }
@@ -86,11 +113,15 @@ void FindProblems(const TSKBuilder& builder, const ProjectLines& lines, ProjectR
     for (const FileKey& file_key : kFileKeys) {
       if (block != file_key.block || (!file_key.key.empty() && key != file_key.key)) continue;
       if (value.empty() || value == "<NoSound>") continue;
-      if (!ResolveProjectPath(builder.data_dir(), value)) {
+      const auto path = ResolveProjectPath(builder.data_dir(), value);
+      if (!path) {
         report.problems.push_back({i + 1, std::string(file_key.kind) + " \"" + value +
                                               "\" (" + block + " " +
                                               (file_key.key.empty() ? "list" : key) +
                                               ") does not exist in the project"});
+      } else if (file_key.kind == "picture" && options.picture_problem) {
+        if (const std::string why = options.picture_problem(path->string()); !why.empty())
+          report.problems.push_back({i + 1, UnreadablePicture(value, block, key, ElementNamed(lines, open_at.back()), why)});
       }
     }
     if (block == "MainDialog" && key == "NormalState" && !value.empty() &&
@@ -225,7 +256,7 @@ ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,
     report.problems.push_back(
         {skipped.line, "unknown block type \"" + skipped.type + "\": the block is skipped"});
   }
-  FindProblems(builder, lines, report);
+  FindProblems(builder, lines, options, report);
   std::stable_sort(report.problems.begin(), report.problems.end(),
                    [](const auto& a, const auto& b) { return a.line < b.line; });
 
