@@ -27,15 +27,17 @@ void Need(bool condition, const char* what) {
 struct Channel {
   std::uint32_t mask = 0;
   int shift = 0;
-  std::uint32_t max = 0;
+  int bits = 0;
   explicit Channel(std::uint32_t m = 0) : mask(m) {
     if (mask == 0) return;
     shift = std::countr_zero(mask);
-    max = mask >> shift;
+    bits = std::bit_width(mask >> shift);
   }
+  // Narrow channels are widened by shifting, as Windows and the toolkit do
+  // (5 bits of 31 become 248, not 255).
   std::uint32_t operator()(std::uint32_t value) const {
-    if (max == 0) return 0;
-    return ((value & mask) >> shift) * 255 / max;
+    const std::uint32_t v = (value & mask) >> shift;
+    return bits <= 8 ? v << (8 - bits) : v >> (bits - 8);
   }
 };
 

@@ -1,6 +1,9 @@
 #include "graphics/ico_file.h"
 
+#include <csetjmp>
 #include <cstdlib>
+#include <new>
+#include <vector>
 #include <cstring>
 #include <string>
 
@@ -30,21 +33,75 @@ std::uint32_t CountPictures(std::span<const std::uint8_t> b) {
   return count;
 }
 
+struct PngSource {
+  std::span<const std::uint8_t> bytes;
+  std::size_t at = 0;
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, png_size_t length) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (length > source->bytes.size() - source->at) png_error(png, "the data is cut short");
+  std::memcpy(out, source->bytes.data() + source->at, length);
+  source->at += length;
+}
+
+void PngError(png_structp png, png_const_charp message) {
+  auto* why = static_cast<std::string*>(png_get_error_ptr(png));
+  *why = message;
+  png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+// What the decoding needs that outlives a jump: owned by the caller.
+struct PngJob {
+  PngSource source;
+  platform::DecodedPicture picture;
+  std::vector<png_bytep> rows;
+  std::string why;
+};
+
+// Only plain data lives in this frame, so libpng's jump skips no destructor.
+// The file's gamma is not applied: the pixels are the file's own, as the
+// toolkit reads them.
+bool RunPng(PngJob& job, png_structp png, png_infop info) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_set_read_fn(png, &job.source, ReadPngBytes);
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  try {
+    job.picture = NewPicture(width, height);
+    job.rows.resize(height);
+  } catch (const PictureError& error) {
+    job.why = error.what();
+    return false;
+  } catch (const std::bad_alloc&) {
+    job.why = "there is not enough memory to hold the picture";
+    return false;
+  }
+  png_set_expand(png);
+  png_set_scale_16(png);  // rounded, as the toolkit narrows 16-bit pictures
+  png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  for (png_uint_32 y = 0; y < height; ++y) job.rows[y] = job.picture.bgra.data() + static_cast<std::size_t>(y) * width * 4;
+  png_read_image(png, job.rows.data());
+  return true;
+}
+
 platform::DecodedPicture ReadPng(std::span<const std::uint8_t> bytes) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0)
-    throw PictureError(std::string("the icon's PNG picture is damaged (") + image.message + ")");
-  struct Free {
-    png_image* image;
-    ~Free() { png_image_free(image); }
-  } free_on_exit{&image};
-  platform::DecodedPicture picture = NewPicture(image.width, image.height);
-  image.format = PNG_FORMAT_BGRA;
-  if (png_image_finish_read(&image, nullptr, picture.bgra.data(), 0, nullptr) == 0)
-    throw PictureError(std::string("the icon's PNG picture is damaged (") + image.message + ")");
-  FlattenOverBlack(picture);
-  return picture;
+  PngJob job;
+  job.source.bytes = bytes;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job.why, PngError, PngWarning);
+  if (png == nullptr) throw std::bad_alloc();
+  png_infop info = png_create_info_struct(png);
+  const bool ok = info != nullptr && RunPng(job, png, info);
+  png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+  if (!ok) throw PictureError(job.why.rfind("the", 0) == 0 ? job.why : "the icon's PNG picture is damaged (" + job.why + ")");
+  FlattenOverBlack(job.picture);
+  return std::move(job.picture);
 }
 
 }  // namespace
