@@ -12,6 +12,7 @@
 #include "graphics/gif_file.h"
 #include "graphics/ico_file.h"
 #include "graphics/jpeg_file.h"
+#include "graphics/wmf_file.h"
 #include "graphics/picture_error.h"
 
 namespace kib {
@@ -41,17 +42,19 @@ platform::DecodedPicture ReadPictureFile(const std::string& path) {
     if (extension == "ico" || extension == "cur") return ReadIco(ReadSmallFile(path));
     if (extension == "jpg" || extension == "jpeg") return ReadJpeg(ReadSmallFile(path));
     if (extension == "gif") return ReadGif(ReadSmallFile(path));
+    if (extension == "wmf") return ReadWmf(ReadSmallFile(path));
   } catch (const std::bad_alloc&) {
     throw PictureError("there is not enough memory to hold the picture");
   }
-  if (extension == "wmf" || extension == "emf")
-    throw PictureError("Windows metafiles (." + extension + ") cannot be shown by this browser");
+  if (extension == "emf")
+    throw PictureError("enhanced Windows metafiles (.emf) cannot be shown: there is no reader for them here");
   throw PictureError(extension.empty() ? "a file without an extension is no picture the browser reads"
-                                       : "." + extension + " is no picture format the browser reads (bmp, ico, jpg, jpeg, gif)");
+                                       : "." + extension + " is no picture format the browser reads (bmp, ico, jpg, jpeg, gif, wmf)");
 }
 
 bool PictureFileDecoder::Handles(const std::string& extension) const {
-  return extension == "bmp" || extension == "ico" || extension == "jpg" || extension == "jpeg" || extension == "gif";
+  return extension == "bmp" || extension == "ico" || extension == "jpg" || extension == "jpeg" || extension == "gif" ||
+         (extension == "wmf" && CanReadWmf());
 }
 
 std::optional<platform::DecodedPicture> PictureFileDecoder::Decode(const std::string& path) {

@@ -1,10 +1,11 @@
 #pragma once
 // The picture decoder of both platforms, the windowed browser and the
 // headless project check, so that both see every picture with the same
-// size and pixels: Windows bitmaps and icons (read here), JPEG (libjpeg)
-// and GIF (giflib), chosen by the file's extension. Metafiles (wmf, emf)
-// have no reader: they get the substitute picture like any file that gives
-// no picture, and Problem() says why.
+// size and pixels: Windows bitmaps and icons (read here), JPEG (libjpeg),
+// GIF (giflib) and Windows metafiles (libwmf, when installed), chosen by
+// the file's extension. Enhanced metafiles (emf) have no reader: they get
+// the substitute picture like any file that gives no picture, and
+// Problem() says why.
 //
 // Usage: one per platform, handed out as platform::PictureDecoder. The
 // project check asks Problem(path) for each picture the project names.

@@ -346,7 +346,7 @@ TEST_F(RealWorldPictures, HostileFilesGiveTheSubstituteAndAReasonOnBothPlatforms
       {"header_only.jpg", "damaged"},  {"header_only.gif", "damaged"},  {"cut_directory.ico", "cut short"},
       {"cut.bmp", "cut short"},        {"empty.gif", "no GIF"},         {"gif_named.jpg", "no JPEG"},
       {"huge.jpg", "larger than"},     {"huge.gif", "larger than"},     {"huge.bmp", "larger than"},
-      {"photo.png", ".png is no picture format"}, {"drawing.wmf", "metafiles"}, {"missing.gif", "cannot be opened"},
+      {"photo.png", ".png is no picture format"}, {"drawing.wmf", "metafile"}, {"missing.gif", "cannot be opened"},
   };
   for (const auto& [name, why] : cases) {
     SCOPED_TRACE(name);
@@ -421,6 +421,75 @@ TEST_F(RealWorldPictures, TheCheckNamesUnreadablePicturesAndMeasuresTheOthers) {
     EXPECT_EQ(std::pair(element.bounds->width, element.bounds->height), std::pair(64, 48));
   }
   EXPECT_TRUE(found);
+}
+
+
+// A placeable Windows metafile of 64 x 48 units at 96 to the inch: a red
+// rectangle over all of it, a blue one from 10,10 to 30,30, no pen.
+std::vector<unsigned char> Metafile() {
+  std::vector<unsigned char> records;
+  const auto record = [&](std::uint16_t function, std::vector<std::uint16_t> params) {
+    const std::uint32_t words = 3 + static_cast<std::uint32_t>(params.size());
+    for (int i = 0; i < 4; ++i) records.push_back(static_cast<unsigned char>(words >> (8 * i)));
+    params.insert(params.begin(), function);
+    for (std::uint16_t p : params) {
+      records.push_back(static_cast<unsigned char>(p));
+      records.push_back(static_cast<unsigned char>(p >> 8));
+    }
+  };
+  record(0x020B, {0, 0});            // window origin
+  record(0x020C, {48, 64});          // window extent (y, x)
+  record(0x02FA, {5, 0, 0, 0, 0});   // a null pen
+  record(0x012D, {0});
+  record(0x02FC, {0, 0x00FF, 0, 0});  // a red brush
+  record(0x012D, {1});
+  record(0x041B, {48, 64, 0, 0});    // rectangle: bottom, right, top, left
+  record(0x02FC, {0, 0, 0x00FF, 0});  // a blue brush
+  record(0x012D, {2});
+  record(0x041B, {30, 30, 10, 10});
+  record(0x0000, {});
+  std::vector<unsigned char> file;
+  const auto u16 = [&](std::uint16_t v) {
+    file.push_back(static_cast<unsigned char>(v));
+    file.push_back(static_cast<unsigned char>(v >> 8));
+  };
+  const std::uint16_t placeable[] = {0xCDD7, 0x9AC6, 0, 0, 0, 64, 48, 96, 0, 0};
+  std::uint16_t checksum = 0;
+  for (std::uint16_t w : placeable) {
+    u16(w);
+    checksum ^= w;
+  }
+  u16(checksum);
+  const std::uint32_t words = static_cast<std::uint32_t>(18 + records.size()) / 2;
+  for (std::uint16_t w : {std::uint16_t{1}, std::uint16_t{9}, std::uint16_t{0x0300}, static_cast<std::uint16_t>(words),
+                          static_cast<std::uint16_t>(words >> 16), std::uint16_t{3}, std::uint16_t{8}, std::uint16_t{0},
+                          std::uint16_t{0}})
+    u16(w);
+  file.insert(file.end(), records.begin(), records.end());
+  return file;
+}
+
+TEST_F(RealWorldPictures, AMetafileIsDrawnWhereLibwmfIsInstalled) {
+  {
+    const auto wmf = Metafile();
+    std::ofstream(Path("drawing.WMF"), std::ios::binary).write(reinterpret_cast<const char*>(wmf.data()), static_cast<std::streamsize>(wmf.size()));
+    std::ofstream(Path("enhanced.emf"), std::ios::binary) << "not read";
+  }
+  const Seen headless = Headless("drawing.WMF");
+  const Seen windowed = Windowed("drawing.WMF");
+  EXPECT_TRUE(headless.pixels == windowed.pixels);
+  EXPECT_EQ(Headless("enhanced.emf").width, 100);
+  EXPECT_THAT(Headless("enhanced.emf").problem, ::testing::HasSubstr("no reader"));
+  if (!PictureFileDecoder().Handles("wmf")) {
+    EXPECT_THAT(headless.problem, ::testing::HasSubstr("libwmf"));
+    GTEST_SKIP() << "libwmf is not installed: metafiles give the substitute picture";
+  }
+  EXPECT_EQ(headless.problem, "");
+  ASSERT_EQ(std::pair(headless.width, headless.height), std::pair(64, 48));
+  const auto at = [&](int x, int y) { return headless.pixels[static_cast<std::size_t>(y) * 64 + x]; };
+  EXPECT_EQ(at(2, 2), 0xFFFF0000u);
+  EXPECT_EQ(at(60, 44), 0xFFFF0000u);
+  EXPECT_EQ(at(20, 20), 0xFF0000FFu);
 }
 
 }  // namespace
