@@ -88,7 +88,7 @@ Layout ReadLayout(std::span<const std::uint8_t> b, std::size_t at, bool icon) {
            (l.compression == 3 && (l.bits == 16 || l.bits == 32)),
        "the bitmap is compressed in a way this browser does not read");
   Need(!(rle && l.top_down), "a run-length encoded bitmap cannot be stored top-down");
-  if (l.width <= 0 || l.height <= 0) NewPicture(l.width, l.height);  // throws, saying so
+  if (l.width <= 0 || l.height <= 0) CheckPictureSize(l.width, l.height);  // throws, saying so
 
   std::size_t next = at + header_size;
   if (l.bits == 16 || l.bits == 32) {
@@ -139,34 +139,41 @@ void Put(platform::DecodedPicture& p, std::int64_t x, std::int64_t y, std::uint3
   q[3] = static_cast<std::uint8_t>(argb >> 24);
 }
 
-// Uncompressed rows from `data` (stored bottom-up unless top-down).
-void ReadRows(const Layout& l, std::span<const std::uint8_t> data, platform::DecodedPicture& p) {
-  for (std::int64_t y = 0; y < l.height; ++y) {
-    const std::uint8_t* row = data.data() + l.stride * static_cast<std::uint64_t>(l.top_down ? y : l.height - 1 - y);
-    for (std::int64_t x = 0; x < l.width; ++x) {
-      std::uint32_t argb = 0xFF000000u;
-      if (l.bits == 32 || l.bits == 16) {
-        const std::uint32_t v = l.bits == 32 ? static_cast<std::uint32_t>(row[x * 4]) | static_cast<std::uint32_t>(row[x * 4 + 1]) << 8 |
-                                                   static_cast<std::uint32_t>(row[x * 4 + 2]) << 16 |
-                                                   static_cast<std::uint32_t>(row[x * 4 + 3]) << 24
-                                             : static_cast<std::uint32_t>(row[x * 2]) | static_cast<std::uint32_t>(row[x * 2 + 1]) << 8;
-        if (l.fourth_byte_alpha) {
-          argb = v;
-        } else {
-          const std::uint32_t a = l.alpha.mask != 0 ? l.alpha(v) : 255;
-          argb = a << 24 | l.red(v) << 16 | l.green(v) << 8 | l.blue(v);
-        }
-      } else if (l.bits == 24) {
-        argb |= static_cast<std::uint32_t>(row[x * 3]) | static_cast<std::uint32_t>(row[x * 3 + 1]) << 8 |
-                static_cast<std::uint32_t>(row[x * 3 + 2]) << 16;
+// One uncompressed row as stored, into the picture's row y.
+void ReadRow(const Layout& l, const std::uint8_t* row, std::int64_t y, platform::DecodedPicture& p) {
+  for (std::int64_t x = 0; x < l.width; ++x) {
+    std::uint32_t argb = 0xFF000000u;
+    if (l.bits == 32 || l.bits == 16) {
+      const std::uint32_t v = l.bits == 32 ? static_cast<std::uint32_t>(row[x * 4]) | static_cast<std::uint32_t>(row[x * 4 + 1]) << 8 |
+                                                 static_cast<std::uint32_t>(row[x * 4 + 2]) << 16 |
+                                                 static_cast<std::uint32_t>(row[x * 4 + 3]) << 24
+                                           : static_cast<std::uint32_t>(row[x * 2]) | static_cast<std::uint32_t>(row[x * 2 + 1]) << 8;
+      if (l.fourth_byte_alpha) {
+        argb = v;
       } else {
-        const std::int64_t bit = x * l.bits;
-        const std::uint32_t index = (row[bit / 8] >> (8 - l.bits - bit % 8)) & ((1u << l.bits) - 1);
-        argb = PaletteColour(l, index);
+        const std::uint32_t a = l.alpha.mask != 0 ? l.alpha(v) : 255;
+        argb = a << 24 | l.red(v) << 16 | l.green(v) << 8 | l.blue(v);
       }
-      Put(p, x, y, argb);
+    } else if (l.bits == 24) {
+      argb |= static_cast<std::uint32_t>(row[x * 3]) | static_cast<std::uint32_t>(row[x * 3 + 1]) << 8 |
+              static_cast<std::uint32_t>(row[x * 3 + 2]) << 16;
+    } else {
+      const std::int64_t bit = x * l.bits;
+      const std::uint32_t index = (row[bit / 8] >> (8 - l.bits - bit % 8)) & ((1u << l.bits) - 1);
+      argb = PaletteColour(l, index);
     }
+    Put(p, x, y, argb);
   }
+}
+
+// The picture row that the n-th stored row is (rows are stored bottom-up
+// unless top-down).
+std::int64_t PictureRow(const Layout& l, std::int64_t n) { return l.top_down ? n : l.height - 1 - n; }
+
+// Uncompressed rows from `data`.
+void ReadRows(const Layout& l, std::span<const std::uint8_t> data, platform::DecodedPicture& p) {
+  for (std::int64_t n = 0; n < l.height; ++n)
+    ReadRow(l, data.data() + l.stride * static_cast<std::uint64_t>(n), PictureRow(l, n), p);
 }
 
 // Run-length encoded 8- or 4-bit data; pixels it skips stay as the first
@@ -253,11 +260,23 @@ platform::DecodedPicture ReadBmpFile(const std::string& path) {
   std::vector<std::uint8_t> head(kFileHeader + 124 + 12 + 256 * 4);
   head.resize(std::fread(head.data(), 1, head.size(), file.get()));
   const Layout l = ReadFileLayout(head);
-  NewPicture(l.width, l.height).bgra.clear();  // the size is checked before the pixels are read
+  CheckPictureSize(l.width, l.height);  // before a byte of the pixels is read
   const Extent e = PixelExtent(head, l);
-  std::vector<std::uint8_t> data;
   if (std::fseek(file.get(), static_cast<long>(e.offset), SEEK_SET) != 0) throw PictureError("the file is cut short before its pixels");
-  const std::uint64_t want = e.bytes != 0 ? e.bytes : kMaxPictureFileBytes;
+  if (e.bytes != 0) {
+    // Uncompressed: row by row, so that the file's pixels never sit in
+    // memory beside the picture's.
+    platform::DecodedPicture picture = NewPicture(l.width, l.height);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(l.stride));
+    for (std::int64_t n = 0; n < l.height; ++n) {
+      Need(std::fread(row.data(), 1, row.size(), file.get()) == row.size(), "the file is cut short inside its pixels");
+      ReadRow(l, row.data(), PictureRow(l, n), picture);
+    }
+    return picture;
+  }
+  // Run-length data: as far as the file goes, up to the bound of a file.
+  std::vector<std::uint8_t> data;
+  const std::uint64_t want = kMaxPictureFileBytes;
   // Read in steps, so that a file that claims more than it holds costs only
   // what it holds.
   constexpr std::size_t kStep = 1 << 20;

@@ -91,7 +91,7 @@ platform::DecodedPicture ReadGif(std::span<const std::uint8_t> bytes) {
 
   const GifImageDesc& frame = gif->Image;
   const std::int64_t left = frame.Left, top = frame.Top, width = frame.Width, height = frame.Height;
-  if (width <= 0 || height <= 0) NewPicture(width, height);  // throws, saying so
+  if (width <= 0 || height <= 0) CheckPictureSize(width, height);  // throws, saying so
   // Every row of a frame is decoded even where it falls off the screen, so
   // a frame is held to the bound of a picture too.
   if (width * height * 4 > static_cast<std::int64_t>(kMaxPicturePixelBytes))

@@ -2,7 +2,7 @@
 
 namespace kib {
 
-platform::DecodedPicture NewPicture(std::int64_t width, std::int64_t height) {
+void CheckPictureSize(std::int64_t width, std::int64_t height) {
   if (width <= 0 || height <= 0)
     throw PictureError("the picture claims " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
   // Sides below 2^30 keep the product from overflowing.
@@ -12,6 +12,10 @@ platform::DecodedPicture NewPicture(std::int64_t width, std::int64_t height) {
                        " pixels is larger than a picture may be (" +
                        std::to_string(kMaxPicturePixelBytes / 4 / 1024 / 1024) + " million pixels)");
   }
+}
+
+platform::DecodedPicture NewPicture(std::int64_t width, std::int64_t height) {
+  CheckPictureSize(width, height);
   platform::DecodedPicture picture;
   picture.width = static_cast<int>(width);
   picture.height = static_cast<int>(height);

@@ -24,6 +24,10 @@ inline constexpr std::uint64_t kMaxPicturePixelBytes = 256ull * 1024 * 1024;
 // The largest compressed picture file that is read into memory whole.
 inline constexpr std::uint64_t kMaxPictureFileBytes = 128ull * 1024 * 1024;
 
+// Throws PictureError for a size that is not positive or beyond
+// kMaxPicturePixelBytes.
+void CheckPictureSize(std::int64_t width, std::int64_t height);
+
 // An empty picture of width x height, all zero. Throws PictureError for a
 // size that is not positive or beyond kMaxPicturePixelBytes, before anything
 // is allocated; std::bad_alloc when the memory is not there.

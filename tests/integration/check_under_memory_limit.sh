@@ -19,5 +19,5 @@ with open(sys.argv[1], "wb") as f:
     f.write(struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, stride * h, 0, 0, 0, 0))
     f.truncate(54 + stride * h)
 PY
-( ulimit -v 400000; "$kibrowser" --check "$dir" ) 2>&1
+( ulimit -v 200000; "$kibrowser" --check "$dir" ) 2>&1
 echo "exit=$?"
