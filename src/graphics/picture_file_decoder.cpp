@@ -39,7 +39,7 @@ platform::DecodedPicture ReadPictureFile(const std::string& path) {
   const std::string extension = PictureExtension(path);
   try {
     if (extension == "bmp") return ReadBmpFile(path);
-    if (extension == "ico" || extension == "cur") return ReadIco(ReadSmallFile(path));
+    if (extension == "ico") return ReadIco(ReadSmallFile(path));
     if (extension == "jpg" || extension == "jpeg") return ReadJpeg(ReadSmallFile(path));
     if (extension == "gif") return ReadGif(ReadSmallFile(path));
     if (extension == "wmf") return ReadWmf(ReadSmallFile(path));
