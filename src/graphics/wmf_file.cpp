@@ -116,7 +116,7 @@ namespace kib {
 bool CanReadWmf() { return false; }
 
 platform::DecodedPicture ReadWmf(std::span<const std::uint8_t> /*bytes*/) {
-  throw PictureError("this build of the browser cannot show Windows metafiles");
+  throw PictureError("this browser was built without libwmf and cannot show Windows metafiles");
 }
 
 }  // namespace kib
