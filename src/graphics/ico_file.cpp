@@ -114,7 +114,8 @@ int ChooseIconPicture(std::span<const std::uint8_t> b) {
     const std::size_t e = kDirectory + i * kEntry;
     const int side = std::max(b[e] == 0 ? 256 : b[e], b[e + 1] == 0 ? 256 : b[e + 1]);
     int bits = static_cast<int>(U16(b, e + 6));
-    if (bits == 0) bits = b[e + 2] == 0 ? 8 : 1 + (b[e + 2] > 2) + 2 * (b[e + 2] > 16);
+    // Older files give the number of colours instead of the depth (0: 256 or more).
+    if (bits == 0) bits = b[e + 2] == 0 ? 8 : b[e + 2] <= 2 ? 1 : b[e + 2] <= 16 ? 4 : 8;
     const int distance = std::abs(side - 32);
     const bool better = i == 0 || distance < best_distance ||
                         (distance == best_distance && (side > best_side || (side == best_side && bits > best_bits)));
