@@ -160,7 +160,6 @@ TEST_F(PictureDecoderTest, TheCacheShowsTheSubstituteForAFileThatDoesNotDecode) 
   EXPECT_EQ(cache.FetchBitmap(Write("ok.gif", kRedGif)).width(), 1);
 }
 
-
 // Real-world files of every format, made by ImageMagick from one source
 // picture, and hostile ones. Each good file must come out of the headless
 // check's platform and of the windowed browser's decoder with the size and
