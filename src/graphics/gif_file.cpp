@@ -39,13 +39,17 @@ std::string Why(int code) {
   return text != nullptr ? text : "unknown error";
 }
 
+// The first row pixel by pixel, then every other row copied from it.
 void Fill(platform::DecodedPicture& p, std::uint32_t argb) {
-  for (std::size_t i = 0; i < p.bgra.size(); i += 4) {
-    p.bgra[i] = static_cast<std::uint8_t>(argb);
-    p.bgra[i + 1] = static_cast<std::uint8_t>(argb >> 8);
-    p.bgra[i + 2] = static_cast<std::uint8_t>(argb >> 16);
-    p.bgra[i + 3] = 255;
+  const std::size_t row = static_cast<std::size_t>(p.width) * 4;
+  std::uint8_t* first = p.bgra.data();
+  for (std::size_t i = 0; i < row; i += 4) {
+    first[i] = static_cast<std::uint8_t>(argb);
+    first[i + 1] = static_cast<std::uint8_t>(argb >> 8);
+    first[i + 2] = static_cast<std::uint8_t>(argb >> 16);
+    first[i + 3] = 255;
   }
+  for (std::size_t at = row; at < p.bgra.size(); at += row) std::memcpy(first + at, first, row);
 }
 
 // Colour of an index: black for the transparent one and for indexes past
