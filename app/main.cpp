@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,7 +21,7 @@
 #include "archive/packaged_project.h"
 #include "archive/project_location.h"
 #include "engine/project_check.h"
-#include "graphics/bmp_file.h"
+#include "engine/check_pictures.h"
 #include "project/project_file.h"
 #include "platform/fake/fake_platform.h"
 #ifdef KIB_WINDOWED
@@ -276,15 +277,23 @@ int RunCheck(const Options& options) {
   check_options.layout = options.layout;
   check_options.steps = options.steps;
   check_options.verbose = options.verbose;
-  // Skins are read for real, so that placements use the pictures' sizes.
-  platform.fake_pictures().read_file = kib::DecodeBmpFile;
   std::error_code ignored;
   if (options.check_dir && !std::filesystem::is_directory(dir, ignored)) {
     std::cerr << "kibrowser: the project directory " << dir
               << (std::filesystem::exists(dir, ignored) ? " is not a directory\n" : " does not exist\n");
     return kib::kExitNotLoaded;
   }
-  const kib::ProjectReport report = kib::CheckProject(platform, dir, check_options);
+  // Pictures are read for real, as the window reads them.
+  const kib::CheckPictures pictures(platform, check_options);
+  kib::ProjectReport report;
+  try {
+    report = kib::CheckProject(platform, dir, check_options);
+  } catch (const std::bad_alloc&) {
+    // Each picture's memory is bounded and a picture that does not fit is
+    // replaced, but a project may still need more than a memory limit allows.
+    std::cerr << "kibrowser: there is not enough memory to check the project\n";
+    return kib::kExitNotLoaded;
+  }
   std::cout << (options.json ? kib::FormatReportJson(report) : kib::FormatReportText(report));
   if (!report.loaded) {
     std::cerr << "kibrowser: " << report.error << "\n";
@@ -348,8 +357,9 @@ void EnableDevTools(int port) {
 // --check reports them.
 void ReportProjectProblems(const std::string& data_dir) {
   kib::platform::FakePlatform platform;
-  platform.fake_pictures().read_file = kib::DecodeBmpFile;
-  const kib::ProjectReport report = kib::CheckProject(platform, data_dir, kib::CheckOptions{});
+  kib::CheckOptions options;
+  const kib::CheckPictures pictures(platform, options);
+  const kib::ProjectReport report = kib::CheckProject(platform, data_dir, options);
   for (const auto& problem : report.problems) std::cerr << "kibrowser: " << problem.Text() << "\n";
 }
 

@@ -4,6 +4,7 @@
 // project looks wrong without stopping the load.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ struct CheckOptions {
   LayoutOptions layout;             // after the first show: --size, --state
   std::vector<ConsoleStep> steps;   // then --run and --event, in order
   bool verbose = false;             // swallowed errors of actions go to stderr
+  // Why the picture file at a path gives no picture ("" when it gives one);
+  // when set, every picture the project names is asked about.
+  std::function<std::string(const std::string& path)> picture_problem;
 };
 
 struct ProjectReport {

@@ -101,8 +101,8 @@ struct ActionLines {
 
 class Linter {
  public:
-  Linter(TSKBuilder& builder, const ProjectLines& lines)
-      : builder_(builder), lines_(lines.lines()) {}
+  Linter(TSKBuilder& builder, const ProjectLines& lines, PictureProblem picture_problem)
+      : builder_(builder), lines_(lines.lines()), picture_problem_(std::move(picture_problem)) {}
 
   std::vector<LintFinding> Run() {
     TopLevel();
@@ -184,7 +184,7 @@ class Linter {
     std::size_t i = open + 1;
     for (; !Closes(i); ++i) {
       if (CheckClosing(i, "Bitmaps", open)) continue;
-      CheckFile(i, ValueOf(Line(i)), "picture", "Bitmaps list");
+      CheckFile(i, ValueOf(Line(i)), "picture", "Bitmaps list", "Bitmaps list");
     }
     return i;
   }
@@ -258,7 +258,9 @@ class Linter {
       block.parent_line = i;
       block.parent = value;
     }
+    element_name_ = block.name;
     CheckValue(i, *spec, value, type);
+    element_name_.clear();
   }
 
   void UnknownKey(std::size_t i, const std::string& key, const std::string& type,
@@ -309,7 +311,8 @@ class Linter {
         }
         break;
       case ValueKind::Picture:
-        CheckFile(i, value, "picture", type + " " + std::string(spec.key));
+        CheckFile(i, value, "picture", type + " " + std::string(spec.key),
+                  UnreadableWhere(type, spec.key));
         break;
       case ValueKind::Sound:
         CheckFile(i, value, "sound", type + " " + std::string(spec.key));
@@ -370,12 +373,27 @@ class Linter {
     }
   }
 
-  void CheckFile(std::size_t i, const std::string& value, const char* kind, const std::string& where) {
+  // `asked_by` names who shows a picture, for a picture that exists but
+  // gives none.
+  void CheckFile(std::size_t i, const std::string& value, const char* kind, const std::string& where,
+                 const std::string& asked_by = {}) {
     if (value.empty() || value == "<NoSound>" || HasPlaceholder(value)) return;
-    if (!ResolveProjectPath(builder_.data_dir(), value)) {
+    const auto path = ResolveProjectPath(builder_.data_dir(), value);
+    if (!path) {
       Warning(i, std::string(kind) + " " + Quoted(value) + " (" + where +
                      ") does not exist in the project");
+    } else if (!asked_by.empty() && picture_problem_) {
+      if (const std::string why = picture_problem_(path->string()); !why.empty()) {
+        Warning(i, "picture " + Quoted(value) + " (" + asked_by + ") cannot be read: " + why +
+                       "; the substitute picture is shown instead");
+      }
     }
+  }
+
+  std::string UnreadableWhere(const std::string& type, std::string_view key) const {
+    std::string who = type == "MainDialog" ? "Main Dialog" : type;
+    if (!element_name_.empty()) who += " " + Quoted(element_name_);
+    return who + ", " + std::string(key);
   }
 
   void CheckAddressBar(std::size_t i, const std::string& style) {
@@ -697,6 +715,8 @@ class Linter {
 
   TSKBuilder& builder_;
   const std::vector<std::string>& lines_;
+  PictureProblem picture_problem_;
+  std::string element_name_;  // of the element block whose line is being checked
   std::vector<LintFinding> findings_;
   std::vector<ElementBlock> element_blocks_;
   std::vector<StateRange> states_;
@@ -731,8 +751,9 @@ std::string NearestWord(const std::string& word, const std::vector<std::string>&
   return best;
 }
 
-std::vector<LintFinding> LintProject(TSKBuilder& builder, const ProjectLines& lines) {
-  return Linter(builder, lines).Run();
+std::vector<LintFinding> LintProject(TSKBuilder& builder, const ProjectLines& lines,
+                                     PictureProblem picture_problem) {
+  return Linter(builder, lines, std::move(picture_problem)).Run();
 }
 
 }  // namespace kib

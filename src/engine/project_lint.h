@@ -5,6 +5,7 @@
 // nowhere, values a state cannot apply, placeholders that name nothing.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,16 @@ struct LintFinding {
   std::string message;
 };
 
+// Why the picture file at a path gives no picture ("" when it gives one).
+using PictureProblem = std::function<std::string(const std::string& path)>;
+
 // The findings on the lines of a project that loaded into `builder`. Every
 // state is applied once, in file order (as --state would), to find the values
-// that stop it; the builder's look changes accordingly.
-std::vector<LintFinding> LintProject(TSKBuilder& builder, const ProjectLines& lines);
+// that stop it; the builder's look changes accordingly. With
+// `picture_problem`, every picture that exists is also asked whether it can
+// be read.
+std::vector<LintFinding> LintProject(TSKBuilder& builder, const ProjectLines& lines,
+                                     PictureProblem picture_problem = {});
 
 // The key of `candidates` nearest to `word` (a typing mistake away), or empty.
 std::string NearestWord(const std::string& word, const std::vector<std::string>& candidates);

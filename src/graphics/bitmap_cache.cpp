@@ -1,5 +1,6 @@
 #include "graphics/bitmap_cache.h"
 
+#include <new>
 #include <utility>
 
 #include "base/text.h"
@@ -44,12 +45,19 @@ TBitmap32& KMediaList::FetchBitmap(const std::string& name) {
 void KMediaList::Load(const std::string& name, TBitmap32& out) {
   // Any failure (no such file, no decoder for the extension, a damaged file)
   // gives the substitute picture; the name stays cached with it.
-  std::optional<std::string> path = find_file_ ? find_file_(name) : std::nullopt;
-  if (path && decoder_.Handles(PictureExtension(*path))) {
-    std::optional<platform::DecodedPicture> picture = decoder_.Decode(*path);
-    if (picture && picture->width > 0 && picture->height > 0 &&
-        out.AssignPixels(picture->width, picture->height, picture->bgra))
-      return;
+  // A picture that fits the decoder's bounds may still not fit the memory
+  // left (a process under a memory limit): that too is a picture that
+  // cannot be loaded, not the end of the program.
+  try {
+    std::optional<std::string> path = find_file_ ? find_file_(name) : std::nullopt;
+    if (path && decoder_.Handles(PictureExtension(*path))) {
+      std::optional<platform::DecodedPicture> picture = decoder_.Decode(*path);
+      if (picture && picture->width > 0 && picture->height > 0 &&
+          out.AssignPixels(picture->width, picture->height, picture->bgra))
+        return;
+    }
+  } catch (const std::bad_alloc&) {
+    while (out.updating()) out.EndUpdate();  // left open by a copy that failed
   }
   out.Assign(SubstitutePicture());
 }

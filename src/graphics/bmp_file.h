@@ -1,8 +1,8 @@
 #pragma once
-// Windows bitmap files (.bmp) decoded without a toolkit: uncompressed
-// 1, 4, 8, 24 and 32 bits a pixel, bottom-up or top-down. The headless
-// project check reads skins with it, so that placements measured against
-// picture sizes come out as they do in the windowed browser.
+// Windows bitmap files (.bmp) and the bitmaps inside icons, decoded without
+// a toolkit: 1, 4, 8, 16, 24 and 32 bits a pixel, run-length encoded 4- and
+// 8-bit pictures, channel masks, the old 12-byte header and the newer long
+// ones, bottom-up or top-down.
 
 #include <cstdint>
 #include <optional>
@@ -14,9 +14,19 @@
 namespace kib {
 
 // Every pixel gets alpha 255, except that a 32-bit bitmap keeps its fourth
-// byte as alpha. Nothing for a file that is not such a bitmap, is cut short,
-// or claims more than 16384 pixels a side.
+// byte (or its alpha mask) as alpha. Throws PictureError, saying why, for a
+// file that is not such a bitmap, is cut short or is too large to hold.
+platform::DecodedPicture ReadBmp(std::span<const std::uint8_t> bytes);
+// The same from a file: the headers are read first and checked, then only
+// the pixel data they call for, never more than the file holds.
+platform::DecodedPicture ReadBmpFile(const std::string& path);
+
+// The bitmap of one icon picture: a header without the file header, twice
+// the picture's height (the colours, then the 1-bit transparency mask).
+// Comes out drawn over black, alpha 255.
+platform::DecodedPicture ReadIconBitmap(std::span<const std::uint8_t> bytes);
+
+// ReadBmp without the reason: nothing when the bitmap cannot be read.
 std::optional<platform::DecodedPicture> DecodeBmp(std::span<const std::uint8_t> bytes);
-std::optional<platform::DecodedPicture> DecodeBmpFile(const std::string& path);
 
 }  // namespace kib

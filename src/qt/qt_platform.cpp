@@ -17,7 +17,7 @@
 #include "qt/qt_edit.h"
 #include "qt/qt_guard.h"
 #include "qt/qt_label.h"
-#include "qt/qt_picture_decoder.h"
+#include "graphics/picture_file_decoder.h"
 #include "qt/qt_settings_store.h"
 #include "qt/qt_shell.h"
 #include "qt/qt_sound_output.h"
@@ -91,7 +91,8 @@ QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
   sound_ = std::make_unique<QtSoundOutput>();
   settings_ = std::make_unique<QtSettingsStore>(executable);
   shell_ = std::make_unique<QtShell>();
-  pictures_ = std::make_unique<QtPictureDecoder>();
+  // The same decoder as the headless check, so that both see the same pictures.
+  pictures_ = std::make_unique<PictureFileDecoder>();
   dialogs_ = std::make_unique<QtDialogs>();
   SetErrorReporter([](const std::string& message) {
     std::cerr << "kibrowser: " << message << "\n";
