@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "engine/browser_window.h"
 #include "platform/dialogs.h"
 #include "qt/qt_platform.h"
+#include "qt/qt_sound_output.h"
 
 namespace kib {
 
@@ -34,9 +36,34 @@ bool SaveScreen(const std::string& file) {
   return screen->grabWindow(0).save(QString::fromStdString(file), "PNG");
 }
 
+int exit_status_without_handlers = 0;
+
+// Ends the process as `exit(status)` would, without running the exit
+// handlers registered before this call.
+void EndWithoutExitHandlers(int status) {
+  exit_status_without_handlers = status;
+  std::atexit([] {
+    std::fflush(nullptr);
+    std::_Exit(exit_status_without_handlers);
+  });
+}
+
+int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& options);
+
 }  // namespace
 
 int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
+  const int code = RunWindowedOnPlatform(argc, argv, options);
+  // A sound thread stuck in a stalled audio server would hold the audio
+  // stack's own exit handlers (and so the end of the program) until the
+  // server gives up; the caller's clean-up still runs before exit.
+  if (qt::SoundThreadLeftBehind()) EndWithoutExitHandlers(code);
+  return code;
+}
+
+namespace {
+
+int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& options) {
   // Without any display the toolkit gives up by aborting; say what is
   // missing and end like any other failed start instead.
   if (!HasDisplay()) {
@@ -87,5 +114,7 @@ int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
   window.reset();
   return exit_code != 0 ? exit_code : run_code;
 }
+
+}  // namespace
 
 }  // namespace kib
