@@ -42,6 +42,8 @@ class SkinWidget : public QWidget {
   bool requested_visible_ = false;
   bool shape_empty_ = false;
   bool in_paint_ = false;
+  bool show_pending_ = false;
+  bool shown_once_ = false;
 };
 
 }  // namespace kib::qt
