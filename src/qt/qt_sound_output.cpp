@@ -22,8 +22,11 @@ namespace {
 
 // A call into the audio stack longer than this means it is stuck.
 constexpr std::int64_t kStuckMs = 1500;
-// Silence after every sound, longer than the audio server's buffering.
-constexpr qint64 kTailUs = 400000;
+// What the server is given ahead: enough that a busy start-up (the web
+// engine starting beside the start sound) never lets it run dry.
+constexpr qint64 kBufferUs = 200000;
+// Silence after every sound, longer than the server's buffering.
+constexpr qint64 kTailUs = kBufferUs + 250000;
 
 std::atomic<bool> left_behind{false};
 
@@ -68,6 +71,7 @@ bool IsWaveFile(const std::string& path) {
 class QtSoundOutput::Player final : public QObject {
  public:
   explicit Player(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+  ~Player() override { StopCurrent(); }
 
   // Finds the output device, which connects to the sound server: done
   // while the project loads so that the first sound starts at once.
@@ -95,31 +99,33 @@ class QtSoundOutput::Player final : public QObject {
       Finish(request);
       return;
     }
-    sink_ = new QAudioSink(device_, format, this);
-    // The buffer goes with the sink: it must outlive every read the sink makes.
-    auto* buffer = new QBuffer(sink_);
     QByteArray bytes(reinterpret_cast<const char*>(pcm->samples.data()),
-                    static_cast<qsizetype>(pcm->samples.size() * sizeof(std::int16_t)));
+                     static_cast<qsizetype>(pcm->samples.size() * sizeof(std::int16_t)));
     // The sink reports idle while the server still holds the last part of
     // the sound: stopping then would cut its end. Trailing silence lets the
     // whole sound be heard before idle comes.
     bytes.append(QByteArray(format.bytesForDuration(kTailUs), '\0'));
-    buffer->setData(bytes);
-    buffer->open(QIODevice::ReadOnly);
+    buffer_ = std::make_unique<QBuffer>();
+    buffer_->setData(bytes);
+    buffer_->open(QIODevice::ReadOnly);
+    sink_ = std::make_unique<QAudioSink>(device_, format);
+    sink_->setBufferSize(format.bytesForDuration(kBufferUs));
     current_ = request;
     path_ = path;
-    connect(sink_, &QAudioSink::stateChanged, this, [this, request](QAudio::State state) {
+    // The sink is never deleted inside its own signal: its end is handled
+    // once the signal has returned.
+    connect(sink_.get(), &QAudioSink::stateChanged, this, [this, request](QAudio::State state) {
       if (request != current_ || !sink_) return;
-      // Idle: the sink has run out of data and the server has played it all.
-      if (state == QAudio::IdleState) {
-        StopCurrent();
-      } else if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
+      if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
         VerboseLog("the audio output failed (error " + std::to_string(sink_->error()) + ") playing " + path_);
-        StopCurrent();
+      } else if (state != QAudio::IdleState) {
+        return;  // idle: the sink has run out of data and the sound was heard
       }
-    });
-    sink_->start(buffer);
-    if (sink_ && sink_->error() != QAudio::NoError) {
+      QMetaObject::invokeMethod(
+          this, [this, request] { if (request == current_) StopCurrent(); }, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+    sink_->start(buffer_.get());
+    if (sink_->error() != QAudio::NoError) {
       VerboseLog("the audio output could not start " + path);
       StopCurrent();
       return;
@@ -137,11 +143,10 @@ class QtSoundOutput::Player final : public QObject {
   void StopCurrent() {
     if (!sink_) return;
     BusyGuard busy(*shared_);
-    QAudioSink* sink = std::exchange(sink_, nullptr);
-    sink->disconnect(this);
-    sink->stop();
-    // Possibly inside the sink's own signal: delete it once that returns.
-    sink->deleteLater();
+    sink_->disconnect(this);
+    sink_->stop();
+    sink_.reset();
+    buffer_.reset();
     Finish(current_);
   }
 
@@ -169,7 +174,8 @@ class QtSoundOutput::Player final : public QObject {
   std::shared_ptr<Shared> shared_;
   QAudioDevice device_;
   bool device_checked_ = false;
-  QAudioSink* sink_ = nullptr;
+  std::unique_ptr<QBuffer> buffer_;  // outlives every read of the sink
+  std::unique_ptr<QAudioSink> sink_;
   std::uint64_t current_ = 0;
   std::string path_;
 };

@@ -28,6 +28,16 @@ class _Attributes(ctypes.Structure):
                 ("screen", ctypes.c_void_p)]
 
 
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+
+@_ERROR_HANDLER
+def _ignore_x_error(display, event):
+    # A window may go away between listing it and asking about it; the
+    # library's default handler would end the whole test for that.
+    return 0
+
+
 class Watcher:
     """Top-level windows on the screen and the pixels they show, straight
     from the X server."""
@@ -35,6 +45,8 @@ class Watcher:
     def __init__(self, display_name):
         self.x = ctypes.CDLL(ctypes.util.find_library("X11"))
         x = self.x
+        x.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
+        x.XSetErrorHandler(_ignore_x_error)
         x.XOpenDisplay.restype = ctypes.c_void_p
         x.XOpenDisplay.argtypes = [ctypes.c_char_p]
         x.XDefaultRootWindow.restype = ctypes.c_ulong
