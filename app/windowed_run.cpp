@@ -17,6 +17,8 @@
 #include "platform/dialogs.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_sound_output.h"
+#include "qt/qt_web_view.h"
+#include "qt/qt_window.h"
 
 namespace kib {
 
@@ -82,6 +84,9 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
   builder_options.arguments = options.arguments;
   builder_options.verbose = options.verbose;
 
+  // The skin first: web views made while the project loads get their
+  // engine once the main window's first frame is on the screen.
+  qt::HoldWebEngine();
   std::unique_ptr<BrowserWindow> window;
   try {
     window = std::make_unique<BrowserWindow>(platform, builder_options);
@@ -92,6 +97,7 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
     return 1;
   }
   window->Show();
+  qt::ReleaseWebEngineAfterFirstPaint(qt::ParentWidget(window->window()));
 
   int exit_code = 0;
   if (options.exit_after_seconds >= 0) {
