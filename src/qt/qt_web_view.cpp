@@ -146,7 +146,16 @@ void ReleaseWebEngine() {
 
 void ReleaseWebEngineAfterFirstPaint(QWidget* window) {
   if (!engine_held) return;
-  if (window) window->installEventFilter(new FirstPaintWatcher(window));
+  if (!window) {
+    ReleaseWebEngine();
+    return;
+  }
+  window->installEventFilter(new FirstPaintWatcher(window));
+  // Once the window's own show has run (it goes on the screen from the event
+  // loop): a window that stays hidden has no frame to wait for.
+  QTimer::singleShot(0, window, [window] {
+    if (!window->isVisible()) ReleaseWebEngine();
+  });
   QTimer::singleShot(1000, [] { ReleaseWebEngine(); });
 }
 
