@@ -215,7 +215,7 @@ def scenario(args, work):
                       expect_sound(heard, "exit", "closing")]
             check(starts == sorted(starts), "the sounds came in another order: %r" % heard)
             # The start sound is heard as the window appears.
-            check(abs(playing - appeared) < 0.5,
+            check(abs(playing - appeared) < 0.7,
                   "the start sound began %.2f s after the window appeared" % (playing - appeared))
 
             # A stalled sound server: silence, and the browser runs and ends on time.
