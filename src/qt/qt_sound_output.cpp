@@ -24,9 +24,11 @@ namespace {
 constexpr std::int64_t kStuckMs = 1500;
 // What the server is given ahead: enough that a busy start-up (the web
 // engine starting beside the start sound) never lets it run dry.
-constexpr qint64 kBufferUs = 200000;
-// Silence after every sound, longer than the server's buffering.
-constexpr qint64 kTailUs = kBufferUs + 250000;
+constexpr qint64 kBufferUs = 300000;
+// Silence after every sound. The sink reports idle about one buffer before
+// it has handed over the last data, and the server holds up to another
+// buffer: the silence covers both, so idle comes after the sound was heard.
+constexpr qint64 kTailUs = 2 * kBufferUs + 100000;
 
 std::atomic<bool> left_behind{false};
 
@@ -101,9 +103,7 @@ class QtSoundOutput::Player final : public QObject {
     }
     QByteArray bytes(reinterpret_cast<const char*>(pcm->samples.data()),
                      static_cast<qsizetype>(pcm->samples.size() * sizeof(std::int16_t)));
-    // The sink reports idle while the server still holds the last part of
-    // the sound: stopping then would cut its end. Trailing silence lets the
-    // whole sound be heard before idle comes.
+    // Stopping at idle would otherwise cut the end of the sound (kTailUs).
     bytes.append(QByteArray(format.bytesForDuration(kTailUs), '\0'));
     buffer_ = std::make_unique<QBuffer>();
     buffer_->setData(bytes);

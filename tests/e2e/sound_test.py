@@ -65,6 +65,7 @@ class SoundServer:
         need("pulseaudio")
         need("parec")
         need("pactl")
+        need("pacat")
         self.dir = os.path.join(work, "pulse")
         os.makedirs(self.dir, mode=0o700, exist_ok=True)
         self.socket = os.path.join(self.dir, "native")
@@ -81,6 +82,7 @@ class SoundServer:
         if self.proc.poll() is not None:
             raise kibe2e.Skip("the sound server did not start: " + open(self.log.name).read()[-500:])
         self.recorder = None
+        self.silence = None
 
     def env(self, base):
         base = dict(base)
@@ -92,6 +94,11 @@ class SoundServer:
                               timeout=10).returncode == 0
 
     def record(self):
+        # Silence played throughout keeps the sink running: an idle sink's
+        # monitor would miss the beginning of the first sound.
+        self.silence = subprocess.Popen(
+            ["pacat", "--device=recorded", "--format=s16le", "--rate=%d" % RATE, "--channels=1", "--raw",
+             "/dev/zero"], env=self.env(os.environ))
         self.raw = os.path.join(self.dir, "recorded.raw")
         self.recorder = subprocess.Popen(
             ["parec", "--device=recorded.monitor", "--format=s16le", "--rate=%d" % RATE, "--channels=1",
@@ -99,9 +106,10 @@ class SoundServer:
         time.sleep(0.5)
 
     def streams(self):
-        """The sound streams playing on the server now."""
-        return subprocess.run(["pactl", "list", "short", "sink-inputs"], env=self.env(os.environ),
-                              capture_output=True, text=True, timeout=10).stdout.strip()
+        """How many sound streams play on the server now, besides the silence."""
+        listed = subprocess.run(["pactl", "list", "short", "sink-inputs"], env=self.env(os.environ),
+                                capture_output=True, text=True, timeout=10).stdout
+        return len(listed.split("\n")) - 1 - 1
 
     def stop_recording(self):
         self.recorder.send_signal(signal.SIGINT)
@@ -110,8 +118,9 @@ class SoundServer:
             return array.array("h", f.read())
 
     def close(self):
-        if self.recorder and self.recorder.poll() is None:
-            self.recorder.kill()
+        for proc in (self.recorder, self.silence):
+            if proc and proc.poll() is None:
+                proc.kill()
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGCONT)
             self.proc.terminate()
@@ -190,7 +199,7 @@ def scenario(args, work):
                     check(browser.running(), "the browser ended early:\n" + browser.output())
                     if appeared is None and any(w[2] >= 300 and w[3] >= 200 for w in watcher.shown_windows()):
                         appeared = time.monotonic()
-                    if playing is None and server.streams():
+                    if playing is None and server.streams() > 0:
                         playing = time.monotonic()
                     time.sleep(0.01)
                 check(appeared is not None and playing is not None, "no window or no start sound")
