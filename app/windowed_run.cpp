@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -27,6 +28,9 @@
 #include "qt/qt_display.h"
 #include "platform/window.h"
 #include "qt/qt_platform.h"
+#include "qt/qt_sound_output.h"
+#include "qt/qt_web_view.h"
+#include "qt/qt_window.h"
 
 namespace kib {
 
@@ -150,9 +154,34 @@ void ReloadProject(qt::QtPlatform& platform, const BuilderOptions& options, std:
   std::cerr << "kibrowser: reloaded " << options.data_dir << "\n";
 }
 
+int exit_status_without_handlers = 0;
+
+// Ends the process as `exit(status)` would, without running the exit
+// handlers registered before this call.
+void EndWithoutExitHandlers(int status) {
+  exit_status_without_handlers = status;
+  std::atexit([] {
+    std::fflush(nullptr);
+    std::_Exit(exit_status_without_handlers);
+  });
+}
+
+int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& options);
+
 }  // namespace
 
 int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
+  const int code = RunWindowedOnPlatform(argc, argv, options);
+  // A sound thread stuck in a stalled audio server would hold the audio
+  // stack's own exit handlers (and so the end of the program) until the
+  // server gives up; the caller's clean-up still runs before exit.
+  if (qt::SoundThreadLeftBehind()) EndWithoutExitHandlers(code);
+  return code;
+}
+
+namespace {
+
+int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& options) {
   // Without a display server that answers, the toolkit gives up by aborting;
   // say what is missing and end like any other failed start instead.
   const qt::DisplayChoice display = qt::ChooseDisplay(qt::ProbeDisplayEnvironment(options.prefer_wayland));
@@ -181,6 +210,9 @@ int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
       if (QWidget* box = QApplication::activeModalWidget()) box->close();
     });
   }
+  // The skin first: web views made while the project loads get their
+  // engine once the main window's first frame is on the screen.
+  qt::HoldWebEngine();
   std::unique_ptr<BrowserWindow> window;
   std::string load_error;
   try {
@@ -207,6 +239,8 @@ int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
       ShowLoadErrorBox(QString::fromStdString(builder_options.executable_name), QString::fromStdString(load_error));
     }
   }
+  // Without a window (a load error while watching) there is no frame to wait for.
+  qt::ReleaseWebEngineAfterFirstPaint(window ? qt::ParentWidget(window->window()) : nullptr);
 
   int exit_code = 0;
   if (options.exit_after_seconds >= 0) {
@@ -230,5 +264,7 @@ int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
   window.reset();
   return exit_code != 0 ? exit_code : run_code;
 }
+
+}  // namespace
 
 }  // namespace kib

@@ -10,7 +10,11 @@ sum of Pss over the process and all its descendants (the web engine's
 helper processes) once that page has loaded. It prints the medians and the
 ratios browser / minimal.
 
-    bench/qt/startup_memory.py [BUILD_DIR] [--runs N] [--settle SECONDS]
+With --packed-demo the browser is the packed demo (the end-to-end tests'
+kibdemo in the build directory) and the minimal program shows the demo's
+start page at the demo's window size.
+
+    bench/qt/startup_memory.py [BUILD_DIR] [--runs N] [--settle SECONDS] [--packed-demo]
 """
 
 import argparse
@@ -26,7 +30,8 @@ import time
 
 LOADED = re.compile(r"first page loaded after (-?\d+) ms")
 
-CONFIG = """Object=MainDialog
+CONFIG = """Project=start-up benchmark
+Object=MainDialog
 Width=800
 Height=600
 Position=Center
@@ -151,9 +156,16 @@ def main():
                         help="uncounted runs of each first (file cache, the browser's profile)")
     parser.add_argument("--settle", type=float, default=1.0,
                         help="seconds between the loaded page and the memory reading")
+    parser.add_argument("--packed-demo", action="store_true",
+                        help="the packed demo against the least program showing its start page")
     args = parser.parse_args()
 
     browser = os.path.abspath(os.path.join(args.build, "app", "kibrowser"))
+    packed = os.path.abspath(os.path.join(args.build, "tests", "e2e", "kibdemo"))
+    demo_page = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                              "examples", "demo", "Additional", "start.htm"))
+    if args.packed_demo and not os.access(packed, os.X_OK):
+        sys.exit(f"not built: {packed}")
     minimal = os.path.abspath(os.path.join(args.build, "bench", "qt", "minimal_webview"))
     for program in (browser, minimal):
         if not os.access(program, os.X_OK):
@@ -190,6 +202,12 @@ def main():
             "kibrowser": [browser, "--verbose", "--exit-after", "120", project],
             "minimal": [minimal, page, "800", "600"],
         }
+        if args.packed_demo:
+            env["TMPDIR"] = home
+            commands = {
+                "kibrowser": [packed, "--verbose", "--exit-after", "120"],
+                "minimal": [minimal, demo_page, "960", "640"],
+            }
         env_for = {"kibrowser": env, "minimal": dict(env, MINIMAL_WEBVIEW_HOLD_MS="120000")}
         results = {name: [] for name in commands}
         for run in range(-args.warmup, args.runs):

@@ -121,7 +121,7 @@ std::unique_ptr<platform::EditControl> QtPlatform::CreateEdit(platform::NativeWi
 }
 
 std::unique_ptr<platform::WebView> QtPlatform::CreateWebView(platform::NativeWindow& parent) {
-  return std::make_unique<QtWebView>(ParentWidget(parent));
+  return std::make_unique<QtWebView>(ParentWidget(parent), EngineStart::WhenReleased);
 }
 
 std::unique_ptr<platform::Timer> QtPlatform::CreateTimer() { return std::make_unique<QtTimer>(); }

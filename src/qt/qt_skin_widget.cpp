@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QTimer>
 #include <optional>
 
 #include "qt/qt_display.h"
@@ -79,6 +80,22 @@ void SkinWidget::SetRequestedVisible(bool visible) {
 
 void SkinWidget::ApplyVisibility() {
   const bool show = requested_visible_ && !shape_empty_;
+  if (show && isWindow() && !shown_once_) {
+    // A window first goes on the screen once the handler that asked for it
+    // has returned: the size, shape and picture it still sets (the first
+    // show sets the designed size) are in place in the first frame a person
+    // sees.
+    if (!show_pending_) {
+      show_pending_ = true;
+      QTimer::singleShot(0, this, [this] {
+        show_pending_ = false;
+        if (!requested_visible_ || shape_empty_ || isVisible()) return;
+        shown_once_ = true;
+        setVisible(true);
+      });
+    }
+    return;
+  }
   if (show != isVisible()) setVisible(show);
 }
 

@@ -57,6 +57,8 @@ class SkinWidget : public QWidget {
   bool in_paint_ = false;
   platform::AccessibleRole role_ = platform::AccessibleRole::None;
   bool translucent_ = false;  // drawn with per-pixel transparency (Wayland)
+  bool show_pending_ = false;
+  bool shown_once_ = false;
 };
 
 }  // namespace kib::qt

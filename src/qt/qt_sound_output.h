@@ -1,13 +1,20 @@
 #pragma once
-// Wave files through Qt Multimedia: one player for the process, so a new
-// sound stops the one playing. Without an audio device nothing plays.
+// Wave files through Qt Multimedia's audio sink: one sound at a time for the
+// process, so a new sound stops the one playing. The file is decoded here
+// (every PCM kind becomes 16-bit) and played on a thread of its own, because
+// the audio stack's calls may block for good (a stalled sound server): the
+// browser never waits on that thread longer than a sound's length plus a
+// margin. Without an audio device, or with a broken one, nothing plays and
+// --verbose says why.
 
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "platform/sound_output.h"
 
-class QAudioOutput;
-class QMediaPlayer;
+class QThread;
 
 namespace kib::qt {
 
@@ -15,6 +22,9 @@ class QtSoundOutput final : public platform::SoundOutput {
  public:
   // A synchronous sound never holds the program longer than this.
   static constexpr int kSyncLimitMs = 30000;
+  // How much longer than its length a synchronous sound may take to be
+  // heard to its end (the audio server's own buffering).
+  static constexpr int kSyncMarginMs = 4000;
 
   QtSoundOutput();
   ~QtSoundOutput() override;
@@ -22,12 +32,32 @@ class QtSoundOutput final : public platform::SoundOutput {
   bool Play(const std::string& path, platform::PlayMode mode) override;
   void Stop() override;
 
- private:
-  bool EnsurePlayer();
+  // What the player thread shares with callers.
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t finished = 0;  // the last request the player is done with
+    // Monotonic milliseconds at which the player entered a call to the audio
+    // stack that has not returned yet; 0 when it is in none.
+    std::int64_t busy_since_ms = 0;
+  };
 
-  std::unique_ptr<QMediaPlayer> player_;
-  std::unique_ptr<QAudioOutput> output_;
+ private:
+  class Player;
+  void StartPlayer();
+  // True when the player is stuck inside the audio stack.
+  bool PlayerStuck();
+
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+  QThread* thread_ = nullptr;
+  Player* player_ = nullptr;  // lives on thread_
+  std::uint64_t next_request_ = 0;
 };
+
+// True once an output had to leave its thread stuck inside the audio stack.
+// The process should then end without its exit handlers: the audio stack's
+// own would wait for that thread (for as long as the server takes to fail).
+bool SoundThreadLeftBehind();
 
 // True when the file starts like a RIFF wave file.
 bool IsWaveFile(const std::string& path);

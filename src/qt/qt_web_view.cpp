@@ -104,7 +104,66 @@ void UsePersistentProfile(const std::string& name) { persistent_profile_name = n
 
 void ShowPageMenus(bool show) { page_menus = show; }
 
-QtWebView::QtWebView(QWidget* parent) {
+
+namespace {
+
+bool engine_held = false;
+std::vector<QPointer<QtWebView>>& HeldViews() {
+  static std::vector<QPointer<QtWebView>> views;
+  return views;
+}
+
+// Releases the engine after the first paint of the widget it watches.
+class FirstPaintWatcher final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !released_) {
+      released_ = true;
+      // After the paint has reached the screen, not from inside it.
+      QTimer::singleShot(0, [] { ReleaseWebEngine(); });
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  bool released_ = false;
+};
+
+}  // namespace
+
+void HoldWebEngine() { engine_held = true; }
+
+void ReleaseWebEngine() {
+  if (!engine_held) return;
+  engine_held = false;
+  // In the order the views were made; a view may be gone already.
+  std::vector<QPointer<QtWebView>> views = std::move(HeldViews());
+  HeldViews().clear();
+  for (const QPointer<QtWebView>& view : views) {
+    if (view) view->StartEngine();
+  }
+}
+
+void ReleaseWebEngineAfterFirstPaint(QWidget* window) {
+  if (!engine_held) return;
+  if (!window) {
+    ReleaseWebEngine();
+    return;
+  }
+  window->installEventFilter(new FirstPaintWatcher(window));
+  // Once the window's own show has run (it goes on the screen from the event
+  // loop): a window that stays hidden has no frame to wait for.
+  QTimer::singleShot(0, window, [window] {
+    if (!window->isVisible()) ReleaseWebEngine();
+  });
+  QTimer::singleShot(1000, [] { ReleaseWebEngine(); });
+}
+
+QtWebView::QtWebView(QWidget* parent, EngineStart start) {
   // The view and the favourites pane beside it share one box: the bounds
   // the core gives are the box's.
   container_ = new QWidget(parent);
@@ -118,6 +177,16 @@ QtWebView::QtWebView(QWidget* parent) {
   connect(pane_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     Navigate(FromQString(item->data(Qt::UserRole).toString()));
   });
+  container_->show();
+  if (start == EngineStart::WhenReleased && engine_held) {
+    HeldViews().emplace_back(this);
+  } else {
+    StartEngine();
+  }
+}
+
+void QtWebView::StartEngine() {
+  if (page_ || !container_) return;
   view_ = new QWebEngineView(container_);
   page_ = new WebPage(*this, BrowserProfile(), view_);
   view_->setPage(page_);
@@ -176,7 +245,11 @@ QtWebView::QtWebView(QWidget* parent) {
     printing_ = false;
   });
   view_->show();
-  container_->show();
+  if (user_agent_) page_->profile()->setHttpUserAgent(ToQString(*user_agent_));
+  if (scroll_bars_) page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, *scroll_bars_);
+  if (zoom_percent_ != 100) page_->setZoomFactor(zoom_percent_ / 100.0);
+  Layout();
+  for (auto& action : std::exchange(waiting_, {})) Soon(std::move(action));
 }
 
 QtWebView::~QtWebView() {
@@ -249,23 +322,31 @@ void QtWebView::Soon(std::function<void()> action) {
   QTimer::singleShot(0, this, std::move(action));
 }
 
+void QtWebView::WithPage(std::function<void()> action) {
+  if (page_) {
+    Soon(std::move(action));
+  } else {
+    waiting_.push_back(std::move(action));
+  }
+}
+
 void QtWebView::Navigate(const std::string& address) {
   const QString text = ToQString(address).trimmed();
   const bool script = text.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive);
   const QUrl url = script ? QUrl() : AddressToUrl(address);
   bool cancel = false;
   Raise(on_before_navigate, script ? address : FromQUrl(url), std::string(), cancel);
-  if (cancel || !page_) return;
+  if (cancel || !container_) return;
   if (script) {
     const QString source = text.mid(static_cast<qsizetype>(std::strlen("javascript:")));
-    Soon([this, source] { page_->runJavaScript(source); });
+    WithPage([this, source] { page_->runJavaScript(source); });
     return;
   }
   if (!url.isValid()) return;
   // The engine reports this navigation again later; it was asked about here.
   pending_.push_back(url);
   if (pending_.size() > 16) pending_.pop_front();
-  Soon([this, url] { page_->load(url); });
+  WithPage([this, url] { page_->load(url); });
 }
 
 bool QtWebView::ConsumePending(const QUrl& url) {
@@ -307,11 +388,11 @@ QString QtWebView::OnBridgeCall(const QString& request, const QUrl& origin) {
 }
 
 void QtWebView::GoBack() {
-  Soon([this] { page_->triggerAction(QWebEnginePage::Back); });
+  WithPage([this] { page_->triggerAction(QWebEnginePage::Back); });
 }
 
 void QtWebView::GoForward() {
-  Soon([this] { page_->triggerAction(QWebEnginePage::Forward); });
+  WithPage([this] { page_->triggerAction(QWebEnginePage::Forward); });
 }
 
 void QtWebView::GoHome() { Navigate(kHomePage); }
@@ -319,11 +400,11 @@ void QtWebView::GoHome() { Navigate(kHomePage); }
 void QtWebView::GoSearch() { Navigate(kHomePage); }
 
 void QtWebView::Stop() {
-  Soon([this] { page_->triggerAction(QWebEnginePage::Stop); });
+  WithPage([this] { page_->triggerAction(QWebEnginePage::Stop); });
 }
 
 void QtWebView::Refresh() {
-  Soon([this] { page_->triggerAction(QWebEnginePage::Reload); });
+  WithPage([this] { page_->triggerAction(QWebEnginePage::Reload); });
 }
 
 std::string QtWebView::LocationUrl() const {
@@ -558,10 +639,12 @@ void QtWebView::SetZoomPercent(int percent) {
 int QtWebView::zoom_percent() const { return zoom_percent_; }
 
 void QtWebView::SetUserAgent(const std::string& user_agent) {
+  user_agent_ = user_agent;
   if (page_) page_->profile()->setHttpUserAgent(ToQString(user_agent));
 }
 
 void QtWebView::SetScrollBars(bool on) {
+  scroll_bars_ = on;
   if (page_) page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, on);
 }
 

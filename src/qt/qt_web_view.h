@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/web_view.h"
 
@@ -21,9 +23,13 @@ namespace kib::qt {
 
 class WebPage;
 
+// When a view gets its engine part: at once, or once ReleaseWebEngine runs
+// (the windowed browser holds the engine until its skin is on the screen).
+enum class EngineStart { Now, WhenReleased };
+
 class QtWebView final : public QObject, public platform::WebView {
  public:
-  explicit QtWebView(QWidget* parent);
+  explicit QtWebView(QWidget* parent, EngineStart start = EngineStart::Now);
   ~QtWebView() override;
 
   void SetBounds(const Rect& bounds) override;
@@ -66,6 +72,12 @@ class QtWebView final : public QObject, public platform::WebView {
   // Runs `action` now, or right after the engine callback that is running
   // (the engine must not start a navigation from inside its own callbacks).
   void Soon(std::function<void()> action);
+  // As Soon once the view has its page; until then the action waits.
+  void WithPage(std::function<void()> action);
+  // Makes the engine's view and page and catches up with what was asked of
+  // the view before.
+  void StartEngine();
+  friend void ReleaseWebEngine();
   void Layout();
   void FillFavoritesPane();
   bool ConsumePending(const QUrl& url);
@@ -100,9 +112,21 @@ class QtWebView final : public QObject, public platform::WebView {
   std::deque<QUrl> pending_;
   std::unique_ptr<QPrinter> printer_;
   bool printing_ = false;
+  // Asked of the view before its engine started.
+  std::vector<std::function<void()>> waiting_;
+  std::optional<std::string> user_agent_;
+  std::optional<bool> scroll_bars_;
 
   friend class WebPage;
 };
+
+// Views made with EngineStart::WhenReleased while the engine is held wait
+// for ReleaseWebEngine: the skin shows first, the pages fill in after.
+void HoldWebEngine();
+void ReleaseWebEngine();
+// Releases the engine once `window` has been painted for the first time (or
+// after a second at the latest).
+void ReleaseWebEngineAfterFirstPaint(QWidget* window);
 
 // The profile every view shares: off the record until UsePersistentProfile.
 QWebEngineProfile& BrowserProfile();

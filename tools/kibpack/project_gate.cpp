@@ -1,16 +1,17 @@
 #include "project_gate.h"
 
+#include "engine/check_pictures.h"
 #include "engine/project_check.h"
-#include "graphics/bmp_file.h"
 #include "platform/fake/fake_platform.h"
 
 namespace kib::pack {
 
 bool CheckBeforePacking(const std::string& project_dir, std::ostream& out) {
   platform::FakePlatform platform;
-  // Skins are read for real, as the browser's own check reads them.
-  platform.fake_pictures().read_file = DecodeBmpFile;
-  const ProjectReport report = CheckProject(platform, project_dir, CheckOptions{});
+  // Pictures are read for real, as the browser's own check reads them.
+  CheckOptions options;
+  const CheckPictures pictures(platform, options);
+  const ProjectReport report = CheckProject(platform, project_dir, options);
   if (!report.loaded) {
     out << "kibpack: the project does not load: " << report.error
         << "\nkibpack: nothing packed (--no-check packs it all the same)\n";
