@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/local_address.h"
 #include "base/text.h"
 #include "elements/builder.h"
 #include "graphics/z_orderer.h"
@@ -159,7 +160,7 @@ void TBEdit::OnEnter() {
     SaveEditText();
   } else if (kind_ == Kind::Address) {
     // Nothing to navigate without a web view.
-    if (platform::WebView* browser = linked_browser()) browser->Navigate(text_);
+    if (platform::WebView* browser = linked_browser()) browser->Navigate(ResolveLocalAddress(owner().data_dir(), text_));
   }
 }
 
@@ -194,7 +195,7 @@ void TBEdit::SetEditText(const std::string& text) {
 
 void TBEdit::NavigateFromEdit() {
   if (!style_.starts_with("Add")) return;
-  if (platform::WebView* browser = linked_browser()) browser->Navigate(text_);
+  if (platform::WebView* browser = linked_browser()) browser->Navigate(ResolveLocalAddress(owner().data_dir(), text_));
 }
 
 std::string TBEdit::SettingsKey() const { return name().empty() ? "(Default)" : name(); }

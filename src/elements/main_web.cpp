@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/integer.h"
+#include "base/local_address.h"
 #include "base/project_path.h"
 #include "base/text.h"
 #include "elements/behaviour.h"
@@ -79,7 +80,8 @@ void TBMainWeb::UpdateLayout() {
 }
 
 void TBMainWeb::Navigate(const std::string& address) {
-  if (browser_ != nullptr) browser_->Navigate(address);
+  // Project paths are written the Windows way ("<_currentdir_>\a.htm").
+  if (browser_ != nullptr) browser_->Navigate(ResolveLocalAddress(owner().data_dir(), address));
 }
 
 void TBMainWeb::NavigateLocal(const std::string& path) { Navigate(LocalAddress(owner(), path)); }

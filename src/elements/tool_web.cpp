@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/integer.h"
+#include "base/local_address.h"
 #include "elements/behaviour.h"
 #include "elements/builder.h"
 #include "elements/hooks.h"
@@ -135,7 +136,8 @@ std::optional<std::string> TBToolWeb::PlaceholderProperty(const std::string& pro
 }
 
 void TBToolWeb::Navigate(const std::string& address) {
-  if (browser_) browser_->Navigate(address);
+  // Project paths are written the Windows way ("<_currentdir_>\a.htm").
+  if (browser_) browser_->Navigate(ResolveLocalAddress(owner().data_dir(), address));
 }
 
 std::string TBToolWeb::GetStartPage() { return ExpandPlaceholders(start_page_); }
