@@ -46,6 +46,7 @@ int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
   }
   qt::QtPlatformOptions platform_options;
   platform_options.verbose = options.verbose;
+  platform_options.data_dir = options.data_dir;
   qt::QtPlatform platform(argc, argv, platform_options);
 
   BuilderOptions builder_options;

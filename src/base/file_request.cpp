@@ -46,13 +46,17 @@ FileRequestDecision DecideFileRequest(std::string_view data_dir, std::string_vie
     return {FileRequestAction::Redirect, resolved};
   }
   if (kind == FileRequestKind::EngineNavigation) return {};
-  // Outside the data directory: a project page reads nothing there. A view
-  // without a page yet is a new window that a local page opened; the only
-  // pages that can open local files are local, so it is refused too. Local
-  // pages outside the project keep the engine's rules: the user opened them.
-  const bool project_page = IsInsideDirectory(data_dir, page_path);
-  const bool unknown_opener = page_path.empty() && kind == FileRequestKind::PageNavigation;
-  if (project_page || unknown_opener) return {FileRequestAction::Block, {}};
+  // Outside the data directory. Local pages outside the project keep the
+  // engine's rules: the user opened them. A project page may send its own
+  // view there (it leaves the view, so it reads nothing), but loads nothing
+  // from there into itself. A view that shows no local file yet makes such
+  // a request only for a document that took a local page's origin: a new
+  // window or a blank frame that a local page opened and can script, so it
+  // is refused too.
+  if (page_path.empty()) return {FileRequestAction::Block, {}};
+  if (IsInsideDirectory(data_dir, page_path) && kind == FileRequestKind::Subresource) {
+    return {FileRequestAction::Block, {}};
+  }
   return {};
 }
 

@@ -17,7 +17,8 @@ enum class FileRequestKind {
   // A top-level view loading an address the user typed or the browser asked
   // for (start page, navigation commands, history): always allowed.
   EngineNavigation,
-  // A page sending its own view somewhere (a link, a script, a form).
+  // A page sending its own view somewhere (a link, a script, a form), or the
+  // first load of a window that a page opened.
   PageNavigation,
   // Everything a page loads into itself: frames, pictures, style sheets,
   // scripts, requests from script.
@@ -33,7 +34,8 @@ struct FileRequestDecision {
 
 // `path` is the local path the request asks for; `page_path` the local path
 // of the page shown in the requesting view, empty when that view shows no
-// local page (nothing yet, or a web page). `data_dir` is absolute.
+// local file (a new window, a blank page; web pages never get here, the
+// engine refuses them local files). `data_dir` is absolute.
 FileRequestDecision DecideFileRequest(std::string_view data_dir, std::string_view path,
                                       std::string_view page_path, FileRequestKind kind);
 

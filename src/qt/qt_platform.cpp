@@ -14,6 +14,7 @@
 
 #include "qt/qt_dialogs.h"
 #include "qt/qt_edit.h"
+#include "qt/qt_file_requests.h"
 #include "qt/qt_guard.h"
 #include "qt/qt_label.h"
 #include "qt/qt_picture_decoder.h"
@@ -81,6 +82,7 @@ QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
   QApplication::setQuitOnLastWindowClosed(false);
   qApp->installEventFilter(new ClickToFocus);
   if (options.persistent_profile) UsePersistentProfile("kibrowser");
+  SetProjectDataDir(options.data_dir);
   std::string executable = options.executable_name;
   if (executable.empty()) executable = FromQString(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
   clock_ = std::make_unique<QtClock>();

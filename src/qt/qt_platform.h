@@ -24,6 +24,8 @@ struct QtPlatformOptions {
   std::string executable_name;
   // Keeps cookies and cache between runs (off for tests).
   bool persistent_profile = true;
+  // The project's directory: its pages read files only below it.
+  std::string data_dir;
 };
 
 // Sets what the web engine reads from the environment before the application

@@ -127,6 +127,9 @@ QtWebView::QtWebView(QWidget* parent) {
   settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
   // The project's own pages are local files that show and fetch web content.
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+  // Pages that declare no charset were written on Windows in its Western
+  // code page.
+  settings->setDefaultTextEncoding(QStringLiteral("windows-1252"));
 
   connect(page_, &QWebEnginePage::titleChanged, this,
           [this](const QString& title) { Raise(on_title_change, FromQString(title)); });

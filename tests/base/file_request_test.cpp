@@ -64,10 +64,13 @@ TEST(DecideFileRequest, KeepsProjectPagesInsideTheDataDirectory) {
   };
   const Case cases[] = {
       {"a project page reading a file outside", project_page, Subresource, FileRequestAction::Block},
-      {"a project page sending its view outside", project_page, PageNavigation,
-       FileRequestAction::Block},
-      {"a window a local page opened", "", PageNavigation, FileRequestAction::Block},
+      {"a window a page opened", "", PageNavigation, FileRequestAction::Block},
+      {"a blank frame or window a page wrote into", "", Subresource, FileRequestAction::Block},
+      {"a project page leaving its view for a local file", project_page, PageNavigation,
+       FileRequestAction::Allow},
       {"the user or the project navigating a view", project_page, EngineNavigation,
+       FileRequestAction::Allow},
+      {"a new view the user or the project navigates", "", EngineNavigation,
        FileRequestAction::Allow},
       {"the user's own local page", own_page, Subresource, FileRequestAction::Allow},
       {"the user's own page following a link", own_page, PageNavigation, FileRequestAction::Allow},
