@@ -131,7 +131,13 @@ bool TBMainWeb::RunCommand(std::string_view command,
   } else if (command == "Refresh") {
     on_browser([](platform::WebView& w) { w.Refresh(); });
   } else if (command == "Homepage") {
-    on_browser([](platform::WebView& w) { w.GoHome(); });
+    // Home is the page this browser starts with; without one, the engine's.
+    const std::string start = GetStartPage();
+    if (Trim(start).empty()) {
+      on_browser([](platform::WebView& w) { w.GoHome(); });
+    } else {
+      Navigate(start);
+    }
   } else if (command == "Search") {
     on_browser([](platform::WebView& w) { w.GoSearch(); });
   } else if (command == "Navigate Silent" || command == "Navigate to Target") {

@@ -1,10 +1,13 @@
 #include "elements/tool_web.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "base/integer.h"
 #include "base/local_address.h"
+#include "base/text.h"
 #include "elements/behaviour.h"
 #include "elements/builder.h"
 #include "elements/hooks.h"
@@ -70,7 +73,9 @@ void TBToolWeb::ApplyProperty(const std::string& line, LoadMode mode) {
   if (key == "Reload") {
     const int seconds = StrToInt(value);
     if (seconds > 0) {
-      reload_timer_->Start(seconds * 1000);
+      // Intervals past the timer's range (about 24 days) wait as long as it can.
+      const long long ms = static_cast<long long>(seconds) * 1000;
+      reload_timer_->Start(static_cast<int>(std::min<long long>(ms, std::numeric_limits<int>::max())));
     } else {
       reload_timer_->Stop();
     }
@@ -186,7 +191,13 @@ bool TBToolWeb::RunCommand(std::string_view command,
   } else if (command == "Forward") {
     if (web) web->GoForward();
   } else if (command == "Homepage") {
-    if (web) web->GoHome();
+    // Home is the page this view starts with; without one, the engine's.
+    const std::string start = GetStartPage();
+    if (Trim(start).empty()) {
+      if (web) web->GoHome();
+    } else {
+      Navigate(start);
+    }
   } else if (command == "Navigate Local") {
     Navigate(LocalAddress(owner(), parameter()));
   } else if (command == "Navigate to Target") {

@@ -67,7 +67,8 @@ class WebView {
   // History navigations raise before-navigate from the engine.
   virtual void GoBack() = 0;
   virtual void GoForward() = 0;
-  // Navigate to the home page and the search page (both "about:blank" here).
+  // Navigate to the engine's home page ("about:blank": the elements send
+  // "Homepage" to their own start page) and to a web search page.
   virtual void GoHome() = 0;
   virtual void GoSearch() = 0;
   virtual void Stop() = 0;

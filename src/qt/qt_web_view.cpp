@@ -40,6 +40,8 @@ namespace kib::qt {
 namespace {
 
 const char kHomePage[] = "about:blank";
+// "Search" opens a web search page, as a browser's search button does.
+const char kSearchPage[] = "https://duckduckgo.com/";
 const int kFileResolution = 300;
 
 std::string persistent_profile_name;
@@ -316,7 +318,7 @@ void QtWebView::GoForward() {
 
 void QtWebView::GoHome() { Navigate(kHomePage); }
 
-void QtWebView::GoSearch() { Navigate(kHomePage); }
+void QtWebView::GoSearch() { Navigate(kSearchPage); }
 
 void QtWebView::Stop() {
   Soon([this] { page_->triggerAction(QWebEnginePage::Stop); });

@@ -76,6 +76,12 @@ TEST(ToolWeb, ReloadZeroOrBelowStopsARunningTimer) {
   EXPECT_FALSE(SideOf(fixture).reload_timer().active());
 }
 
+TEST(ToolWeb, AHugeReloadWaitsAsLongAsTheTimerCan) {
+  WebFixture fixture(ToolWeb("Reload=2147483647\n"));
+  EXPECT_TRUE(SideOf(fixture).reload_timer().active());
+  EXPECT_EQ(SideOf(fixture).reload_timer().interval(), 2147483647);
+}
+
 TEST(ToolWeb, PagesInAToolWebGetNoWindows) {
   WebFixture fixture(ToolWeb("Startpage=menu.htm\n"));
   fixture.window().FormShow();
