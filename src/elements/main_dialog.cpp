@@ -135,10 +135,15 @@ void TBMainDialog::ExecProgram(const std::string& command) {
   Guarded(owner(), "Exec Program", [&] {
     platform::Shell& shell = owner().platform().shell();
     // Project names are written the Windows way ("<_currentdir_>\Tools\Run.EXE"):
-    // match them on this file system, relative ones below the data directory.
+    // match them on this file system; a relative one is taken from the
+    // current directory, else from the data directory ignoring case.
     const std::string& data_dir = owner().data_dir();
     auto local_name = [&shell, &data_dir](const std::string& name) -> std::optional<std::string> {
       if (shell.FileExists(name)) return name;
+      if (name.find('\\') != std::string::npos) {
+        const std::string normalized = NormalizeSeparators(name);
+        if (shell.FileExists(normalized)) return normalized;
+      }
       const std::string resolved = ResolveLocalAddress(data_dir, name);
       if (resolved != name && shell.FileExists(resolved)) return resolved;
       return std::nullopt;
