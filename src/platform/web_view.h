@@ -123,9 +123,10 @@ class WebView {
   std::function<void()> on_navigate_complete;
   // The page has finished loading.
   std::function<void()> on_document_complete;
-  // Raised (false) on the target view of NewWindowDecision::Allow when the
+  // Raised on the target view of NewWindowDecision::Allow: false when the
   // page asked for a pop-up window (window.open with a size or without tool
-  // bar); the engine reports no other tool bar wishes.
+  // bar), true for any other new window. The engine reports tool bar wishes
+  // only for new windows; the other decisions make no window of ours.
   std::function<void(bool shown)> on_tool_bar;
   // A page asked for full screen (on) or left it (off).
   std::function<void(bool on)> on_full_screen;

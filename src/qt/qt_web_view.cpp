@@ -371,10 +371,10 @@ void QtWebView::OnNewWindow(QWebEngineNewWindowRequest& request) {
       if (auto* target = dynamic_cast<QtWebView*>(info.target); target && target->page_) {
         request.openIn(target->page_);
         // A script window with features (a size, no tool bar) is a pop-up:
-        // its window is told that no tool bar is wanted.
-        if (request.destination() == QWebEngineNewWindowRequest::InNewDialog) {
-          Raise(target->on_tool_bar, false);
-        }
+        // its window is told that no tool bar is wanted; any other new
+        // window or tab wants one.
+        Raise(target->on_tool_bar,
+              request.destination() != QWebEngineNewWindowRequest::InNewDialog);
         return;
       }
       [[fallthrough]];

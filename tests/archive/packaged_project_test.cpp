@@ -64,6 +64,18 @@ TEST(PackagedProject, FindsOnlyAWellFormedPackage) {
   EXPECT_THROW(SavePackagedProject(dir / "plain", dir / "x"), ArchiveError);
 }
 
+TEST(PackagedProject, ABrowserWithAProjectOfItsOwnIsKnownBeforeUnpacking) {
+  TempDir dir;
+  test::WriteFile(dir / "engine/kibrowser", std::string(1000, 'E'));
+  EXPECT_FALSE(HasOwnProject(dir / "engine/kibrowser"));
+  test::WriteFile(dir / "beside/kibrowser", std::string(1000, 'E'));
+  test::WriteFile(dir / "beside/config.kib", "KIB");
+  EXPECT_TRUE(HasOwnProject(dir / "beside/kibrowser"));
+  WriteArchive(dir / "p.arc", {{"Config.KIB", "x"}});
+  test::AttachPackage(dir / "engine/kibrowser", dir / "p.arc", dir / "packed/browser");
+  EXPECT_TRUE(HasOwnProject(dir / "packed/browser"));
+}
+
 TEST(PackagedProject, UnpackDirectoryTakesTheFirstFreeNumber) {
   TempDir dir;
   const ScopedTmpdir tmpdir(dir.path());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,23 @@ TEST_F(FileRequestTest, ProjectPagesReadNothingOutsideTheDataDirectory) {
   const std::string outside = Page("other.htm", "Other", "");
   ASSERT_TRUE(LoadAndWaitForTitle(index, "Project"));
   EXPECT_TRUE(LoadAndWaitForTitle(outside, "Other"));
+}
+
+TEST_F(FileRequestTest, AWindowAProjectPageOpensOnALocalFileShowsNothingToIt) {
+  Page("secret.htm", "Secret", "secret");
+  const std::string index = Page(
+      "Project/index.htm", "Project",
+      "<script>function peek(){var w=window.open('../secret.htm');"
+      "setTimeout(function(){try{document.title='read:'+w.document.title}"
+      "catch(e){document.title='denied'}},1500)}</script>");
+  ASSERT_TRUE(LoadAndWaitForTitle(index, "Project"));
+  const auto before = QApplication::topLevelWidgets();
+  RunScript("peek(); 1");
+  ASSERT_TRUE(WaitFor([&] { return title_ != "Project"; }));
+  EXPECT_NE(title_, "read:Secret");
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (!before.contains(widget)) widget->close();
+  }
 }
 
 TEST_F(FileRequestTest, PagesWithoutACharsetAreReadInTheWindowsCodePage) {
