@@ -220,6 +220,7 @@ void TBEdit::PlaceEdit() {
   EditPlacement placement =
       PlaceEditBounds(shape, span, PlaceVertical(anchors_, top_, growth), height_);
   item_height_ = placement.item_height;
+  if (control_ && kind_ == Kind::Address) control_->SetItemHeight(item_height_);
   bounds_ = placement.bounds;
   bounds_.width = std::max(0, bounds_.width);
   bounds_.height = std::max(0, bounds_.height);

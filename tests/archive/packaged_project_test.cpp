@@ -11,6 +11,7 @@
 #include "archive/archive_writer.h"
 #include "archive/package_footer.h"
 #include "archive/packaged_project.h"
+#include "archive/project_location.h"
 #include "archive_test_support.h"
 
 namespace kib {

@@ -220,6 +220,7 @@ TEST_F(EditTest, PlaceEditWithAndWithoutThreeD) {
     builder().SetState("Normal");
     EXPECT_EQ(platform().edits().back()->bounds(), c.expected) << c.style << c.three_d;
     EXPECT_EQ(Element<TBEdit>("E").item_height(), c.item_height);
+    EXPECT_EQ(platform().edits().back()->item_height(), c.item_height);
     EXPECT_EQ(platform().edits().back()->border(), std::string(c.three_d) == "1");
   }
 }
