@@ -47,6 +47,10 @@ Object=MainDialog
 Width=640
 Height=480
 Position=Screencenter
+ILeft=10
+ITop=10
+IRight=630
+IBottom=470
 NormalState=Normal
 end
 Object=Web
@@ -127,7 +131,7 @@ def scenario(args, work):
             inside_view = (main.x + 320, main.y + 400)
             kibe2e.wait_until(lambda: display.screenshot().pixel(*inside_view) == GREEN, 30,
                               "the second page (after the picture of the start page loaded)")
-            centre = swatch.center()
+            centre = swatch.center
             kibe2e.wait_until(lambda: display.screenshot().pixel(*centre) == BLUE, 20,
                               "the panel's new picture")
 
