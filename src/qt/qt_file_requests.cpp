@@ -38,6 +38,19 @@ void SetProjectDataDir(const std::string& data_dir) {
   DataDir() = FromQString(dir);
 }
 
+bool RefusesNewWindow(const QUrl& opener, const QUrl& target) {
+  if (!target.isLocalFile() || DataDir().empty()) return false;
+  // The opener keeps a handle on the new window and can read what it shows,
+  // as if it had loaded the file itself.
+  const std::string opener_path = opener.isLocalFile() ? FromQString(opener.toLocalFile()) : "";
+  const FileRequestDecision decision = DecideFileRequest(
+      DataDir(), FromQString(target.toLocalFile()), opener_path, FileRequestKind::Subresource);
+  if (decision.action != FileRequestAction::Block) return false;
+  VerboseLog("refused a new window on " + FromQUrl(target) + " to " +
+             (opener_path.empty() ? std::string("a page without a file") : opener_path));
+  return true;
+}
+
 FileRequestInterceptor::FileRequestInterceptor(QWebEnginePage& page)
     : QWebEngineUrlRequestInterceptor(&page), page_(&page) {}
 
@@ -47,8 +60,9 @@ void FileRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
   // The page shown in the view until the request's navigation commits.
   const QUrl page_url = page_->url();
   const std::string page_path = page_url.isLocalFile() ? FromQString(page_url.toLocalFile()) : "";
+  const FileRequestKind kind = KindOf(info);
   const FileRequestDecision decision =
-      DecideFileRequest(DataDir(), FromQString(url.toLocalFile()), page_path, KindOf(info));
+      DecideFileRequest(DataDir(), FromQString(url.toLocalFile()), page_path, kind);
   switch (decision.action) {
     case FileRequestAction::Allow:
       break;

@@ -29,6 +29,7 @@
 #include "base/error.h"
 #include "base/process_age.h"
 #include "qt/qt_favorites.h"
+#include "qt/qt_file_requests.h"
 #include "qt/qt_guard.h"
 #include "qt/qt_plain_browser_window.h"
 #include "qt/qt_script_bridge.h"
@@ -352,6 +353,8 @@ void QtWebView::UpdateCommandState() {
 }
 
 void QtWebView::OnNewWindow(QWebEngineNewWindowRequest& request) {
+  // Not taken: the engine drops the new page.
+  if (RefusesNewWindow(page_->url(), request.requestedUrl())) return;
   platform::NewWindowRequest info;
   info.url = FromQUrl(request.requestedUrl());
   info.geometry = FromQRect(request.requestedGeometry());
