@@ -102,6 +102,7 @@ void TBToolWeb::ApplyProperty(const std::string& line, LoadMode mode) {
 }
 
 void TBToolWeb::SetParent(const std::string& name) {
+  parent_name_ = name;
   // Our web views live on windows only: a parent that resolves to the main
   // window or to a panel's window holds the view; any other name leaves the
   // view without a browser, which is what an unresolvable parent means.
@@ -164,7 +165,12 @@ void TBToolWeb::UpdateLayout() {
   Place(placed);
 }
 
-void TBToolWeb::Place(const Rect& bounds) {
+void TBToolWeb::Place(const Rect& designed) {
+  // On a control (the main view, another tool web, ...) Left and Top count
+  // from it.
+  const Point origin = owner().ParentControlOrigin(parent_name_);
+  const Rect bounds{designed.left + origin.x, designed.top + origin.y, designed.width,
+                    designed.height};
   browser_->SetBounds(bounds);
   const Rect parent = parent_window_->bounds();
   anchor_rule_ = AnchorRule(anchors_, bounds, Size{parent.width, parent.height});

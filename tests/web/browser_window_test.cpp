@@ -258,8 +258,9 @@ TEST(FindParentControl, ResolvesWindowsByName) {
   WebFixture fixture("Object=Panel\nName=Side Panel\nend\n");
   TSKBuilder& builder = fixture.builder();
   EXPECT_EQ(builder.FindParentControl("Main Dialog"), &builder.window());
-  EXPECT_EQ(builder.FindParentControl("main web"), nullptr);
-  EXPECT_EQ(builder.FindParentControl("Main Web"), nullptr);
+  // The main view sits on the main window; a child named on it sits there too.
+  EXPECT_EQ(builder.FindParentControl("Main Web"), &builder.window());
+  EXPECT_EQ(builder.FindParentControl("main web"), &builder.window());
   EXPECT_EQ(builder.FindParentControl("Nobody"), nullptr);
   EXPECT_NE(builder.FindParentControl("side panel"), nullptr);
   EXPECT_NE(builder.FindParentControl("side panel"), &builder.window());

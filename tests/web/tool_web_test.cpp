@@ -152,6 +152,16 @@ TEST(ToolWeb, UpdateLayoutUsesAnchorsOnTheMainWindowAndPlainBoundsElsewhere) {
   }
 }
 
+TEST(ToolWeb, AToolWebOnTheMainViewCountsFromIt) {
+  WebFixture fixture("Object=Web\nLeft=20\nTop=30\nWidth=300\nHeight=200\nend\n"
+                     "Object=Toolweb\nName=Side\nParent=Main Web\nLeft=10\nTop=5\nWidth=100\n"
+                     "Height=50\nAlignment=left,top\nend\n");
+  ASSERT_NE(fixture.view_of("Side"), nullptr);
+  fixture.builder().SetWindowBounds({0, 0, 400, 300});
+  SideOf(fixture).UpdateLayout();
+  EXPECT_EQ(fixture.view_of("Side")->bounds(), (Rect{30, 35, 100, 50}));
+}
+
 TEST(ToolWeb, FollowsTheWindowByItsAnchorsBetweenLayouts) {
   WebFixture fixture(ToolWeb("Left=10\nTop=10\nWidth=100\nHeight=50\nAlignment=left,right,top\n"));
   fixture.builder().SetWindowBounds({0, 0, 400, 300});
