@@ -3,8 +3,9 @@
 letter case in Config.KIB and in its pages. Run by the plain engine as
 `kibrowser DIR`, its window comes up centred where the project check says,
 its start page (given as <_currentdir_>\\Pages\\Index.HTM) loads a picture
-written as ..\\Graphics\\Logo.GIF and follows a link to SECOND.HTM, and a state
-that gives a panel a new picture of the same size shows it at once."""
+written as ..\\Graphics\\Logo.GIF and follows a link to SECOND.HTM, a label
+whose parent is the main view shows over it, and a state that gives a panel a
+new picture of the same size shows it at once."""
 
 import json
 import os
@@ -19,6 +20,7 @@ GREY = (0x80, 0x80, 0x80)
 RED = (0xE0, 0x10, 0x10)
 BLUE = (0x10, 0x10, 0xE0)
 GREEN = (0x00, 0xC0, 0x00)
+YELLOW = (0xFF, 0xFF, 0x00)
 
 
 def write_bmp(path, width, height, rgb):
@@ -60,6 +62,13 @@ Width=600
 Height=440
 Startpage=<_currentdir_>\\Pages\\Index.HTM
 end
+Object=Label
+Name=Badge
+Parent=Main Web
+Style=Custom Text
+Text=on the view
+Color=$00FFFF
+end
 Object=Panel
 Name=Swatch
 Style=Free
@@ -72,6 +81,13 @@ Object=State
 Name=Normal
 Object=MainDialog
 Bitmap=Graphics\\Back.BMP
+end
+Object=Label
+Name=Badge
+Left=100
+Top=10
+Width=120
+Alignment=left,top
 end
 endState
 Object=State
@@ -131,6 +147,10 @@ def scenario(args, work):
             inside_view = (main.x + 320, main.y + 400)
             kibe2e.wait_until(lambda: display.screenshot().pixel(*inside_view) == GREEN, 30,
                               "the second page (after the picture of the start page loaded)")
+            # The label on the main view: over it, 100,10 from its corner.
+            badge = (main.x + 20 + 100 + 110, main.y + 20 + 10 + 3)
+            check(display.screenshot().pixel(*badge) == YELLOW,
+                  "the label on the main view is not shown at %r" % (badge,))
             centre = swatch.center
             kibe2e.wait_until(lambda: display.screenshot().pixel(*centre) == BLUE, 20,
                               "the panel's new picture")
