@@ -386,7 +386,10 @@ int RunBrowser(const Options& options, int& argc, char** argv) {
   run.arguments = options.positional;
   std::optional<kib::ProjectLocation> location;
   std::error_code ignored;
-  if (!run.arguments.empty() && std::filesystem::is_directory(run.arguments.front(), ignored)) {
+  // A browser with a project of its own (packed or beside it) takes every
+  // argument as an address; only the bare engine takes a project directory.
+  if (!run.arguments.empty() && !kib::HasOwnProject() &&
+      std::filesystem::is_directory(run.arguments.front(), ignored)) {
     // Absolute, so that pages and files of the project don't depend on the
     // current directory (which a project may change).
     run.data_dir = std::filesystem::absolute(run.arguments.front(), ignored).string();

@@ -194,6 +194,7 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
   platform_options.verbose = options.verbose;
   platform_options.persistent_profile = !options.private_browsing;
   platform_options.page_menu = options.page_menu;
+  platform_options.data_dir = options.data_dir;
   qt::QtPlatform platform(argc, argv, platform_options);
 
   BuilderOptions builder_options;

@@ -4,6 +4,7 @@
 
 #include "archive/archive_error.h"
 #include "archive/packaged_project.h"
+#include "base/project_path.h"
 
 namespace kib {
 
@@ -18,6 +19,16 @@ std::string CurrentExecutable() {
   const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) throw ArchiveError("Unable to find the running executable: " + error.message());
   return path.string();
+}
+
+bool HasOwnProject(const std::string& executable) {
+  const std::string program = executable.empty() ? CurrentExecutable() : executable;
+  if (HasPackagedProject(program)) return true;
+  std::error_code error;
+  auto absolute = std::filesystem::absolute(program, error);
+  if (error) absolute = program;
+  auto config = ResolveProjectPath(absolute.parent_path().string(), "Config.KIB");
+  return config && std::filesystem::is_regular_file(*config, error);
 }
 
 ProjectLocation LocateProject(const std::string& executable) {

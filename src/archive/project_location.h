@@ -26,6 +26,11 @@ struct ProjectLocation {
 // The running program's executable (/proc/self/exe).
 std::string CurrentExecutable();
 
+// True when the executable brings a project of its own: a package attached
+// to it, or a Config.KIB (any letter case) beside it. Such a browser takes
+// its first argument as an address; a bare engine takes a project directory.
+bool HasOwnProject(const std::string& executable = {});
+
 // Unpacks the executable's package (the data directory is then the unpack
 // directory) or, without one, takes the executable's directory. An empty
 // name means the running executable. When unpacking fails the partly filled

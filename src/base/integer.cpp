@@ -8,6 +8,9 @@ namespace kib {
 
 std::optional<std::int32_t> TryStrToInt(std::string_view text) {
   std::size_t pos = 0;
+  // Leading blanks are skipped, as the platform's conversion does; trailing
+  // ones are not.
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
   bool negative = false;
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
     negative = text[pos] == '-';

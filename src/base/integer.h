@@ -1,6 +1,7 @@
 #pragma once
-// The platform's string-to-integer conversion: optional sign, decimal digits,
-// or "$" / "0x" followed by hexadecimal digits; nothing else (no blanks).
+// The platform's string-to-integer conversion: leading blanks, optional sign,
+// decimal digits, or "$" / "0x" followed by hexadecimal digits; nothing else
+// (no trailing blanks).
 
 #include <cstdint>
 #include <optional>

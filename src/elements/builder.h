@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/geometry.h"
 #include "elements/kib.h"
 #include "elements/named_list.h"
 
@@ -109,9 +110,15 @@ class TSKBuilder {
   void MainWindowGeometryChanged();
   // Anchored buttons, labels and edit boxes on `parent` follow its new size.
   void ChildrenFollow(platform::NativeWindow& parent);
-  // The window that a label's "Parent" names: a panel's window (found
-  // ignoring case) or the main window for exactly "Main Dialog"; none else.
+  // The window that a label's or tool web's "Parent" names: the main window
+  // for exactly "Main Dialog", a panel's window (found ignoring case), or for
+  // another control (the main web, a tool web, a button, a label, an edit
+  // box) the window that holds that control; none else.
   platform::NativeWindow* FindParentControl(std::string_view name) const;
+  // Where a child of the named parent counts its Left and Top from, in the
+  // parent window: the top-left of a control named as parent; 0,0 for the
+  // main dialog, a panel or a name that holds nothing.
+  Point ParentControlOrigin(std::string_view name) const;
   // The mouse-down handler of the main window's skin: a left press drags the window.
   void StartMoveItemLayer(const platform::MouseEvent& event);
 

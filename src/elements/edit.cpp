@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/local_address.h"
 #include "base/text.h"
 #include "elements/builder.h"
 #include "graphics/z_orderer.h"
@@ -152,7 +153,7 @@ void TBEdit::OnEnter() {
     SaveEditText();
   } else if (kind_ == Kind::Address) {
     // Nothing to navigate without a web view.
-    if (platform::WebView* browser = linked_browser()) browser->Navigate(text_);
+    if (platform::WebView* browser = linked_browser()) browser->Navigate(ResolveLocalAddress(owner().data_dir(), text_));
   }
 }
 
@@ -189,7 +190,7 @@ void TBEdit::SetEditText(const std::string& text) {
 
 void TBEdit::NavigateFromEdit() {
   if (!style_.starts_with("Add")) return;
-  if (platform::WebView* browser = linked_browser()) browser->Navigate(text_);
+  if (platform::WebView* browser = linked_browser()) browser->Navigate(ResolveLocalAddress(owner().data_dir(), text_));
 }
 
 std::string TBEdit::SettingsKey() const { return name().empty() ? "(Default)" : name(); }
@@ -226,6 +227,7 @@ void TBEdit::PlaceEdit() {
   EditPlacement placement =
       PlaceEditBounds(shape, span, PlaceVertical(anchors_, top_, growth), height_);
   item_height_ = placement.item_height;
+  if (control_ && kind_ == Kind::Address) control_->SetItemHeight(item_height_);
   bounds_ = placement.bounds;
   bounds_.width = std::max(0, bounds_.width);
   bounds_.height = std::max(0, bounds_.height);

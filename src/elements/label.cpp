@@ -113,7 +113,10 @@ void TBLabel::PlaceLabel() {
   Growth growth = dialog.WindowGrowth();
   Span span = PlaceHorizontal(anchors_, left_, width_, growth, dialog.width(),
                               owner().window().bounds().width);
-  SetBounds(Rect{span.x, PlaceVertical(anchors_, top_, growth), span.width, bounds_.height});
+  // On a control (the main view, a tool web, ...) Left and Top count from it.
+  const Point origin = owner().ParentControlOrigin(parent_name_);
+  SetBounds(Rect{span.x + origin.x, PlaceVertical(anchors_, top_, growth) + origin.y, span.width,
+                 bounds_.height});
 }
 
 void TBLabel::FollowParent(Size parent) {

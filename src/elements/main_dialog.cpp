@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <optional>
 
+#include "base/local_address.h"
 #include "base/project_path.h"
 #include "elements/builder.h"
 #include "elements/control_keys.h"
@@ -130,21 +132,32 @@ void Guarded(TSKBuilder& owner, const char* what, F&& run) {
 void TBMainDialog::ExecProgram(const std::string& command) {
   Guarded(owner(), "Exec Program", [&] {
     platform::Shell& shell = owner().platform().shell();
-    // Project names are written with "\": match them on this file system.
-    auto exists = [&shell](const std::string& name) {
-      if (shell.FileExists(name)) return true;
-      return name.find('\\') != std::string::npos && shell.FileExists(NormalizeSeparators(name));
+    // Project names are written the Windows way ("<_currentdir_>\Tools\Run.EXE"):
+    // match them on this file system; a relative one is taken from the
+    // current directory, else from the data directory ignoring case.
+    const std::string& data_dir = owner().data_dir();
+    auto local_name = [&shell, &data_dir](const std::string& name) -> std::optional<std::string> {
+      if (shell.FileExists(name)) return name;
+      if (name.find('\\') != std::string::npos) {
+        const std::string normalized = NormalizeSeparators(name);
+        if (shell.FileExists(normalized)) return normalized;
+      }
+      const std::string resolved = ResolveLocalAddress(data_dir, name);
+      if (resolved != name && shell.FileExists(resolved)) return resolved;
+      return std::nullopt;
     };
-    ProgramLaunch launch = SplitProgramCommand(command, exists);
+    ProgramLaunch launch = SplitProgramCommand(
+        command, [&](const std::string& name) { return local_name(name).has_value(); });
     if (launch.file.empty()) return;
     std::string file = launch.file;
-    if (!shell.FileExists(file) && file.find('\\') != std::string::npos &&
-        shell.FileExists(NormalizeSeparators(file))) {
-      file = NormalizeSeparators(file);
+    std::string working_dir = launch.working_dir;
+    if (auto found = local_name(file)) {
+      file = *found;
+      working_dir = DirectoryPart(file);
     }
     // The program starts in the directory it was found in; this process's
     // own current directory stays as it is.
-    shell.Open(file, launch.parameters, NormalizeSeparators(launch.working_dir));
+    shell.Open(file, launch.parameters, NormalizeSeparators(working_dir));
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/integer.h"
+#include "base/local_address.h"
 #include "base/project_path.h"
 #include "base/text.h"
 #include "elements/behaviour.h"
@@ -88,7 +89,8 @@ void TBMainWeb::UpdateLayout() {
 }
 
 void TBMainWeb::Navigate(const std::string& address) {
-  if (browser_ != nullptr) browser_->Navigate(address);
+  // Project paths are written the Windows way ("<_currentdir_>\a.htm").
+  if (browser_ != nullptr) browser_->Navigate(ResolveLocalAddress(owner().data_dir(), address));
 }
 
 void TBMainWeb::NavigateLocal(const std::string& path) { Navigate(LocalAddress(owner(), path)); }
@@ -138,7 +140,13 @@ bool TBMainWeb::RunCommand(std::string_view command,
   } else if (command == "Refresh") {
     on_browser([](platform::WebView& w) { w.Refresh(); });
   } else if (command == "Homepage") {
-    on_browser([](platform::WebView& w) { w.GoHome(); });
+    // Home is the page this browser starts with; without one, the engine's.
+    const std::string start = GetStartPage();
+    if (Trim(start).empty()) {
+      on_browser([](platform::WebView& w) { w.GoHome(); });
+    } else {
+      Navigate(start);
+    }
   } else if (command == "Search") {
     on_browser([](platform::WebView& w) { w.GoSearch(); });
   } else if (command == "Navigate Silent" || command == "Navigate to Target") {

@@ -1,9 +1,13 @@
 #include "elements/tool_web.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "base/integer.h"
+#include "base/local_address.h"
+#include "base/text.h"
 #include "elements/behaviour.h"
 #include "elements/builder.h"
 #include "elements/hooks.h"
@@ -71,7 +75,9 @@ const KeyTable<TBToolWeb>& TBToolWeb::Keys() {
        [](TBToolWeb& e, const std::string& value) {
          const int seconds = StrToInt(value);
          if (seconds > 0) {
-           e.reload_timer_->Start(seconds * 1000);
+           // Intervals past the timer's range (about 24 days) wait as long as it can.
+           const long long ms = static_cast<long long>(seconds) * 1000;
+           e.reload_timer_->Start(static_cast<int>(std::min<long long>(ms, std::numeric_limits<int>::max())));
          } else {
            e.reload_timer_->Stop();
          }
@@ -107,6 +113,7 @@ const KeyTable<TBToolWeb>& TBToolWeb::Keys() {
 void TBToolWeb::ApplyProperty(const std::string& line, LoadMode mode) { Keys().Apply(*this, line, mode); }
 
 void TBToolWeb::SetParent(const std::string& name) {
+  parent_name_ = name;
   // Our web views live on windows only: a parent that resolves to the main
   // window or to a panel's window holds the view; any other name leaves the
   // view without a browser, which is what an unresolvable parent means.
@@ -146,7 +153,8 @@ std::optional<std::string> TBToolWeb::PlaceholderProperty(const std::string& pro
 }
 
 void TBToolWeb::Navigate(const std::string& address) {
-  if (browser_) browser_->Navigate(address);
+  // Project paths are written the Windows way ("<_currentdir_>\a.htm").
+  if (browser_) browser_->Navigate(ResolveLocalAddress(owner().data_dir(), address));
 }
 
 std::string TBToolWeb::GetStartPage() { return ExpandPlaceholders(start_page_); }
@@ -168,7 +176,12 @@ void TBToolWeb::UpdateLayout() {
   Place(placed);
 }
 
-void TBToolWeb::Place(const Rect& bounds) {
+void TBToolWeb::Place(const Rect& designed) {
+  // On a control (the main view, another tool web, ...) Left and Top count
+  // from it.
+  const Point origin = owner().ParentControlOrigin(parent_name_);
+  const Rect bounds{designed.left + origin.x, designed.top + origin.y, designed.width,
+                    designed.height};
   browser_->SetBounds(bounds);
   const Rect parent = parent_window_->bounds();
   anchor_rule_ = AnchorRule(anchors_, bounds, Size{parent.width, parent.height});
@@ -195,7 +208,13 @@ bool TBToolWeb::RunCommand(std::string_view command,
   } else if (command == "Forward") {
     if (web) web->GoForward();
   } else if (command == "Homepage") {
-    if (web) web->GoHome();
+    // Home is the page this view starts with; without one, the engine's.
+    const std::string start = GetStartPage();
+    if (Trim(start).empty()) {
+      if (web) web->GoHome();
+    } else {
+      Navigate(start);
+    }
   } else if (command == "Navigate Local") {
     Navigate(LocalAddress(owner(), parameter()));
   } else if (command == "Navigate to Target") {

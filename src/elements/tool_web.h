@@ -85,6 +85,7 @@ class TBToolWeb : public TBControl {
   void WireBrowser();
 
   std::string start_page_;
+  std::string parent_name_;  // "Parent" as written: a control named there places the view
   bool forward_ = false;
   std::unique_ptr<platform::Timer> reload_timer_;
   bool initial_navigation_ = false;

@@ -9,6 +9,8 @@
 #include "elements/hooks.h"
 #include "elements/main_dialog.h"
 #include "elements/parent_window.h"
+#include "graphics/bitmap32.h"
+#include "graphics/bitmap_cache.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "platform/window.h"
@@ -33,8 +35,12 @@ int ClampTextSize(int requested) { return std::clamp(requested, 0, 4); }
 Size BackgroundGrowth(TSKBuilder& window) {
   const TBMainDialog& dialog = window.main_dialog();
   if (dialog.bitmap().empty()) return {};
-  const Growth growth = dialog.WindowGrowth();
-  return {growth.dx, growth.dy};
+  // Measured against the picture the main dialog names, not the one shown:
+  // before a state has skinned the window it shows none, and the whole
+  // window would count as growth.
+  const TBitmap32& picture = window.bitmap_cache().FetchBitmap(dialog.bitmap());
+  const Rect bounds = window.window().bounds();
+  return {bounds.width - picture.width(), bounds.height - picture.height()};
 }
 
 Size SkinGrowth(TSKBuilder& window) {

@@ -41,9 +41,9 @@ Size MainWindowSize(TSKBuilder& window);
 Size DesignSize(TSKBuilder& window);
 
 platform::NativeWindow* MainWindowOf(TSKBuilder& window);
-// The window that a "Parent" value names, when it names one that can hold
-// child controls: the main window ("Main Dialog") or a panel's window. The
-// main view and the other controls hold no web view here.
+// The window that a "Parent" value names: the main window ("Main Dialog"), a
+// panel's window, or the window that holds a control named as parent (see
+// TSKBuilder::FindParentControl).
 platform::NativeWindow* FindParentWindow(TSKBuilder& window, const std::string& name);
 
 // The block loop of the two web elements: "Object=Hooks" and

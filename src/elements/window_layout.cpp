@@ -18,6 +18,7 @@
 #include "graphics/project_file_finder.h"
 #include "graphics/z_orderer.h"
 #include "platform/platform.h"
+#include "platform/web_view.h"
 #include "platform/window.h"
 
 namespace kib {
@@ -88,13 +89,34 @@ TKibForm* FormOfWindow(TSKBuilder& builder, platform::NativeWindow* window) {
 }
 
 platform::NativeWindow* TSKBuilder::FindParentControl(std::string_view name) const {
-  // A panel found by name (ignoring case) holds controls; so does the main
-  // window, named exactly. Buttons, labels, edit boxes and web views hold
-  // no other controls here.
-  platform::NativeWindow* parent = nullptr;
-  if (auto* panel = dynamic_cast<TBPanel*>(FindElement(name))) parent = &panel->window();
-  if (name == "Main Dialog") parent = &window();
-  return parent;
+  if (name == "Main Dialog") return &window();
+  TBKib* element = FindElement(name);
+  if (auto* panel = dynamic_cast<TBPanel*>(element)) return &panel->window();
+  // A control named as parent: the child sits on the window that holds it,
+  // over it (controls hold no windows of their own here).
+  if (element == main_web_) return &window();
+  if (auto* tool_web = dynamic_cast<TBToolWeb*>(element)) return tool_web->parent_window();
+  if (auto* button = dynamic_cast<TBButton*>(element)) return button->parent_window();
+  if (auto* label = dynamic_cast<TBLabel*>(element)) return label->parent_window();
+  if (auto* edit = dynamic_cast<TBEdit*>(element)) return edit->parent_window();
+  return nullptr;
+}
+
+Point TSKBuilder::ParentControlOrigin(std::string_view name) const {
+  if (name == "Main Dialog") return {};
+  TBKib* element = FindElement(name);
+  if (element == main_web_) {
+    const Rect designed = main_web_->design_bounds();
+    return {designed.left, designed.top};
+  }
+  if (auto* tool_web = dynamic_cast<TBToolWeb*>(element); tool_web && tool_web->browser()) {
+    const Rect bounds = tool_web->browser()->bounds();
+    return {bounds.left, bounds.top};
+  }
+  if (auto* button = dynamic_cast<TBButton*>(element)) return {button->bounds().left, button->bounds().top};
+  if (auto* label = dynamic_cast<TBLabel*>(element)) return {label->bounds().left, label->bounds().top};
+  if (auto* edit = dynamic_cast<TBEdit*>(element)) return {edit->bounds().left, edit->bounds().top};
+  return {};
 }
 
 void TSKBuilder::SetWindowBounds(const Rect& bounds) {

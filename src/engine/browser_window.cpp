@@ -214,6 +214,9 @@ void BrowserWindow::FormShow() {
   bounds.width = dialog.width();
   bounds.height = dialog.height();
   builder.SetWindowBounds(bounds);
+  // "Screencenter" centres the window at its designed size, as the project
+  // check reports it.
+  dialog.ApplyPlacementPolicy();
 
   builder.SetState(dialog.normal_state());
   OpenStartPages();

@@ -31,6 +31,9 @@ void TKibSurface::GraphicChanged() {
   SelectScaleMode();
   RebuildBitmap();
   ApplyWindowShape();
+  // A new picture of the same size changes no bounds, which would otherwise
+  // be what asks for the repaint.
+  Invalidate();
 }
 
 void TKibSurface::SizeChanged() {

@@ -23,6 +23,8 @@ class EditControl {
   virtual void SetFont(const FontSpec& font) = 0;
   virtual void SetColors(std::uint32_t background, std::uint32_t text) = 0;
   virtual void SetBorder(bool border) = 0;
+  // The height of the rows of an address box's list; plain boxes have none.
+  virtual void SetItemHeight(int pixels) = 0;
   virtual void BringToFront() = 0;
   // The name a screen reader announces for the box.
   virtual void SetAccessibleName(const std::string& name) { static_cast<void>(name); }

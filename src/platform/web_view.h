@@ -67,7 +67,8 @@ class WebView {
   // History navigations raise before-navigate from the engine.
   virtual void GoBack() = 0;
   virtual void GoForward() = 0;
-  // Navigate to the home page and the search page (both "about:blank" here).
+  // Navigate to the engine's home page ("about:blank": the elements send
+  // "Homepage" to their own start page) and to a web search page.
   virtual void GoHome() = 0;
   virtual void GoSearch() = 0;
   virtual void Stop() = 0;
@@ -122,9 +123,10 @@ class WebView {
   std::function<void()> on_navigate_complete;
   // The page has finished loading.
   std::function<void()> on_document_complete;
-  // Raised (false) on the target view of NewWindowDecision::Allow when the
+  // Raised on the target view of NewWindowDecision::Allow: false when the
   // page asked for a pop-up window (window.open with a size or without tool
-  // bar); the engine reports no other tool bar wishes.
+  // bar), true for any other new window. The engine reports tool bar wishes
+  // only for new windows; the other decisions make no window of ours.
   std::function<void(bool shown)> on_tool_bar;
   // A page asked for full screen (on) or left it (off).
   std::function<void(bool on)> on_full_screen;

@@ -4,12 +4,31 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 #include "qt/qt_font.h"
 #include "qt/qt_guard.h"
 #include "qt/qt_text.h"
 
 namespace kib::qt {
+
+namespace {
+
+// The rows of an address box's list at the height the element asks for.
+class ItemHeightDelegate final : public QStyledItemDelegate {
+ public:
+  ItemHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(height_);
+    return size;
+  }
+
+ private:
+  int height_;
+};
+
+}  // namespace
 
 QtEdit::QtEdit(QWidget* parent, platform::EditKind kind) {
   if (kind == platform::EditKind::Address) {
@@ -112,6 +131,13 @@ void QtEdit::SetColors(std::uint32_t background, std::uint32_t text) {
 void QtEdit::SetBorder(bool border) {
   border_ = border;
   ApplyLook();
+}
+
+void QtEdit::SetItemHeight(int pixels) {
+  if (!combo_ || pixels <= 0) return;
+  QAbstractItemDelegate* old = combo_->itemDelegate();
+  combo_->setItemDelegate(new ItemHeightDelegate(pixels, combo_));
+  if (old && old->parent() == combo_) old->deleteLater();
 }
 
 void QtEdit::ApplyLook() {

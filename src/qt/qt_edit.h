@@ -31,6 +31,7 @@ class QtEdit final : public QObject, public platform::EditControl {
   void SetFont(const platform::FontSpec& font) override;
   void SetColors(std::uint32_t background, std::uint32_t text) override;
   void SetBorder(bool border) override;
+  void SetItemHeight(int pixels) override;
   void BringToFront() override;
   void SetAccessibleName(const std::string& name) override;
 

@@ -15,6 +15,7 @@
 #include "qt/qt_accessible_button.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_edit.h"
+#include "qt/qt_file_requests.h"
 #include "qt/qt_guard.h"
 #include "qt/qt_label.h"
 #include "graphics/picture_file_decoder.h"
@@ -85,6 +86,7 @@ QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
   if (options.persistent_profile) UsePersistentProfile("kibrowser");
   ShowPageMenus(options.page_menu);
   page_menu_ = options.page_menu;
+  SetProjectDataDir(options.data_dir);
   std::string executable = options.executable_name;
   if (executable.empty()) executable = FromQString(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
   clock_ = std::make_unique<QtClock>();

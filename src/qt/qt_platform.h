@@ -26,6 +26,8 @@ struct QtPlatformOptions {
   bool persistent_profile = true;
   // Offers the engine's right-click menu in pages (a project may still turn it off).
   bool page_menu = true;
+  // The project's directory: its pages read files only below it.
+  std::string data_dir;
 };
 
 // Sets what the web engine reads from the environment before the application

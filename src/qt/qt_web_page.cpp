@@ -1,5 +1,6 @@
 #include "qt/qt_web_page.h"
 
+#include "qt/qt_file_requests.h"
 #include "qt/qt_guard.h"
 #include "qt/qt_script_bridge.h"
 #include "qt/qt_text.h"
@@ -8,7 +9,10 @@
 namespace kib::qt {
 
 WebPage::WebPage(QtWebView& owner, QWebEngineProfile& profile, QObject* parent)
-    : QWebEnginePage(&profile, parent), owner_(&owner) {}
+    : QWebEnginePage(&profile, parent), owner_(&owner) {
+  // Each page asks about its own requests: the page shown tells who asks.
+  setUrlRequestInterceptor(new FileRequestInterceptor(*this));
+}
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
   if (!owner_) return false;

@@ -29,6 +29,7 @@
 #include "base/error.h"
 #include "base/process_age.h"
 #include "qt/qt_favorites.h"
+#include "qt/qt_file_requests.h"
 #include "qt/qt_guard.h"
 #include "qt/qt_plain_browser_window.h"
 #include "qt/qt_script_bridge.h"
@@ -40,6 +41,8 @@ namespace kib::qt {
 namespace {
 
 const char kHomePage[] = "about:blank";
+// "Search" opens a web search page, as a browser's search button does.
+const char kSearchPage[] = "https://duckduckgo.com/";
 const int kFileResolution = 300;
 
 std::string persistent_profile_name;
@@ -199,6 +202,9 @@ void QtWebView::StartEngine() {
   settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
   // The project's own pages are local files that show and fetch web content.
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+  // Pages that declare no charset were written on Windows in its Western
+  // code page.
+  settings->setDefaultTextEncoding(QStringLiteral("windows-1252"));
 
   connect(page_, &QWebEnginePage::titleChanged, this,
           [this](const QString& title) { Raise(on_title_change, FromQString(title)); });
@@ -397,7 +403,7 @@ void QtWebView::GoForward() {
 
 void QtWebView::GoHome() { Navigate(kHomePage); }
 
-void QtWebView::GoSearch() { Navigate(kHomePage); }
+void QtWebView::GoSearch() { Navigate(kSearchPage); }
 
 void QtWebView::Stop() {
   WithPage([this] { page_->triggerAction(QWebEnginePage::Stop); });
@@ -431,6 +437,8 @@ void QtWebView::UpdateCommandState() {
 }
 
 void QtWebView::OnNewWindow(QWebEngineNewWindowRequest& request) {
+  // Not taken: the engine drops the new page.
+  if (RefusesNewWindow(page_->url(), request.requestedUrl())) return;
   platform::NewWindowRequest info;
   info.url = FromQUrl(request.requestedUrl());
   info.geometry = FromQRect(request.requestedGeometry());
@@ -450,10 +458,10 @@ void QtWebView::OnNewWindow(QWebEngineNewWindowRequest& request) {
       if (auto* target = dynamic_cast<QtWebView*>(info.target); target && target->page_) {
         request.openIn(target->page_);
         // A script window with features (a size, no tool bar) is a pop-up:
-        // its window is told that no tool bar is wanted.
-        if (request.destination() == QWebEngineNewWindowRequest::InNewDialog) {
-          Raise(target->on_tool_bar, false);
-        }
+        // its window is told that no tool bar is wanted; any other new
+        // window or tab wants one.
+        Raise(target->on_tool_bar,
+              request.destination() != QWebEngineNewWindowRequest::InNewDialog);
         return;
       }
       [[fallthrough]];

@@ -13,6 +13,7 @@
 #include "archive/package_footer.h"
 #include "archive/packaged_project.h"
 #include "archive/unpack_directory.h"
+#include "archive/project_location.h"
 #include "archive_test_support.h"
 
 namespace kib {
@@ -82,6 +83,18 @@ TEST(PackagedProject, FindsOnlyAWellFormedPackage) {
   test::WriteFile(dir / "bad", bad);
   EXPECT_FALSE(HasPackagedProject(dir / "bad"));
   EXPECT_THROW(SavePackagedProject(dir / "plain", dir / "x"), ArchiveError);
+}
+
+TEST(PackagedProject, ABrowserWithAProjectOfItsOwnIsKnownBeforeUnpacking) {
+  TempDir dir;
+  test::WriteFile(dir / "engine/kibrowser", std::string(1000, 'E'));
+  EXPECT_FALSE(HasOwnProject(dir / "engine/kibrowser"));
+  test::WriteFile(dir / "beside/kibrowser", std::string(1000, 'E'));
+  test::WriteFile(dir / "beside/config.kib", "KIB");
+  EXPECT_TRUE(HasOwnProject(dir / "beside/kibrowser"));
+  WriteArchive(dir / "p.arc", {{"Config.KIB", "x"}});
+  test::AttachPackage(dir / "engine/kibrowser", dir / "p.arc", dir / "packed/browser");
+  EXPECT_TRUE(HasOwnProject(dir / "packed/browser"));
 }
 
 TEST(PackagedProject, UnpackDirectoryTakesTheFirstNumberWhoseLockIsFree) {

@@ -27,6 +27,8 @@ TEST(StrToInt, AcceptsDecimalAndHexadecimal) {
       {"-$10", -16},
       {"$80000005", static_cast<std::int32_t>(0x80000005u)},  // a system colour
       {"$FFFFFFFF", -1},
+      {" 400", 400},  // "Width= 400": leading blanks are skipped
+      {" \t-3", -3},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
@@ -34,7 +36,7 @@ TEST(StrToInt, AcceptsDecimalAndHexadecimal) {
 }
 
 TEST(StrToInt, RejectsEverythingElseNamingTheText) {
-  const char* bad[] = {"", "abc", " 5", "5 ", "1.5", "12a", "-", "+", "$", "0x", "$G1",
+  const char* bad[] = {"", "abc", " ", "5 ", "- 5", "1.5", "12a", "-", "+", "$", "0x", "$G1",
                        "2147483648", "-2147483649", "$100000000", "99999999999999999999", "--1"};
   for (const char* text : bad) {
     EXPECT_FALSE(TryStrToInt(text).has_value()) << text;

@@ -185,12 +185,17 @@ TEST_F(WebViewTest, NewWindowPolicies) {
   RunScript("document.getElementById('pop').click(); 1");
   ASSERT_TRUE(WaitFor([&] { return other_title == "Popup"; }));
   EXPECT_EQ(title_, "Start");
-  EXPECT_TRUE(tool_bars.empty());
-  // A script's pop-up (a size, no tool bar) tells its window so.
+  // A plain new window wants its tool bar; a script's pop-up (a size, no
+  // tool bar) tells its window that it wants none.
+  EXPECT_EQ(tool_bars, std::vector<bool>{true});
   other_title.clear();
   RunScript("window.open('popup.html?2', 'small', 'width=300,height=200,toolbar=no'); 1");
   ASSERT_TRUE(WaitFor([&] { return other_title == "Popup"; }));
-  EXPECT_EQ(tool_bars, std::vector<bool>{false});
+  EXPECT_EQ(tool_bars, (std::vector<bool>{true, false}));
+  other_title.clear();
+  RunScript("window.open('popup.html?3', 'plain'); 1");
+  ASSERT_TRUE(WaitFor([&] { return other_title == "Popup"; }));
+  EXPECT_EQ(tool_bars, (std::vector<bool>{true, false, true}));
 
   // Left to the platform: a plain browser window of its own shows the page.
   view_->on_new_window = nullptr;

@@ -39,20 +39,43 @@ TEST_F(LabelTest, FontStylesAreOnlyAdded) {
   EXPECT_EQ(platform().labels()[0]->font().family, "Serif");
 }
 
-TEST_F(LabelTest, ParentIsTheMainWindowOrAPanelOnly) {
+TEST_F(LabelTest, ParentIsAWindowOrTheControlItSitsOn) {
   Picture("pad.bmp", 50, 50);
   Load({"Object=Panel", "Name=Pad", "Bitmap=pad.bmp", "end",                //
         "Object=Label", "Name=OnMain", "Parent=Main Dialog", "end",        //
         "Object=Label", "Name=OtherCase", "Parent=main dialog", "end",     //
         "Object=Label", "Name=OnPad", "Parent=PAD", "end",                 //
         "Object=Label", "Name=OnLabel", "Parent=OnMain", "end",            //
+        "Object=Label", "Name=OnPadLabel", "Parent=onpad", "end",          //
+        "Object=Label", "Name=OnView", "Parent=Main Web", "end",           //
         "Object=Label", "Name=Nowhere", "Parent=Missing", "Text=x", "end"});
   EXPECT_EQ(Element<TBLabel>("OnMain").parent_window(), &builder().window());
   EXPECT_EQ(Element<TBLabel>("OtherCase").parent_window(), nullptr);
   EXPECT_EQ(Element<TBLabel>("OnPad").parent_window(), &Element<TBPanel>("Pad").window());
-  EXPECT_EQ(Element<TBLabel>("OnLabel").parent_window(), nullptr);
+  // A control named as parent: the label sits over it, on its window.
+  EXPECT_EQ(Element<TBLabel>("OnLabel").parent_window(), &builder().window());
+  EXPECT_EQ(Element<TBLabel>("OnPadLabel").parent_window(), &Element<TBPanel>("Pad").window());
+  EXPECT_EQ(Element<TBLabel>("OnView").parent_window(), &builder().window());
   EXPECT_EQ(Element<TBLabel>("Nowhere").parent_window(), nullptr);
-  EXPECT_EQ(platform().labels().size(), 2u);
+  EXPECT_EQ(platform().labels().size(), 5u);
+}
+
+TEST_F(LabelTest, ALabelOnTheMainViewCountsFromIt) {
+  Picture("skin.bmp", 400, 300);
+  const std::vector<std::string> label = {"Object=Label", "Name=L", "Left=5", "Top=6",
+                                          "Width=50", "Alignment=left,top", "end"};
+  std::vector<std::string> lines = {"Object=MainDialog", "Bitmap=skin.bmp", "Width=400",
+                                    "Height=300", "end",
+                                    "Object=Web", "Left=20", "Top=30", "Width=300", "Height=200",
+                                    "end",
+                                    "Object=Label", "Name=L", "Parent=Main Web", "end",
+                                    "Object=State", "Name=Normal"};
+  lines.insert(lines.end(), label.begin(), label.end());
+  lines.push_back("endState");
+  Load(lines);
+  Show(0, 0, 400, 300);
+  builder().SetState("Normal");
+  EXPECT_EQ(Element<TBLabel>("L").bounds(), (Rect{25, 36, 50, 17}));
 }
 
 TEST_F(LabelTest, PlaceLabelByAnchorsAndProportion) {
@@ -271,6 +294,7 @@ TEST_F(EditTest, PlaceEditWithAndWithoutThreeD) {
     builder().SetState("Normal");
     EXPECT_EQ(platform().edits().back()->bounds(), c.expected) << c.style << c.three_d;
     EXPECT_EQ(Element<TBEdit>("E").item_height(), c.item_height);
+    EXPECT_EQ(platform().edits().back()->item_height(), c.item_height);
     EXPECT_EQ(platform().edits().back()->border(), std::string(c.three_d) == "1");
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstdint>
 #include <vector>
 
@@ -170,6 +172,41 @@ TEST_F(LayoutCheckTest, StartStateAtTheDesignedSizeThenResizedAndOtherStates) {
       << json;
   EXPECT_NE(FormatReportText(report).find("120,80 16x12 on Main Dialog"), std::string::npos)
       << FormatReportText(report);
+}
+
+// Small projects as authors write them, each once broken in the engine, seen
+// through the headless report.
+TEST_F(LayoutCheckTest, SmallProjectsAsAuthorsWriteThem) {
+  Picture("skin.bmp", 100, 80);
+  struct Case {
+    const char* what;
+    std::string body;
+    std::function<void(const ProjectReport&)> expect;
+  };
+  const Case cases[] = {
+      {"a number with a leading blank",
+       "Object=MainDialog\r\nWidth= 400\r\nHeight=\t300\r\nend\r\n",
+       [](const ProjectReport& r) { EXPECT_EQ(r.layout.window, (Rect{0, 0, 400, 300})); }},
+      {"Color before Style in an edit box",
+       "Object=Edit\r\nName=Box\r\nParent=Main Dialog\r\nColor=$0000FF\r\nStyle=Simple\r\nend\r\n",
+       [](const ProjectReport& r) { EXPECT_TRUE(Find(r, "Box").bounds.has_value()); }},
+      {"a reload interval past the timer's range",
+       "Object=Toolweb\r\nName=Side\r\nParent=Main Dialog\r\nReload=99999999\r\nend\r\n",
+       [](const ProjectReport&) {}},
+      {"a window centred on the screen",
+       "Object=MainDialog\r\nWidth=640\r\nHeight=480\r\nPosition=Screencenter\r\nend\r\n",
+       [](const ProjectReport& r) { EXPECT_EQ(r.layout.window, (Rect{480, 260, 640, 480})); }},
+      {"a web area in a window that no state skins",
+       "Object=MainDialog\r\nBitmap=skin.bmp\r\nWidth=100\r\nHeight=80\r\nend\r\n"
+       "Object=Web\r\nLeft=5\r\nTop=5\r\nWidth=90\r\nHeight=70\r\nend\r\n",
+       [](const ProjectReport& r) { EXPECT_EQ(Find(r, "Main Web").bounds, (Rect{5, 5, 90, 70})); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProjectReport report = Check(c.body);
+    ASSERT_TRUE(report.loaded) << report.error;
+    c.expect(report);
+  }
 }
 
 TEST_F(LayoutCheckTest, SizeBelowTheMinimumStopsAtTheMinimum) {

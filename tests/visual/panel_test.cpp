@@ -159,5 +159,20 @@ TEST_F(PanelTest, StateGivesTheOutlineAndTheBitmapsSize) {
   EXPECT_EQ(panel_window("P").bounds().height, 50);
 }
 
+TEST_F(PanelTest, AStatesPictureOfTheSameSizeShowsAtOnce) {
+  Picture("red.bmp", 30, 20, 0xFFFF0000);
+  Picture("blue.bmp", 30, 20, 0xFF0000FF);
+  Load({"Object=Panel", "Name=P", "Style=Free", "Bitmap=red.bmp", "Visible=1", "end",  //
+        "Object=State", "Name=Blue", "Object=Panel", "Name=P", "Bitmap=blue.bmp", "end",
+        "endState"});
+  platform::FakeWindow& window = panel_window("P");
+  window.SimulatePaint(true);
+  EXPECT_EQ(window.PresentedPixel(5, 5), 0xFFFF0000u);
+  builder().SetState("Blue");
+  // A repaint is due without anything else happening to the window.
+  EXPECT_TRUE(window.SimulatePaint(false));
+  EXPECT_EQ(window.PresentedPixel(5, 5), 0xFF0000FFu);
+}
+
 }  // namespace
 }  // namespace kib::testing

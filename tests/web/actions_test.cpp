@@ -36,7 +36,7 @@ TEST(ExecuteAction, RoutesEachTargetAndCommandOrDoesNothing) {
       {"Main Web", "Forward", "", "main GoForward"},
       {"Main Web", "Cancel", "", "main Stop"},
       {"Main Web", "Refresh", "", "main Refresh"},
-      {"Main Web", "Homepage", "", "main GoHome"},
+      {"Main Web", "Homepage", "", "main Navigate about:start"},  // the view's own start page
       {"Main Web", "Search", "", "main GoSearch"},
       {"Main Web", "Navigate Silent", "a.htm", "main Navigate a.htm"},
       {"Main Web", "Navigate to Target", "a.htm", "main Navigate a.htm"},
@@ -47,6 +47,7 @@ TEST(ExecuteAction, RoutesEachTargetAndCommandOrDoesNothing) {
       {"Main Dialog", "Show", "", ""},
       {"", "Back", "", ""},
       {"Side", "Back", "", "side GoBack"},
+      {"Side", "Homepage", "", "side Navigate about:side"},
       {"side", "Refresh", "", "side Refresh"},  // element names ignore case
       {"Side", "Navigate to Target", "t.htm", "side Navigate t.htm"},
       {"Side", "Exec JavaScript", "go()", "side Navigate javascript:go()"},

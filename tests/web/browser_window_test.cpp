@@ -90,6 +90,17 @@ TEST(FormShow, TheCommandLineAddressReplacesTheStartPageExceptForScreenSavers) {
   }
 }
 
+TEST(FormShow, ScreencenterCentresTheWindowOnTheScreen) {
+  WebFixture fixture("Object=MainDialog\nWidth=640\nHeight=480\nPosition=Screencenter\nend\n"
+                     "Object=Web\nStartpage=a.htm\nend\n");
+  fixture.window().FormShow();
+  const Rect screen = fixture.platform().ScreenRect();
+  const Rect bounds = fixture.window().window().bounds();
+  EXPECT_EQ(bounds.width, 640);
+  EXPECT_EQ(bounds.left, screen.left + (screen.width - 640) / 2);
+  EXPECT_EQ(bounds.top, screen.top + (screen.height - 480) / 2);
+}
+
 TEST(FormShow, ScreenSaverSwitchesEndAtOnce) {
   for (const char* argument : {"/p", "/c:1234"}) {
     WebFixture fixture(kShowProject, {argument}, "saver.scr");
@@ -107,6 +118,12 @@ TEST(FormShow, WithoutAStartPageTheMainViewGoesHome) {
   fixture.window().FormShow();
   EXPECT_TRUE(fixture.main_view().navigate_calls().empty());
   EXPECT_EQ(fixture.main_view().LocationUrl(), fixture.main_view().home_page);
+  // So does "Homepage"; "Search" goes to the search page, not the same one.
+  fixture.main_view().SimulateLinkClick("elsewhere.htm");
+  fixture.Run("Main Web", "Homepage");
+  EXPECT_EQ(fixture.main_view().LocationUrl(), fixture.main_view().home_page);
+  fixture.Run("Main Web", "Search");
+  EXPECT_EQ(fixture.main_view().LocationUrl(), fixture.main_view().search_page);
 }
 
 TEST(FormShow, ABadNormalStateStopsTheShowBeforeAnyPage) {
@@ -222,13 +239,18 @@ TEST(WindowEvents, TheNewWindowPolicyDecides) {
 TEST(MainWeb, UpdateLayoutGrowsTheWebAreaWithTheWindow) {
   WebFixture fixture("Object=MainDialog\nBitmap=skin.bmp\nend\n"
                      "Object=Web\nLeft=10\nTop=20\nWidth=500\nHeight=400\nend\n");
-  fixture.builder().main_web().UpdateLayout();
-  EXPECT_EQ(fixture.main_view().bounds(), (Rect{10, 20, 500, 400}));
   fixture.dir().Write("skin.bmp", "BM");
   fixture.platform().fake_pictures().AddSolid(fixture.dir().dir() + "skin.bmp", 800, 600,
                                                0xFF000000);
-  fixture.builder().main_dialog().ApplyMainDialogSkin();
+  fixture.window().window().SetBounds({0, 0, 800, 600});
+  fixture.builder().main_web().UpdateLayout();
+  EXPECT_EQ(fixture.main_view().bounds(), (Rect{10, 20, 500, 400}));
+  // The growth counts from the main dialog's picture even before a state
+  // has put it on the window.
   fixture.window().window().SetBounds({0, 0, 1000, 700});
+  fixture.builder().main_web().UpdateLayout();
+  EXPECT_EQ(fixture.main_view().bounds(), (Rect{10, 20, 700, 500}));
+  fixture.builder().main_dialog().ApplyMainDialogSkin();
   fixture.builder().main_web().UpdateLayout();
   EXPECT_EQ(fixture.main_view().bounds(), (Rect{10, 20, 700, 500}));
 }
@@ -248,8 +270,9 @@ TEST(FindParentControl, ResolvesWindowsByName) {
   WebFixture fixture("Object=Panel\nName=Side Panel\nend\n");
   TSKBuilder& builder = fixture.builder();
   EXPECT_EQ(builder.FindParentControl("Main Dialog"), &builder.window());
-  EXPECT_EQ(builder.FindParentControl("main web"), nullptr);
-  EXPECT_EQ(builder.FindParentControl("Main Web"), nullptr);
+  // The main view sits on the main window; a child named on it sits there too.
+  EXPECT_EQ(builder.FindParentControl("Main Web"), &builder.window());
+  EXPECT_EQ(builder.FindParentControl("main web"), &builder.window());
   EXPECT_EQ(builder.FindParentControl("Nobody"), nullptr);
   EXPECT_NE(builder.FindParentControl("side panel"), nullptr);
   EXPECT_NE(builder.FindParentControl("side panel"), &builder.window());

@@ -76,6 +76,12 @@ TEST(ToolWeb, ReloadZeroOrBelowStopsARunningTimer) {
   EXPECT_FALSE(SideOf(fixture).reload_timer().active());
 }
 
+TEST(ToolWeb, AHugeReloadWaitsAsLongAsTheTimerCan) {
+  WebFixture fixture(ToolWeb("Reload=2147483647\n"));
+  EXPECT_TRUE(SideOf(fixture).reload_timer().active());
+  EXPECT_EQ(SideOf(fixture).reload_timer().interval(), 2147483647);
+}
+
 TEST(ToolWeb, PagesInAToolWebGetNoWindows) {
   WebFixture fixture(ToolWeb("Startpage=menu.htm\n"));
   fixture.window().FormShow();
@@ -144,6 +150,16 @@ TEST(ToolWeb, UpdateLayoutUsesAnchorsOnTheMainWindowAndPlainBoundsElsewhere) {
     SideOf(fixture).UpdateLayout();
     EXPECT_EQ(fixture.view_of("Side")->bounds(), c.expected);
   }
+}
+
+TEST(ToolWeb, AToolWebOnTheMainViewCountsFromIt) {
+  WebFixture fixture("Object=Web\nLeft=20\nTop=30\nWidth=300\nHeight=200\nend\n"
+                     "Object=Toolweb\nName=Side\nParent=Main Web\nLeft=10\nTop=5\nWidth=100\n"
+                     "Height=50\nAlignment=left,top\nend\n");
+  ASSERT_NE(fixture.view_of("Side"), nullptr);
+  fixture.builder().SetWindowBounds({0, 0, 400, 300});
+  SideOf(fixture).UpdateLayout();
+  EXPECT_EQ(fixture.view_of("Side")->bounds(), (Rect{30, 35, 100, 50}));
 }
 
 TEST(ToolWeb, FollowsTheWindowByItsAnchorsBetweenLayouts) {

@@ -65,6 +65,7 @@ class FakeEdit : public EditControl {
   void SetFont(const FontSpec& font) override;
   void SetColors(std::uint32_t background, std::uint32_t text) override;
   void SetBorder(bool border) override;
+  void SetItemHeight(int pixels) override { item_height_ = pixels; }
   void BringToFront() override;
   void SetAccessibleName(const std::string& name) override { accessible_name_ = name; }
   const std::string& accessible_name() const { return accessible_name_; }
@@ -82,6 +83,7 @@ class FakeEdit : public EditControl {
   std::uint32_t background() const { return background_; }
   std::uint32_t text_color() const { return text_color_; }
   bool border() const { return border_; }
+  int item_height() const { return item_height_; }
   std::uint64_t stack_order() const { return stack_order_; }
 
  private:
@@ -97,6 +99,7 @@ class FakeEdit : public EditControl {
   std::uint32_t background_ = 0xFFFFFF;
   std::uint32_t text_color_ = 0;
   bool border_ = true;
+  int item_height_ = 0;
   std::uint64_t stack_order_ = 0;
 };
 
