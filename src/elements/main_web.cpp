@@ -11,6 +11,7 @@
 #include "elements/behaviour.h"
 #include "elements/builder.h"
 #include "elements/hooks.h"
+#include "elements/page_privilege.h"
 #include "elements/web_support.h"
 #include "graphics/z_orderer.h"
 #include "platform/dialogs.h"
@@ -79,7 +80,7 @@ void TBMainWeb::UpdateLayout() {
 }
 
 void TBMainWeb::Navigate(const std::string& address) {
-  if (browser_ != nullptr) browser_->Navigate(address);
+  if (browser_ != nullptr) NavigateView(*browser_, address, owner());
 }
 
 void TBMainWeb::NavigateLocal(const std::string& path) { Navigate(LocalAddress(owner(), path)); }

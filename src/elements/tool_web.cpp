@@ -7,6 +7,7 @@
 #include "elements/behaviour.h"
 #include "elements/builder.h"
 #include "elements/hooks.h"
+#include "elements/page_privilege.h"
 #include "elements/main_web.h"
 #include "elements/view_events.h"
 #include "elements/web_support.h"
@@ -135,7 +136,7 @@ std::optional<std::string> TBToolWeb::PlaceholderProperty(const std::string& pro
 }
 
 void TBToolWeb::Navigate(const std::string& address) {
-  if (browser_) browser_->Navigate(address);
+  if (browser_) NavigateView(*browser_, address, owner());
 }
 
 std::string TBToolWeb::GetStartPage() { return ExpandPlaceholders(start_page_); }
@@ -205,6 +206,8 @@ bool TBToolWeb::RunCommand(std::string_view command,
 
 void TBToolWeb::WebBeforeNavigate2(const std::string& address, const std::string& target_frame,
                                    bool& cancel) {
+  // The hooks run for what the page did: they get its privilege.
+  ScopedPrivilege privilege(PageEventPrivilege(*browser_, owner().data_dir()));
   hooks_->RunUrlHooks(address, cancel);
   if (!target_frame.empty() || cancel) return;
   if (forward_ && !initial_navigation_) {
@@ -217,10 +220,12 @@ void TBToolWeb::WebBeforeNavigate2(const std::string& address, const std::string
 }
 
 void TBToolWeb::WebTitleChange(const std::string& text) {
+  ScopedPrivilege privilege(PageEventPrivilege(*browser_, owner().data_dir()));
   HandleTitleChange(owner(), *hooks_, last_title_, text);
 }
 
 void TBToolWeb::WebStatusTextChange(const std::string& text) {
+  ScopedPrivilege privilege(PageEventPrivilege(*browser_, owner().data_dir()));
   HandleStatusTextChange(owner(), *hooks_, last_status_text_, text);
 }
 

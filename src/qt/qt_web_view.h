@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/web_view.h"
 
@@ -73,6 +75,9 @@ class QtWebView final : public QObject, public platform::WebView {
   void OnNewWindow(class QWebEngineNewWindowRequest& request);
   void OnGeometryRequest(const QRect& geometry);
   void OnWindowScript(const std::string& function, int x, int y);
+  // The pages that opened this view's window, then this view's page: what a
+  // window this page opens is told about its openers.
+  std::vector<std::string> OpenerChain() const;
   // The printer every print of this view uses; its page layout and
   // destination stay as the dialogs left them.
   QPrinter& Printer();
@@ -100,6 +105,10 @@ class QtWebView final : public QObject, public platform::WebView {
   std::deque<QUrl> pending_;
   std::unique_ptr<QPrinter> printer_;
   bool printing_ = false;
+  // The addresses of the pages that opened this view's page by script, in
+  // order (empty for a view the browser made itself). They stay part of
+  // every bridge call from here: the opener holds this window.
+  std::vector<std::string> opened_by_;
 
   friend class WebPage;
 };
