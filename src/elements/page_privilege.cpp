@@ -14,7 +14,9 @@ namespace {
 
 // Everything runs on the one UI thread.
 PagePrivilege g_privilege = PagePrivilege::Project;
-int g_core_navigations = 0;
+// The views NavigateView is sending somewhere now (more than one when a
+// hook of one navigation navigates another view).
+std::vector<const platform::WebView*> g_navigating;
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -151,15 +153,19 @@ void NavigateView(platform::WebView& web, const std::string& address, const TSKB
     throw Error("navigation to \"" + LeftCodePoints(address, 80) +
                 "\" refused: asked for by a page that is not part of the project");
   }
-  ++g_core_navigations;
+  g_navigating.push_back(&web);
   struct Done {
-    ~Done() { --g_core_navigations; }
+    ~Done() { g_navigating.pop_back(); }
   } done;
   web.Navigate(address);
 }
 
 PagePrivilege PageEventPrivilege(const platform::WebView& web, std::string_view data_dir) {
-  if (g_core_navigations > 0) return g_privilege;
+  // Only the view being sent: while a dialog that a hook opened runs its own
+  // event loop, the other views' pages go on raising events of their own.
+  for (const platform::WebView* navigating : g_navigating) {
+    if (navigating == &web) return g_privilege;
+  }
   return PrivilegeOfPages({web.LocationUrl()}, data_dir);
 }
 
