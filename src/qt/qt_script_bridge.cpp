@@ -77,7 +77,9 @@ const char kScriptTemplate[] = R"JS((function () {
       let child;
       try { child = w[i]; } catch (e) { break; }
       if (child === undefined || child === null) break;
-      if (--budget.left < 0) return out + ' -';
+      // Too many frames to look at: the call is not trusted.
+      if (budget.left <= 0) return out + ' -';
+      --budget.left;
       if (child !== self) {
         // An empty frame (about:blank, srcdoc) holds only what the pages
         // that can reach it put there: those pages are counted themselves.
