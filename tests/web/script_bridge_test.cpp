@@ -279,6 +279,28 @@ TEST(Hooks, RunWithThePrivilegeOfThePageWhoseEventRanThem) {
   EXPECT_EQ(fixture.programs(), 1u);
 }
 
+TEST(Hooks, AForwardedLinkKeepsThePrivilegeOfThePageItCameFrom) {
+  // A sidebar that hands its links to the main view, whose hook starts a
+  // program: a link in the project's sidebar page may, one in a web page
+  // shown there may not.
+  for (const bool project_page : {true, false}) {
+    WebFixture fixture(
+        "Object=Web\nStartpage=start.htm\nObject=Hooks\nHook=launch\nObject=HookAction\n"
+        "Source=URL\nFuzzy=1\nTarget=Main Dialog\nCommand=Exec Program\nParameter=/usr/bin/tool\n"
+        "end\nend\nend\n"
+        "Object=Toolweb\nName=Side\nParent=Main Dialog\nStartpage=" +
+        std::string(project_page ? "<_currentdir_>/side.htm" : "https://evil.example/") +
+        "\nForward=1\nend\n");
+    fixture.dir().Write("side.htm", "side");
+    fixture.platform().fake_shell().files.insert("/usr/bin/tool");
+    fixture.window().FormShow();
+    platform::FakeWebView& side = *fixture.view_of("Side");
+    side.SimulateLinkClick("https://x.example/launch");
+    EXPECT_EQ(fixture.main_view().LocationUrl(), "https://x.example/launch");
+    EXPECT_EQ(fixture.platform().fake_shell().opens().size(), project_page ? 1u : 0u);
+  }
+}
+
 TEST(SK2Command, ActsOnTheFirstWindowWhicheverWindowCalls) {
   WebFixture fixture("Object=Web\nStartpage=start.htm\nNewWindow=Allow\nend\n" +
                      EditBlock("Edit1"));
