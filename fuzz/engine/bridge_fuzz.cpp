@@ -66,9 +66,16 @@ struct Harness {
   }
 };
 
+// The fake platform records every navigation and program start; a fresh
+// window now and then keeps those records (and the memory) small.
 Harness& harness() {
-  static Harness instance;
-  return instance;
+  static std::unique_ptr<Harness> instance;
+  static int uses = 0;
+  if (!instance || ++uses % 500 == 0) {
+    instance.reset();
+    instance = std::make_unique<Harness>();
+  }
+  return *instance;
 }
 
 }  // namespace
