@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "qt_bench_support.h"
 #include "qt/qt_platform.h"
@@ -34,6 +36,7 @@ using bench::WaitFor;
 constexpr int kCallsPerIteration = 1000;
 
 std::string EchoOrigin(const std::string& origin, const std::string&) { return origin; }
+void IgnoreCommand(const std::string&, const std::vector<std::string>&) {}
 
 // A page that answers every prompt at once with an empty text: the cost of
 // the prompt hook alone. It answers bridge calls as the browser's pages do
@@ -46,7 +49,8 @@ class BarePromptPage final : public QWebEnginePage {
   bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& default_value,
                         QString* result) override {
     if (message == BridgeMarker()) {
-      *result = AnswerBridgeCall(default_value, origin, BridgeHandlers{nullptr, &EchoOrigin, nullptr});
+      *result = AnswerBridgeCall(default_value, origin,
+                                 BridgeHandlers{&IgnoreCommand, &EchoOrigin, nullptr});
     } else {
       result->clear();
     }
@@ -147,6 +151,48 @@ void BM_BridgeVsPrompt(benchmark::State& state) {
   state.counters["ratio"] = bridge_ms / bare_ms;
 }
 
+// SK2Command against SK2GetValue in one page that holds three frames, in
+// turns as above: a command also names every page that could reach the
+// calling script, which takes a walk over the window's frames.
+void BM_CommandVsGetValue(benchmark::State& state) {
+  Harness* h = bench::HarnessOnDisplay<Harness>();
+  if (!h || !h->ready) {
+    state.SkipWithError("needs a display (xvfb-run)");
+    return;
+  }
+  constexpr int kTurns = 100, kCallsPerTurn = 10;
+  const QString script = QStringLiteral(
+      "(function () {"
+      "  while (window.length < 3) document.body.appendChild(document.createElement('iframe'));"
+      "  let command = 0, value = 0;"
+      "  const calls = (f) => { const t = performance.now();"
+      "    for (let i = 0; i < %2; ++i) f();"
+      "    return performance.now() - t; };"
+      "  const a = () => window.external.SK2Command('Main Web,Back'),"
+      "        b = () => window.external.SK2GetValue('<_state_>');"
+      "  for (let turn = 0; turn < %1; ++turn) {"
+      "    if (turn % 2) { value += calls(b); command += calls(a); }"
+      "    else { command += calls(a); value += calls(b); }"
+      "  }"
+      "  return [command, value]; })()").arg(kTurns).arg(kCallsPerTurn);
+  double command_ms = 0, value_ms = 0;
+  for (auto _ : state) {
+    QVariantList times;
+    h->bare_view->page()->runJavaScript(script, [&](const QVariant& v) { times = v.toList(); });
+    if (!WaitFor([&] { return times.size() == 2; })) {
+      state.SkipWithError("the page did not answer");
+      return;
+    }
+    command_ms += times[0].toDouble();
+    value_ms += times[1].toDouble();
+    state.SetIterationTime(times[0].toDouble() / 1000.0);
+  }
+  const double calls = static_cast<double>(state.iterations()) * kTurns * kCallsPerTurn;
+  state.counters["command_us"] = command_ms * 1000 / calls;
+  state.counters["get_value_us"] = value_ms * 1000 / calls;
+  state.counters["ratio"] = command_ms / value_ms;
+}
+
 // The host's work for one call: decoding the request, the handler, the reply.
 void BM_AnswerBridgeCall(benchmark::State& state) {
   const BridgeHandlers handlers{nullptr, &EchoOrigin, nullptr};
@@ -163,6 +209,7 @@ void BM_BridgeGetValue(benchmark::State& state) { Run(state, true); }
 BENCHMARK(BM_BarePrompt)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BridgeGetValue)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BridgeVsPrompt)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CommandVsGetValue)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_AnswerBridgeCall)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

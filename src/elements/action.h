@@ -46,16 +46,4 @@ void ExecuteAction(TBAction& action);
 inline constexpr int kMaxActionNesting = 64;
 inline constexpr int kMaxActionRunsPerCall = 10000;
 
-// While one exists, "Exec Program" has no effect: the run was asked for by a
-// page that is not part of the project, and a web page must not be able to
-// start programs on the user's machine.
-class ScopedProgramBlock {
- public:
-  ScopedProgramBlock();
-  ~ScopedProgramBlock();
-  ScopedProgramBlock(const ScopedProgramBlock&) = delete;
-  ScopedProgramBlock& operator=(const ScopedProgramBlock&) = delete;
-};
-bool ProgramStartsBlocked();
-
 }  // namespace kib

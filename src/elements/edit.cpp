@@ -10,6 +10,7 @@
 #include "elements/control_keys.h"
 #include "elements/main_dialog.h"
 #include "elements/main_web.h"
+#include "elements/page_privilege.h"
 #include "elements/parent_window.h"
 #include "elements/tool_web.h"
 #include "platform/settings_store.h"
@@ -153,7 +154,7 @@ void TBEdit::OnEnter() {
     SaveEditText();
   } else if (kind_ == Kind::Address) {
     // Nothing to navigate without a web view.
-    if (platform::WebView* browser = linked_browser()) browser->Navigate(ResolveLocalAddress(owner().data_dir(), text_));
+    if (platform::WebView* browser = linked_browser()) NavigateView(*browser, ResolveLocalAddress(owner().data_dir(), text_), owner());
   }
 }
 
@@ -190,7 +191,7 @@ void TBEdit::SetEditText(const std::string& text) {
 
 void TBEdit::NavigateFromEdit() {
   if (!style_.starts_with("Add")) return;
-  if (platform::WebView* browser = linked_browser()) browser->Navigate(ResolveLocalAddress(owner().data_dir(), text_));
+  if (platform::WebView* browser = linked_browser()) NavigateView(*browser, ResolveLocalAddress(owner().data_dir(), text_), owner());
 }
 
 std::string TBEdit::SettingsKey() const { return name().empty() ? "(Default)" : name(); }

@@ -12,6 +12,7 @@
 #include "elements/behaviour.h"
 #include "elements/builder.h"
 #include "elements/hooks.h"
+#include "elements/page_privilege.h"
 #include "elements/web_support.h"
 #include "graphics/z_orderer.h"
 #include "platform/dialogs.h"
@@ -90,7 +91,7 @@ void TBMainWeb::UpdateLayout() {
 
 void TBMainWeb::Navigate(const std::string& address) {
   // Project paths are written the Windows way ("<_currentdir_>\a.htm").
-  if (browser_ != nullptr) browser_->Navigate(ResolveLocalAddress(owner().data_dir(), address));
+  if (browser_ != nullptr) NavigateView(*browser_, ResolveLocalAddress(owner().data_dir(), address), owner());
 }
 
 void TBMainWeb::NavigateLocal(const std::string& path) { Navigate(LocalAddress(owner(), path)); }

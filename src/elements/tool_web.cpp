@@ -11,6 +11,7 @@
 #include "elements/behaviour.h"
 #include "elements/builder.h"
 #include "elements/hooks.h"
+#include "elements/page_privilege.h"
 #include "elements/main_web.h"
 #include "elements/view_events.h"
 #include "elements/web_support.h"
@@ -154,7 +155,7 @@ std::optional<std::string> TBToolWeb::PlaceholderProperty(const std::string& pro
 
 void TBToolWeb::Navigate(const std::string& address) {
   // Project paths are written the Windows way ("<_currentdir_>\a.htm").
-  if (browser_) browser_->Navigate(ResolveLocalAddress(owner().data_dir(), address));
+  if (browser_) NavigateView(*browser_, ResolveLocalAddress(owner().data_dir(), address), owner());
 }
 
 std::string TBToolWeb::GetStartPage() { return ExpandPlaceholders(start_page_); }
@@ -235,6 +236,8 @@ bool TBToolWeb::RunCommand(std::string_view command,
 
 void TBToolWeb::WebBeforeNavigate2(const std::string& address, const std::string& target_frame,
                                    bool& cancel) {
+  // The hooks run for what the page did: they get its privilege.
+  ScopedPrivilege privilege(PageEventPrivilege(*browser_, owner().data_dir()));
   hooks_->RunUrlHooks(address, cancel);
   if (!target_frame.empty() || cancel) return;
   if (forward_ && !initial_navigation_) {
@@ -247,10 +250,12 @@ void TBToolWeb::WebBeforeNavigate2(const std::string& address, const std::string
 }
 
 void TBToolWeb::WebTitleChange(const std::string& text) {
+  ScopedPrivilege privilege(PageEventPrivilege(*browser_, owner().data_dir()));
   HandleTitleChange(owner(), *hooks_, last_title_, text);
 }
 
 void TBToolWeb::WebStatusTextChange(const std::string& text) {
+  ScopedPrivilege privilege(PageEventPrivilege(*browser_, owner().data_dir()));
   HandleStatusTextChange(owner(), *hooks_, last_status_text_, text);
 }
 

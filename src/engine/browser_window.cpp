@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "elements/edit.h"
 #include "elements/hooks.h"
+#include "elements/page_privilege.h"
 #include "elements/main_dialog.h"
 #include "elements/main_web.h"
 #include "graphics/kib_form.h"
@@ -141,9 +142,10 @@ void BrowserWindow::ConnectScriptBridge(platform::WebView& view) {
   // Every call acts on the first main window of the process, whichever
   // window's page makes it.
   TSKBuilder* own = builder_.get();
-  view.on_external_command = [own](const std::string& value, const std::string& page_url) {
+  view.on_external_command = [own](const std::string& value,
+                                    const std::vector<std::string>& pages) {
     TSKBuilder* first = FirstMainWindow();
-    SK2Command(first != nullptr ? *first : *own, value, page_url);
+    SK2Command(first != nullptr ? *first : *own, value, pages);
   };
   view.on_external_get_value = [own](const std::string& origin, const std::string&) {
     TSKBuilder* first = FirstMainWindow();
@@ -286,11 +288,13 @@ void BrowserWindow::FormClose() {
 }
 
 void BrowserWindow::WebTitleChange(const std::string& text) {
+  ScopedPrivilege privilege(PageEventPrivilege(*web_, builder_->data_dir()));
   TBMainWeb& main_web = builder_->main_web();
   HandleTitleChange(*builder_, main_web.hooks(), main_web.last_title(), text);
 }
 
 void BrowserWindow::WebStatusTextChange(const std::string& text) {
+  ScopedPrivilege privilege(PageEventPrivilege(*web_, builder_->data_dir()));
   TBMainWeb& main_web = builder_->main_web();
   HandleStatusTextChange(*builder_, main_web.hooks(), main_web.last_status_text(), text);
 }
@@ -301,6 +305,8 @@ void BrowserWindow::WebCommandStateChange(int command, bool enabled) {
 
 void BrowserWindow::WebBeforeNavigate2(const std::string& url, const std::string& target_frame,
                                        bool& cancel) {
+  // The hooks run for what the page did: they get its privilege.
+  ScopedPrivilege privilege(PageEventPrivilege(*web_, builder_->data_dir()));
   builder_->main_web().hooks().RunUrlHooks(url, cancel);
   if (target_frame.empty() && !cancel) UpdateAddressBoxes(*builder_, web_.get(), url);
 }

@@ -28,7 +28,7 @@ void ApplyStep(BrowserWindow& window, const ConsoleStep& step) {
   switch (step.kind) {
     case ConsoleStep::Kind::Run:
       // As the page shown in the main view would call it.
-      SK2Command(window.builder(), step.text, web.LocationUrl());
+      SK2Command(window.builder(), step.text, {web.LocationUrl()});
       break;
     case ConsoleStep::Kind::Navigate:
       // A navigation the page starts (a link): before-navigate comes from

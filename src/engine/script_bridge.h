@@ -5,6 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "elements/page_privilege.h"
 
 namespace kib {
 
@@ -20,13 +23,13 @@ struct BridgeCommand {
 };
 BridgeCommand SplitBridgeCommand(std::string_view value);
 
-// True when `page_url` is a file below `data_dir` (a page of the project
-// itself): only such pages may start programs through "Exec Program".
-bool IsProjectPage(std::string_view page_url, std::string_view data_dir);
-
-// Runs the text as an action of `window`, exactly as a button's action runs.
-// "Exec Program" has no effect unless the calling page is a project page.
-void SK2Command(TSKBuilder& window, const std::string& value, const std::string& page_url);
+// Runs the text as an action of `window`, exactly as a button's action runs,
+// with the privilege of the least trusted of `pages` (page_privilege.h): the
+// addresses of the calling script's page and of every page that could have
+// reached into it. Below project privilege, "Exec Program", script run in a
+// view and local files outside the project are refused.
+void SK2Command(TSKBuilder& window, const std::string& value,
+                const std::vector<std::string>& pages);
 // The text with its placeholders expanded (global variables, state,
 // currentdir, Element.text, Element.url).
 std::string SK2GetValue(TSKBuilder& window, const std::string& origin);

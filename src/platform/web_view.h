@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "base/geometry.h"
@@ -139,11 +140,16 @@ class WebView {
   std::function<void(int)> on_window_set_height;
   // A page script called window.close(); the view itself stays.
   std::function<void()> on_close_query;
-  // window.external: SK2Command and SK2GetValue; `page_url` is the calling
+  // window.external: SK2Command and SK2GetValue. `page_url` is the calling
   // page's (or frame's) address, or only its origin when the page's own
   // report of its address doesn't match the origin the engine vouches for.
-  // A thrown kib::Error becomes a JavaScript Error with its message.
-  std::function<void(const std::string& value, const std::string& page_url)> on_external_command;
+  // For SK2Command, `pages` starts with that address and goes on with every
+  // other page that could have reached the calling script: the frames above
+  // it and the other frames of its origin in its window, and the pages that
+  // opened its window; an empty address stands for one that could not be
+  // read. A thrown kib::Error becomes a JavaScript Error with its message.
+  std::function<void(const std::string& value, const std::vector<std::string>& pages)>
+      on_external_command;
   std::function<std::string(const std::string& origin, const std::string& page_url)>
       on_external_get_value;
 };

@@ -19,12 +19,21 @@ const char kScriptName[] = "kibrowser-external";
 // replacing them can't break or overhear the calls; the marker lives only in
 // this closure.
 //
-// A request is one line each for the call's name and the calling page's
-// address, then the argument, which may span lines (a serialised address
-// never holds a line break). The reply is "+" and the value, or "-" and an
-// error message. Both sides read and write it without any parsing beyond a
-// search for the first two line breaks: the bridge is on the path of every
-// call a page makes.
+// A request is one line each for the call's name and the pages that take
+// part, then the argument, which may span lines. The pages are serialised
+// addresses (never a blank or a line break) separated by blanks: the calling
+// frame's first, then every other page that could reach into its script (the
+// frames above it, the frames of its window whose address it can read, the
+// window that opened it and that window's frames); "-" stands for a frame
+// above it or an opener whose address it can't read, which is never trusted.
+// A page of the same origin can script this frame and change its globals, so
+// the walk uses only what can't be replaced: its own captured functions,
+// window.top, a window's indexed frames and Location.href.
+//
+// The reply is "+" and the value, or "-" and an error message. Both sides
+// read and write it without any parsing beyond a search for the first two
+// line breaks and the blanks between pages: the bridge is on the path of
+// every call a page makes.
 const char kScriptTemplate[] = R"JS((function () {
   'use strict';
   const MARKER = '%1';
@@ -41,8 +50,85 @@ const char kScriptTemplate[] = R"JS((function () {
     if (value === null) throw new JsError('Invalid argument: null can not be converted to text');
     return JsString(value);
   }
+  const self = window;
+  const getter = (name) => {
+    for (let o = window; o !== null; o = Object.getPrototypeOf(o)) {
+      const d = Object.getOwnPropertyDescriptor(o, name);
+      if (d) return typeof d.get === 'function' ? uncurry(d.get) : null;
+    }
+    return null;
+  };
+  const startsWith = uncurry(String.prototype.startsWith);
+  const parentOf = getter('parent');
+  const openerOf = getter('opener');
+  const MAX_FRAMES = 200;
+  function href(w) {
+    try {
+      const h = JsString(w.location.href);
+      return h === '' ? '-' : h;
+    } catch (e) {
+      return null;
+    }
+  }
+  // Every readable frame of the tree below w, counting against budget.
+  function frames(w, budget) {
+    let out = '';
+    for (let i = 0; ; ++i) {
+      let child;
+      try { child = w[i]; } catch (e) { break; }
+      if (child === undefined || child === null) break;
+      // Too many frames to look at: the call is not trusted.
+      if (budget.left <= 0) return out + ' -';
+      --budget.left;
+      if (child !== self) {
+        // An empty frame (about:blank, srcdoc) holds only what the pages
+        // that can reach it put there: those pages are counted themselves.
+        const h = href(child);
+        if (h !== null && !startsWith(h, 'about:')) out += ' ' + h;
+      }
+      out += frames(child, budget);
+    }
+    return out;
+  }
+  // The frames above w up to its window's top; "-" for one it can't read.
+  function ancestors(w) {
+    let out = '';
+    let current = w;
+    for (let depth = 0; depth < 64; ++depth) {
+      let up;
+      try { up = parentOf ? parentOf(current) : null; } catch (e) { return out + ' -'; }
+      if (up === null || up === undefined || up === current) return out;
+      const h = href(up);
+      out += ' ' + (h === null ? '-' : h);
+      current = up;
+    }
+    return out + ' -';
+  }
+  function pages() {
+    let out = href(self) || '-';
+    if (!parentOf || !openerOf) return out + ' -';
+    const budget = {left: MAX_FRAMES};
+    out += ancestors(self);
+    const root = self.top;
+    out += frames(root, budget);
+    // The windows that opened this one, each with its frames.
+    let opened = root;
+    for (let depth = 0; depth < 16; ++depth) {
+      let opener;
+      try { opener = openerOf(opened); } catch (e) { return out + ' -'; }
+      if (opener === null || opener === undefined) return out;
+      const h = href(opener);
+      out += ' ' + (h === null ? '-' : h);
+      if (h === null) return out;
+      out += ancestors(opener);
+      opened = opener.top;
+      out += frames(opened, budget);
+    }
+    return out + ' -';
+  }
   function call(name, value) {
-    const reply = ask(MARKER, name + '\n' + JsString(window.location.href) + '\n' + text(value));
+    const who = name === 'SK2Command' ? pages() : (href(self) || '-');
+    const reply = ask(MARKER, name + '\n' + who + '\n' + text(value));
     if (typeof reply === 'string') {
       if (reply[0] === '+') return tail(reply, 1);
       if (reply[0] === '-') throw new JsError(tail(reply, 1));
@@ -153,15 +239,30 @@ std::string TrustedPageUrl(const QString& claimed, const QUrl& origin) {
   return trusted;
 }
 
-QString AnswerBridgeCall(const QString& request, const QUrl& origin, const BridgeHandlers& handlers) {
+QString AnswerBridgeCall(const QString& request, const QUrl& origin, const BridgeHandlers& handlers,
+                         const std::vector<std::string>& openers) {
   const QStringView text(request);
   const qsizetype name_end = text.indexOf(u'\n');
   const qsizetype url_end = name_end < 0 ? -1 : text.indexOf(u'\n', name_end + 1);
   if (url_end < 0) return ErrorReply(QStringLiteral("window.external is not available"));
   const QStringView name = text.first(name_end);
   const QStringView value = text.sliced(url_end + 1);
+  const QStringView who = text.sliced(name_end + 1, url_end - name_end - 1);
+  const qsizetype first_end = who.indexOf(u' ');
   const auto page_url = [&] {
-    return TrustedPageUrl(text.sliced(name_end + 1, url_end - name_end - 1).toString(), origin);
+    return TrustedPageUrl((first_end < 0 ? who : who.first(first_end)).toString(), origin);
+  };
+  // The calling page as the engine vouches for it, then the others it
+  // reported and the pages that opened its window.
+  const auto pages = [&] {
+    std::vector<std::string> list{page_url()};
+    if (first_end >= 0) {
+      for (const QStringView page : who.sliced(first_end + 1).split(u' ', Qt::SkipEmptyParts)) {
+        list.push_back(page == u"-" ? std::string() : Utf8(page));
+      }
+    }
+    list.insert(list.end(), openers.begin(), openers.end());
+    return list;
   };
   try {
     if (name == u"Window" && handlers.window) {
@@ -171,7 +272,7 @@ QString AnswerBridgeCall(const QString& request, const QUrl& origin, const Bridg
       return ValueReply(QString());
     }
     if (name == u"SK2Command" && handlers.command) {
-      handlers.command(Utf8(value), page_url());
+      handlers.command(Utf8(value), pages());
       return ValueReply(QString());
     }
     if (name == u"SK2GetValue" && handlers.get_value) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWebEngineProfile;
 
@@ -25,7 +26,9 @@ QString BridgeScriptSource();
 void InstallBridge(QWebEngineProfile& profile);
 
 struct BridgeHandlers {
-  std::function<void(const std::string& value, const std::string& page_url)> command;
+  // `pages`: the calling page first, then every other page that took part
+  // (an empty address for one that could not be read).
+  std::function<void(const std::string& value, const std::vector<std::string>& pages)> command;
   std::function<std::string(const std::string& origin, const std::string& page_url)> get_value;
   // window.moveTo, moveBy, resizeTo and resizeBy of a top-level page: the
   // function's name and its two arguments.
@@ -33,10 +36,13 @@ struct BridgeHandlers {
 };
 
 // Answers one bridge call: `request` is the prompt's default text, `origin`
-// the security origin the engine reports. Returns the reply text for the
-// page's script; a failure (a thrown error, no handler) becomes an error reply
-// that the script throws as a JavaScript Error.
-QString AnswerBridgeCall(const QString& request, const QUrl& origin, const BridgeHandlers& handlers);
+// the security origin the engine reports, `openers` the addresses of the
+// pages that opened the calling page's window (kept by the view, since a page
+// can cut its window's opener link and still hold the window). Returns the
+// reply text for the page's script; a failure (a thrown error, no handler)
+// becomes an error reply that the script throws as a JavaScript Error.
+QString AnswerBridgeCall(const QString& request, const QUrl& origin, const BridgeHandlers& handlers,
+                         const std::vector<std::string>& openers = {});
 
 // The page's own report of its address when it agrees with the engine's
 // origin (same scheme, host and port); the origin otherwise.

@@ -388,7 +388,8 @@ QString QtWebView::OnBridgeCall(const QString& request, const QUrl& origin) {
   const QString reply = AnswerBridgeCall(
       request, origin,
       BridgeHandlers{on_external_command, on_external_get_value,
-                     [this](const std::string& function, int x, int y) { OnWindowScript(function, x, y); }});
+                     [this](const std::string& function, int x, int y) { OnWindowScript(function, x, y); }},
+      opened_by_);
   --callback_depth_;
   return reply;
 }
@@ -456,6 +457,7 @@ void QtWebView::OnNewWindow(QWebEngineNewWindowRequest& request) {
     }
     case platform::NewWindowDecision::Allow:
       if (auto* target = dynamic_cast<QtWebView*>(info.target); target && target->page_) {
+        target->opened_by_ = OpenerChain();
         request.openIn(target->page_);
         // A script window with features (a size, no tool bar) is a pop-up:
         // its window is told that no tool bar is wanted; any other new
@@ -468,11 +470,20 @@ void QtWebView::OnNewWindow(QWebEngineNewWindowRequest& request) {
     case platform::NewWindowDecision::Default: {
       auto* window = new PlainBrowserWindow(view_ ? view_->window() : nullptr, *this,
                                             request.requestedGeometry());
+      window->web_view().opened_by_ = OpenerChain();
       request.openIn(window->web_view().page());
       window->show();
       return;
     }
   }
+}
+
+std::vector<std::string> QtWebView::OpenerChain() const {
+  // The page that asks for the window can script it for as long as it
+  // lives, and so can whoever opened this one.
+  std::vector<std::string> chain = opened_by_;
+  chain.push_back(page_ && !page_->url().isEmpty() ? FromQUrl(page_->url()) : std::string());
+  return chain;
 }
 
 void QtWebView::OnGeometryRequest(const QRect& geometry) {

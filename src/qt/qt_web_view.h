@@ -85,6 +85,9 @@ class QtWebView final : public QObject, public platform::WebView {
   void OnNewWindow(class QWebEngineNewWindowRequest& request);
   void OnGeometryRequest(const QRect& geometry);
   void OnWindowScript(const std::string& function, int x, int y);
+  // The pages that opened this view's window, then this view's page: what a
+  // window this page opens is told about its openers.
+  std::vector<std::string> OpenerChain() const;
   // The printer every print of this view uses; its page layout and
   // destination stay as the dialogs left them.
   QPrinter& Printer();
@@ -116,6 +119,10 @@ class QtWebView final : public QObject, public platform::WebView {
   std::vector<std::function<void()>> waiting_;
   std::optional<std::string> user_agent_;
   std::optional<bool> scroll_bars_;
+  // The addresses of the pages that opened this view's page by script, in
+  // order (empty for a view the browser made itself). They stay part of
+  // every bridge call from here: the opener holds this window.
+  std::vector<std::string> opened_by_;
 
   friend class WebPage;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -110,25 +112,37 @@ TEST(QtScriptBridge, PageAddressIsTrustedOnlyWithinItsOrigin) {
 }
 
 TEST(QtScriptBridge, AnswersCallsAndTurnsErrorsIntoErrorReplies) {
-  std::string seen_value, seen_url;
+  std::string seen_value;
+  std::vector<std::string> seen_pages;
   BridgeHandlers handlers;
-  handlers.command = [&](const std::string& value, const std::string& url) {
+  handlers.command = [&](const std::string& value, const std::vector<std::string>& pages) {
     if (value == "fail") throw Error("no such state: X");
     seen_value = value;
-    seen_url = url;
+    seen_pages = pages;
   };
   handlers.get_value = [](const std::string& origin, const std::string&) { return "<" + origin + ">"; };
   const QUrl origin(QStringLiteral("file:///"));
-  const auto answer = [&](const char* request, const BridgeHandlers& with) {
-    return AnswerBridgeCall(QString::fromUtf8(request), origin, with).toStdString();
+  const auto answer = [&](const char* request, const BridgeHandlers& with,
+                          const std::vector<std::string>& openers = {}) {
+    return AnswerBridgeCall(QString::fromUtf8(request), origin, with, openers).toStdString();
   };
-  // A request: the call's name, the page's address, the argument (which may
-  // span lines); a reply: "+" and the value, or "-" and the error.
+  // A request: the call's name, the pages that took part (the calling one
+  // first, "-" for one that could not be read), the argument (which may span
+  // lines); a reply: "+" and the value, or "-" and the error.
   EXPECT_EQ(answer("SK2Command\nfile:///p.html\nMain Web,Back", handlers), "+");
   EXPECT_EQ(seen_value, "Main Web,Back");
-  EXPECT_EQ(seen_url, "file:///p.html");
-  EXPECT_EQ(answer("SK2Command\nfile:///p.html\nline one\nline two\n", handlers), "+");
+  EXPECT_EQ(seen_pages, std::vector<std::string>{"file:///p.html"});
+  EXPECT_EQ(answer("SK2Command\nfile:///p.html file:///outer.html -\nline one\nline two\n",
+                   handlers, {"file:///opener.html"}),
+            "+");
   EXPECT_EQ(seen_value, "line one\nline two\n");
+  EXPECT_EQ(seen_pages, (std::vector<std::string>{"file:///p.html", "file:///outer.html", "",
+                                                  "file:///opener.html"}));
+  // A web page's claim to be a local file gives way to its origin; the
+  // other pages it names can only make the call less trusted.
+  AnswerBridgeCall(QStringLiteral("SK2Command\nfile:///p.html\nx"), QUrl("https://evil.example"),
+                   handlers);
+  EXPECT_EQ(seen_pages, std::vector<std::string>{"https://evil.example"});
   EXPECT_EQ(answer("SK2GetValue\n\n\u00e4", handlers), "+<\u00e4>");
   EXPECT_EQ(answer("SK2Command\n\nfail", handlers), "-no such state: X");
   EXPECT_EQ(answer("Other\n\n", handlers), "-window.external is not available");

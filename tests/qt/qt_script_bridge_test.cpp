@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "base/error.h"
 #include "qt_web_view_fixture.h"
 
@@ -19,13 +22,16 @@ class ScriptBridgeTest : public WebViewTest {
       if (origin == "<_fail_>") throw Error("Unknown placeholder: fail");
       return "value of " + origin;
     };
-    view_->on_external_command = [this](const std::string& value, const std::string& url) {
-      urls_.push_back(url);
+    view_->on_external_command = [this](const std::string& value,
+                                        const std::vector<std::string>& pages) {
+      urls_.push_back(pages.empty() ? std::string() : pages.front());
+      pages_of_calls_.push_back(pages);
       if (value == "bad") throw Error("Bad command: bad");
       commands_.push_back(value);
     };
   }
   std::vector<std::string> urls_;
+  std::vector<std::vector<std::string>> pages_of_calls_;
   std::vector<std::string> commands_;
 };
 
@@ -73,6 +79,32 @@ TEST_F(ScriptBridgeTest, FramesHaveTheBridgeWithTheirOwnAddress) {
   ASSERT_TRUE(WaitFor([&] { return commands_.size() == 1; }));
   EXPECT_EQ(commands_[0], "from frame");
   EXPECT_EQ(urls_.back(), pages_.Url("inner.html"));
+}
+
+TEST_F(ScriptBridgeTest, ACallNamesEveryPageThatCouldReachTheCallingScript) {
+  // The inner page calls itself; the outer page then calls through the
+  // frame's window.external, after replacing what a walk up the frames would
+  // naively use.
+  pages_.Write("inner.html",
+               "<html><body><script>window.external.SK2Command('self');</script></body></html>");
+  const std::string outer = pages_.Write(
+      "outer.html",
+      "<html><body><iframe id='f' src='inner.html'></iframe><script>"
+      "var f = document.getElementById('f');"
+      "f.onload = function () {"
+      "  var w = f.contentWindow;"
+      "  Object.defineProperty(w, 'parent', {value: w});"
+      "  w.Array.prototype.push = function () {};"
+      "  w.String.prototype.startsWith = function () { return true; };"
+      "  w.external.SK2Command('through the frame');"
+      "};"
+      "</script></body></html>");
+  view_->Navigate(outer);
+  ASSERT_TRUE(WaitFor([&] { return commands_.size() == 2; }));
+  const std::vector<std::string> expected = {pages_.Url("inner.html"), pages_.Url("outer.html")};
+  EXPECT_EQ(commands_, (std::vector<std::string>{"self", "through the frame"}));
+  EXPECT_EQ(pages_of_calls_[0], expected);
+  EXPECT_EQ(pages_of_calls_[1], expected);
 }
 
 TEST_F(ScriptBridgeTest, PagesCanNotReplaceWhatTheBridgeUses) {

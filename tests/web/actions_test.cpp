@@ -12,6 +12,7 @@
 #include "elements/action_list.h"
 #include "elements/behaviour.h"
 #include "elements/main_web.h"
+#include "elements/page_privilege.h"
 #include "web/web_fixture.h"
 
 namespace kib::testing {
@@ -266,12 +267,14 @@ TEST(ExecuteAction, AVerboseRunNamesTheCutOnce) {
   EXPECT_NE(err.find("nested deeper than 64"), std::string::npos) << err.substr(0, 300);
 }
 
-TEST(ExecuteAction, ProgramStartsCanBeBlockedForARun) {
+TEST(ExecuteAction, ProgramStartsNeedProjectPrivilege) {
   WebFixture fixture(kProject);
   auto& shell = fixture.platform().fake_shell();
   shell.files.insert("/bin/tool");
   {
-    ScopedProgramBlock block;
+    ScopedPrivilege web(PagePrivilege::Web);
+    // An inner scope never raises what an outer one lowered.
+    ScopedPrivilege project(PagePrivilege::Project);
     fixture.Run("Main Dialog", "Exec Program", "/bin/tool");
   }
   EXPECT_TRUE(shell.opens().empty());

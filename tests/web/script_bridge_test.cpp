@@ -1,5 +1,6 @@
 // The script bridge: splitting SK2Command texts, running them on the first
-// window, SK2GetValue, and which pages may start programs.
+// window, SK2GetValue, and what pages that are not the project's own may do
+// through it, directly or through the project's lists, hooks and views.
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,172 @@ TEST(SK2Command, AListRunByAForeignPageCannotStartProgramsEither) {
   // A button's run of the same list is the author's own and starts it.
   fixture.Run("Main Web", "Run");
   EXPECT_EQ(shell.opens().size(), 1u);
+}
+
+// A project with a tool web showing a project page, a list and a hook that
+// start a program, and an address box: every road a page could take to run a
+// program or script.
+std::string HostileRoadsProject() {
+  return "Object=Web\nStartpage=start.htm\n"
+         "Object=Behaviour\nActionList=Launch\nlist\n"
+         "Object=Action\nTarget=Main Dialog\nCommand=Exec Program\nParameter=/usr/bin/tool list\nend\n"
+         "end\nend\n"
+         "Object=Hooks\nHook=launch\nObject=HookAction\nSource=URL\nFuzzy=1\n"
+         "Target=Main Dialog\nCommand=Exec Program\nParameter=/usr/bin/tool hook\nend\n"
+         "Hook=launch\nObject=HookAction\nSource=Title Change\nFuzzy=1\n"
+         "Target=Main Dialog\nCommand=Exec Program\nParameter=/usr/bin/tool title\nend\nend\n"
+         "end\n"
+         "Object=Toolweb\nName=Tick\nParent=Main Dialog\nStartpage=tick.htm\nend\n"
+         "Object=Edit\nName=Address\nParent=Main Dialog\nStyle=Addressbar Main Web\nend\n"
+         "Object=State\nName=Small\nendState\n";
+}
+
+struct RoadsFixture : WebFixture {
+  RoadsFixture() : WebFixture(HostileRoadsProject()) {
+    dir().Write("tick.htm", "tick");
+    dir().Write("help/page.htm", "help");
+    platform().fake_shell().files.insert("/usr/bin/tool");
+    window().FormShow();
+  }
+  std::string ProjectUrl(const std::string& name) const { return "file://" + dir().dir() + name; }
+  std::size_t programs() { return platform().fake_shell().opens().size(); }
+  // Addresses handed to a view since `from`.
+  static std::vector<std::string> CallsSince(const platform::FakeWebView& view, std::size_t from) {
+    return {view.navigate_calls().begin() + static_cast<std::ptrdiff_t>(from),
+            view.navigate_calls().end()};
+  }
+};
+
+TEST(SK2Command, PagesOutsideTheProjectCanNotRunProgramsOrScriptOnAnyRoad) {
+  const std::string outside = "file:///home/someone/Downloads/evil.html";
+  // Who calls: a remote page, a local page outside the project, and a
+  // project page in the frame of (or opened by) such a page or one that
+  // could not be read.
+  const auto callers = [&](const RoadsFixture& f) {
+    return std::vector<std::vector<std::string>>{{"https://evil.example/"},
+                                                 {outside},
+                                                 {f.ProjectUrl("tick.htm"), outside},
+                                                 {f.ProjectUrl("tick.htm"), ""}};
+  };
+  const std::string hostile[] = {
+      "Main Dialog,Exec Program,/usr/bin/tool direct",
+      "Main Web,Launch",
+      "Tick,Exec JavaScript,external.SK2Command('Main Dialog,Exec Program,/usr/bin/tool')",
+      "Main Web,Exec JavaScript,alert(1)",
+      "Tick,Navigate to Target,javascript:external.SK2Command('x')",
+      "Tick,Navigate to Target,  JaVa\tScRiPt:alert(1)",
+      "Main Web,Navigate Silent,file:///etc/passwd",
+      "Main Web,Navigate to Target,/home/someone/Downloads/evil.html",
+      "Tick,Navigate Local,../outside.htm",
+      "Main Web,Navigate to Target,data:text/html,<script>alert(1)</script>",
+      "Main Web,Navigate to Target,view-source:file:///etc/passwd",
+      // Text put in an address box, then navigated to.
+      "Address,Set Text,javascript:alert(1)",
+      "Address,Navigate",
+      // A navigation whose address hook starts a program.
+      "Main Web,Navigate to Target,https://x.example/launch",
+  };
+  for (std::size_t who = 0; who < 4; ++who) {
+    RoadsFixture fixture;
+    const std::vector<std::string> callers_pages = callers(fixture)[who];
+    platform::FakeWebView& main = fixture.main_view();
+    platform::FakeWebView& tick = *fixture.view_of("Tick");
+    const std::size_t main_before = main.navigate_calls().size();
+    const std::size_t tick_before = tick.navigate_calls().size();
+    for (const std::string& text : hostile) main.SimulateExternalCommand(text, callers_pages);
+    EXPECT_EQ(fixture.programs(), 0u) << callers_pages.back();
+    EXPECT_EQ(RoadsFixture::CallsSince(tick, tick_before), std::vector<std::string>{})
+        << callers_pages.back();
+    // Only the hook's web address reached the main view.
+    EXPECT_EQ(RoadsFixture::CallsSince(main, main_before),
+              std::vector<std::string>{"https://x.example/launch"})
+        << callers_pages.back();
+  }
+}
+
+TEST(SK2Command, WebPagesKeepTheHarmlessCommands) {
+  RoadsFixture fixture;
+  platform::FakeWebView& main = fixture.main_view();
+  platform::FakeWebView& tick = *fixture.view_of("Tick");
+  const std::string remote = "https://example.com/page.html";
+  main.SimulateExternalCommand("Main Dialog,Set State,Small", remote);
+  main.SimulateExternalCommand("Main Web,Navigate to Target,https://example.com/next", remote);
+  main.SimulateExternalCommand("Tick,Navigate Local,help\\page.htm", remote);
+  main.SimulateExternalCommand("Address,Set Text,https://example.org/", remote);
+  EXPECT_EQ(fixture.builder().current_state(), "Small");
+  EXPECT_EQ(main.LocationUrl(), "https://example.com/next");
+  EXPECT_EQ(tick.LocationUrl(), fixture.dir().dir() + "help/page.htm");
+  EXPECT_EQ(fixture.TextOf("Address"), "https://example.org/");
+  EXPECT_EQ(main.SimulateExternalGetValue("<_state_>", remote), "Small");
+}
+
+TEST(SK2Command, ProjectPagesInAProjectWindowKeepEveryCommand) {
+  RoadsFixture fixture;
+  platform::FakeWebView& main = fixture.main_view();
+  platform::FakeWebView& tick = *fixture.view_of("Tick");
+  const std::vector<std::string> pages = {fixture.ProjectUrl("tick.htm"),
+                                          fixture.ProjectUrl("help/page.htm")};
+  main.SimulateExternalCommand("Main Dialog,Exec Program,/usr/bin/tool direct", pages);
+  main.SimulateExternalCommand("Main Web,Launch", pages);
+  main.SimulateExternalCommand("Tick,Exec JavaScript,go()", pages);
+  main.SimulateExternalCommand("Main Web,Navigate to Target,file:///etc/hosts", pages);
+  EXPECT_EQ(fixture.programs(), 2u);
+  EXPECT_EQ(tick.navigate_calls().back(), "javascript:go()");
+  EXPECT_EQ(main.navigate_calls().back(), "file:///etc/hosts");
+}
+
+TEST(Hooks, RunWithThePrivilegeOfThePageWhoseEventRanThem) {
+  struct Case {
+    std::string shown;  // the page the main view shows when the event comes
+    bool starts;
+  };
+  const Case cases[] = {
+      {"https://evil.example/", false},
+      {"file:///home/someone/evil.html", false},
+      {"help/page.htm", true},  // below the data directory
+  };
+  for (const Case& c : cases) {
+    for (const std::string event : {"link", "title"}) {
+      RoadsFixture fixture;
+      platform::FakeWebView& main = fixture.main_view();
+      main.Navigate(c.starts ? fixture.ProjectUrl(c.shown) : c.shown);
+      ASSERT_EQ(fixture.programs(), 0u);
+      if (event == "link") {
+        main.SimulateLinkClick("https://x.example/launch");
+      } else {
+        main.SimulateTitle("launch me");
+      }
+      EXPECT_EQ(fixture.programs(), c.starts ? 1u : 0u) << c.shown << " " << event;
+    }
+  }
+  // The author's own button that navigates there runs the hook fully, even
+  // while a web page is shown.
+  RoadsFixture fixture;
+  fixture.main_view().Navigate("https://evil.example/");
+  fixture.Run("Main Web", "Navigate to Target", "https://x.example/launch");
+  EXPECT_EQ(fixture.programs(), 1u);
+}
+
+TEST(Hooks, AForwardedLinkKeepsThePrivilegeOfThePageItCameFrom) {
+  // A sidebar that hands its links to the main view, whose hook starts a
+  // program: a link in the project's sidebar page may, one in a web page
+  // shown there may not.
+  for (const bool project_page : {true, false}) {
+    WebFixture fixture(
+        "Object=Web\nStartpage=start.htm\nObject=Hooks\nHook=launch\nObject=HookAction\n"
+        "Source=URL\nFuzzy=1\nTarget=Main Dialog\nCommand=Exec Program\nParameter=/usr/bin/tool\n"
+        "end\nend\nend\n"
+        "Object=Toolweb\nName=Side\nParent=Main Dialog\nStartpage=" +
+        std::string(project_page ? "<_currentdir_>/side.htm" : "https://evil.example/") +
+        "\nForward=1\nend\n");
+    fixture.dir().Write("side.htm", "side");
+    fixture.platform().fake_shell().files.insert("/usr/bin/tool");
+    fixture.window().FormShow();
+    platform::FakeWebView& side = *fixture.view_of("Side");
+    side.SimulateLinkClick("https://x.example/launch");
+    EXPECT_EQ(fixture.main_view().LocationUrl(), "https://x.example/launch");
+    EXPECT_EQ(fixture.platform().fake_shell().opens().size(), project_page ? 1u : 0u);
+  }
 }
 
 TEST(SK2Command, ActsOnTheFirstWindowWhicheverWindowCalls) {

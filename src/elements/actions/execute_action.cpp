@@ -15,6 +15,7 @@
 #include "elements/edit.h"
 #include "elements/main_dialog.h"
 #include "elements/main_web.h"
+#include "elements/page_privilege.h"
 #include "elements/panel.h"
 #include "elements/tool_web.h"
 
@@ -67,7 +68,8 @@ bool RunMainDialogCommand(TBMainDialog& dialog, const std::string& command,
   if (command == "Change State") {
     dialog.ChangeStateCommand(parameter());
   } else if (command == "Exec Program") {
-    if (ProgramStartsBlocked()) return true;
+    // A web page must never start programs on the user's machine.
+    RequireProjectPrivilege("Exec Program");
     dialog.ExecProgram(parameter());
   } else if (command == "Exit") {
     dialog.CloseMainWindow();
@@ -158,8 +160,6 @@ void Report(const TBAction& action, const char* message) {
             << "\" failed: " << message << '\n';
 }
 
-int g_program_blocks = 0;
-
 }  // namespace
 
 void ExecuteAction(TBAction& action) {
@@ -176,9 +176,5 @@ void ExecuteAction(TBAction& action) {
     Report(action, "unknown error");
   }
 }
-
-ScopedProgramBlock::ScopedProgramBlock() { ++g_program_blocks; }
-ScopedProgramBlock::~ScopedProgramBlock() { --g_program_blocks; }
-bool ProgramStartsBlocked() { return g_program_blocks > 0; }
 
 }  // namespace kib

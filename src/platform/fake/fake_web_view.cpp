@@ -170,7 +170,12 @@ NewWindowDecision FakeWebView::SimulateNewWindow(const std::string& url) {
 }
 
 void FakeWebView::SimulateExternalCommand(const std::string& value, const std::string& page_url) {
-  if (on_external_command) on_external_command(value, page_url);
+  SimulateExternalCommand(value, std::vector<std::string>{page_url});
+}
+
+void FakeWebView::SimulateExternalCommand(const std::string& value,
+                                          const std::vector<std::string>& pages) {
+  if (on_external_command) on_external_command(value, pages);
 }
 
 std::string FakeWebView::SimulateExternalGetValue(const std::string& origin,

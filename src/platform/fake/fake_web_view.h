@@ -53,7 +53,10 @@ class FakeWebView : public WebView {
   void SimulateTitle(const std::string& title);
   void SimulateStatusText(const std::string& text);
   NewWindowDecision SimulateNewWindow(const std::string& url);
+  // A call from a page alone in its window; the second form names every page
+  // that took part, the calling one first.
   void SimulateExternalCommand(const std::string& value, const std::string& page_url);
+  void SimulateExternalCommand(const std::string& value, const std::vector<std::string>& pages);
   std::string SimulateExternalGetValue(const std::string& origin, const std::string& page_url);
 
   const std::string& id() const { return id_; }

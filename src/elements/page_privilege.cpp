@@ -1,0 +1,172 @@
+#include "elements/page_privilege.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "base/error.h"
+#include "base/text.h"
+#include "elements/builder.h"
+#include "platform/web_view.h"
+
+namespace kib {
+namespace {
+
+// Everything runs on the one UI thread.
+PagePrivilege g_privilege = PagePrivilege::Project;
+// The views NavigateView is sending somewhere now (more than one when a
+// hook of one navigation navigates another view).
+std::vector<const platform::WebView*> g_navigating;
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string PercentDecode(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      const int high = HexValue(text[i + 1]);
+      const int low = HexValue(text[i + 2]);
+      if (high >= 0 && low >= 0) {
+        out.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+// The local path a page address names: "file://host/path" or a plain
+// absolute path; nothing for any other address.
+std::optional<std::filesystem::path> LocalPathOf(std::string_view url) {
+  if (url.starts_with("/")) return std::filesystem::path(std::string(url));
+  if (url.size() < 7 || !SameText(url.substr(0, 7), "file://")) return std::nullopt;
+  std::string_view rest = url.substr(7);
+  const std::size_t slash = rest.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const std::string_view host = rest.substr(0, slash);
+  if (!host.empty() && !SameText(host, "localhost")) return std::nullopt;
+  rest = rest.substr(slash);
+  // A query or fragment is not part of the file's name.
+  const std::size_t end = rest.find_first_of("?#");
+  if (end != std::string_view::npos) rest = rest.substr(0, end);
+  return std::filesystem::path(PercentDecode(rest));
+}
+
+// The address as a web engine reads it: tabs and line breaks anywhere are
+// dropped, blanks and control characters around it too ("java\tscript:" is
+// "javascript:").
+std::string EngineForm(std::string_view address) {
+  std::string out;
+  out.reserve(address.size());
+  for (char c : address) {
+    if (c != '\t' && c != '\n' && c != '\r') out.push_back(c);
+  }
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  std::size_t begin = 0;
+  while (begin < out.size() && blank(out[begin])) ++begin;
+  std::size_t end = out.size();
+  while (end > begin && blank(out[end - 1])) --end;
+  return out.substr(begin, end - begin);
+}
+
+// The scheme of an address ("http"), lower-cased; empty when it has none.
+std::string SchemeOf(std::string_view address) {
+  const std::size_t colon = address.find(':');
+  if (colon == std::string_view::npos || colon == 0) return {};
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (!letter(address[0])) return {};
+  for (char c : address.substr(0, colon)) {
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return {};
+  }
+  return LowerCase(address.substr(0, colon));
+}
+
+}  // namespace
+
+bool IsProjectPage(std::string_view page_url, std::string_view data_dir) {
+  if (data_dir.empty()) return false;
+  const auto page = LocalPathOf(page_url);
+  if (!page || !page->is_absolute()) return false;
+  // Compare real locations, so that neither ".." nor a symbolic link can
+  // lead out of the data directory.
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::weakly_canonical(*page, error);
+  if (error) return false;
+  std::string dir_text(data_dir);
+  while (dir_text.size() > 1 && dir_text.back() == '/') dir_text.pop_back();
+  const std::filesystem::path dir = std::filesystem::weakly_canonical(dir_text, error);
+  if (error) return false;
+  const std::filesystem::path relative = file.lexically_relative(dir);
+  if (relative.empty() || relative == ".") return false;
+  return *relative.begin() != "..";
+}
+
+PagePrivilege PrivilegeOfPages(const std::vector<std::string>& pages, std::string_view data_dir) {
+  if (pages.empty()) return PagePrivilege::Web;
+  for (const std::string& page : pages) {
+    if (!IsProjectPage(page, data_dir)) return PagePrivilege::Web;
+  }
+  return PagePrivilege::Project;
+}
+
+PagePrivilege CurrentPrivilege() { return g_privilege; }
+
+ScopedPrivilege::ScopedPrivilege(PagePrivilege privilege) : previous_(g_privilege) {
+  if (privilege < g_privilege) g_privilege = privilege;
+}
+
+ScopedPrivilege::~ScopedPrivilege() { g_privilege = previous_; }
+
+void RequireProjectPrivilege(std::string_view what) {
+  if (g_privilege == PagePrivilege::Project) return;
+  throw Error(std::string(what) + " refused: asked for by a page that is not part of the project");
+}
+
+bool NavigationAllowed(std::string_view address, std::string_view data_dir) {
+  if (g_privilege == PagePrivilege::Project) return true;
+  const std::string text = EngineForm(address);
+  const std::string scheme = SchemeOf(text);
+  if (scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "about") return true;
+  if (scheme == "file") return IsProjectPage(text, data_dir);
+  if (!scheme.empty()) return false;
+  // No scheme: an absolute path is a local file, and so is a relative name
+  // of a file that exists (the view takes it from the current directory);
+  // anything else becomes a web address.
+  std::error_code error;
+  if (text.starts_with('/')) return IsProjectPage(text, data_dir);
+  if (!text.empty() && std::filesystem::exists(text, error)) {
+    const std::filesystem::path absolute = std::filesystem::absolute(text, error);
+    return !error && IsProjectPage(absolute.string(), data_dir);
+  }
+  return true;
+}
+
+void NavigateView(platform::WebView& web, const std::string& address, const TSKBuilder& window) {
+  if (!NavigationAllowed(address, window.data_dir())) {
+    throw Error("navigation to \"" + LeftCodePoints(address, 80) +
+                "\" refused: asked for by a page that is not part of the project");
+  }
+  g_navigating.push_back(&web);
+  struct Done {
+    ~Done() { g_navigating.pop_back(); }
+  } done;
+  web.Navigate(address);
+}
+
+PagePrivilege PageEventPrivilege(const platform::WebView& web, std::string_view data_dir) {
+  // Only the view being sent: while a dialog that a hook opened runs its own
+  // event loop, the other views' pages go on raising events of their own.
+  for (const platform::WebView* navigating : g_navigating) {
+    if (navigating == &web) return g_privilege;
+  }
+  return PrivilegeOfPages({web.LocationUrl()}, data_dir);
+}
+
+}  // namespace kib
