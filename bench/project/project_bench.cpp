@@ -10,9 +10,9 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -135,18 +135,24 @@ BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
 // Both in alternation, so that the two figures share the machine's state; the
 // ratio is the median of the iterations' ratios, which one disturbed
 // iteration on a loaded machine does not move.
+// The times are the thread's CPU time: on a shared machine, waiting for a
+// core is not a cost of either.
+double CpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void BM_LoadToReadRatio(benchmark::State& state) {
   const std::string& path = ProjectFile(kLines);
-  using Clock = std::chrono::steady_clock;
   std::vector<double> ratios;
   for (auto _ : state) {
-    auto t0 = Clock::now();
+    const double t0 = CpuSeconds();
     benchmark::DoNotOptimize(ReadAndSplit(path));
-    auto t1 = Clock::now();
+    const double t1 = CpuSeconds();
     benchmark::DoNotOptimize(Load(path));
-    auto t2 = Clock::now();
-    ratios.push_back(std::chrono::duration<double>(t2 - t1).count() /
-                     std::chrono::duration<double>(t1 - t0).count());
+    const double t2 = CpuSeconds();
+    ratios.push_back((t2 - t1) / (t1 - t0));
   }
   std::sort(ratios.begin(), ratios.end());
   state.counters["ratio"] = ratios[ratios.size() / 2];

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/text.h"
+#include "graphics/color_key.h"
 #include "graphics/substitute_picture.h"
 
 namespace kib {
@@ -23,22 +24,33 @@ KMediaList::~KMediaList() {
   }
 }
 
-KMediaList::Entry* KMediaList::Find(const std::string& name) const {
-  for (const auto& entry : entries_)
-    if (SameText(entry->name, name)) return entry.get();
-  return nullptr;
-}
+KMediaList::Entry* KMediaList::Find(const std::string& name) const { return index_.Find(name); }
 
-TBitmap32& KMediaList::FetchBitmap(const std::string& name) {
+KMediaList::Entry& KMediaList::Fetch(const std::string& name) {
   if (Entry* entry = Find(name)) {
     ++entry->counter;
-    return entry->bitmap;
+    return *entry;
   }
   auto entry = std::make_unique<Entry>();
   entry->name = name;
   Load(name, entry->bitmap);
+  index_.Insert(name, entry.get());
   entries_.push_back(std::move(entry));
-  return entries_.back()->bitmap;
+  return *entries_.back();
+}
+
+TBitmap32& KMediaList::FetchBitmap(const std::string& name) { return Fetch(name).bitmap; }
+
+const TBitmap32& KMediaList::FetchKeyedBitmap(const std::string& name, Pixel32 key) {
+  Entry& entry = Fetch(name);
+  const Pixel32 rgb = key & 0x00FFFFFFu;
+  for (const auto& [variant_key, bitmap] : entry.keyed) {
+    if (variant_key == rgb) return bitmap;
+  }
+  TBitmap32 keyed(entry.bitmap);
+  ApplyColorKey(keyed, rgb);
+  entry.keyed.emplace_back(rgb, std::move(keyed));
+  return entry.keyed.back().second;
 }
 
 void KMediaList::Load(const std::string& name, TBitmap32& out) {
@@ -60,6 +72,7 @@ void KMediaList::TimerTimer() {
     if (entry.counter > 2) {
       entry.counter = 0;
     } else {
+      index_.Erase(entry.name);
       entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
