@@ -44,13 +44,16 @@ TBitmap32& KMediaList::FetchBitmap(const std::string& name) { return Fetch(name)
 const TBitmap32& KMediaList::FetchKeyedBitmap(const std::string& name, Pixel32 key) {
   Entry& entry = Fetch(name);
   const Pixel32 rgb = key & 0x00FFFFFFu;
-  for (const auto& [variant_key, bitmap] : entry.keyed) {
+  // Every name that could not be loaded shows the one substitute picture:
+  // its keyed forms are made once for all of them.
+  auto& variants = entry.bitmap.SharesPixelsWith(SubstitutePicture()) ? keyed_substitutes_ : entry.keyed;
+  for (const auto& [variant_key, bitmap] : variants) {
     if (variant_key == rgb) return bitmap;
   }
   TBitmap32 keyed(entry.bitmap);
   ApplyColorKey(keyed, rgb);
-  entry.keyed.emplace_back(rgb, std::move(keyed));
-  return entry.keyed.back().second;
+  variants.emplace_back(rgb, std::move(keyed));
+  return variants.back().second;
 }
 
 void KMediaList::Load(const std::string& name, TBitmap32& out) {

@@ -86,6 +86,7 @@ class KMediaList {
   FileFinder find_file_;
   std::vector<std::unique_ptr<Entry>> entries_;
   FoldedIndex<Entry*> index_;
+  std::vector<std::pair<Pixel32, TBitmap32>> keyed_substitutes_;
 };
 
 // The lower-case extension of a file name without its dot ("" when none).
