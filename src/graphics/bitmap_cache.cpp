@@ -56,6 +56,16 @@ const TBitmap32& KMediaList::FetchKeyedBitmap(const std::string& name, Pixel32 k
   return variants.back().second;
 }
 
+const TBitmap32& KMediaList::FetchOpaqueBitmap(const std::string& name) {
+  Entry& entry = Fetch(name);
+  if (!entry.opaque) {
+    entry.opaque.emplace(entry.bitmap);
+    // The substitute is drawn opaque; anything else is looked at once.
+    if (!entry.bitmap.SharesPixelsWith(SubstitutePicture())) entry.opaque->ResetAlpha();
+  }
+  return *entry.opaque;
+}
+
 void KMediaList::Load(const std::string& name, TBitmap32& out) {
   // Any failure (no such file, no decoder for the extension, a damaged file)
   // gives the substitute picture; the name stays cached with it.

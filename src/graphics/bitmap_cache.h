@@ -58,6 +58,9 @@ class KMediaList {
   // pixel to alpha 255 (ApplyColorKey); made on the first request for this
   // key and kept with the entry.
   const TBitmap32& FetchKeyedBitmap(const std::string& name, Pixel32 key);
+  // The same count and entry, as the picture with every alpha set to 255;
+  // made once and kept with the entry (the picture itself when it is opaque).
+  const TBitmap32& FetchOpaqueBitmap(const std::string& name);
 
   // The sweep, run by the timer.
   void TimerTimer();
@@ -75,6 +78,7 @@ class KMediaList {
     int counter = 0;
     // Keyed variants by key colour (a file is rarely keyed with more than one).
     std::vector<std::pair<Pixel32, TBitmap32>> keyed;
+    std::optional<TBitmap32> opaque;
   };
 
   Entry* Find(const std::string& name) const;

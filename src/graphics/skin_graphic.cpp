@@ -46,6 +46,10 @@ const TBitmap32& KGraphic::GetBitmap() {
       // picture until something writes to its own copy.
       bitmap_.Assign(cache_.FetchKeyedBitmap(file_name_, ColorToPixel(key_color_)));
       dirty_ &= static_cast<std::uint8_t>(~(kReload | kTransparency));
+    } else if (dirty_ & kTransparency) {
+      // Every alpha 255, made once per file by the cache.
+      bitmap_.Assign(cache_.FetchOpaqueBitmap(file_name_));
+      dirty_ &= static_cast<std::uint8_t>(~(kReload | kTransparency));
     } else {
       bitmap_.Assign(cache_.FetchBitmap(file_name_));
       dirty_ &= static_cast<std::uint8_t>(~kReload);

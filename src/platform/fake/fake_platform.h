@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,9 +80,12 @@ class FakePlatform : public Platform {
   void Forget(FakeTimer* item) { Erase(timers_, item); }
 
  private:
+  // Objects mostly go in reverse order of creation: look from the back, so
+  // that tearing down a window of thousands of controls stays linear.
   template <typename T>
   static void Erase(std::vector<T*>& list, T* item) {
-    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+    const auto found = std::find(list.rbegin(), list.rend(), item);
+    if (found != list.rend()) list.erase(std::next(found).base());
   }
   std::string NextId(const char* kind);
 
