@@ -1,11 +1,9 @@
 #include "platform/fake/fake_timer.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/fake/fake_platform.h"
-
-#include <algorithm>
-#include <iterator>
 
 namespace kib::platform {
 
