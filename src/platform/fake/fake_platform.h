@@ -60,7 +60,7 @@ class FakePlatform : public Platform {
   const std::vector<FakeWebView*>& web_views() const { return web_views_; }
   const std::vector<FakeTimer*>& timers() const { return timers_; }
   const std::vector<std::string>& log() const { return log_; }
-  void ClearLog() { log_.clear(); }
+  void ClearLog() { std::vector<std::string>().swap(log_); }
   // True when the log holds this exact entry.
   bool Logged(const std::string& entry) const;
   int run_count() const { return run_count_; }
