@@ -228,6 +228,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       // medians arrive, which serve as well.
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
+      // A median that arrives after its repetitions adds nothing.
+      if (median && saw_repetitions_) continue;
+      saw_repetitions_ = saw_repetitions_ || !median;
       const auto found = run.counters.find("bytes_per_second");
       if (found != run.counters.end()) throughputs_[run.run_name.function_name].push_back(found->second.value);
     }
@@ -247,6 +250,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, std::vector<double>> throughputs_;
+  bool saw_repetitions_ = false;
 };
 
 }  // namespace

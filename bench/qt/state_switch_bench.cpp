@@ -123,6 +123,9 @@ class ScalingReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
+      // A median that arrives after its repetitions adds nothing.
+      if (median && saw_repetitions_) continue;
+      saw_repetitions_ = saw_repetitions_ || !median;
       const auto found = run.counters.find("us_per_element");
       if (found != run.counters.end()) costs_[run.run_name.args].push_back(found->second.value);
     }
@@ -137,6 +140,7 @@ class ScalingReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, std::vector<double>> costs_;
+  bool saw_repetitions_ = false;
 };
 
 }  // namespace
