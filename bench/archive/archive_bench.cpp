@@ -3,7 +3,8 @@
 //     project-like files to disk, against inflating the same bodies into memory;
 //   BM_OpenArchive / BM_ReadAndCrc: opening (CRC over the whole file and the
 //     directory), against reading the file in 64 KiB pieces through crc32.
-// The ratios of their throughputs are printed at the end.
+// The ratios of their throughputs (medians of all repetitions) are printed
+// at the end; run with --benchmark_repetitions=5 on a busy machine.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -213,24 +215,42 @@ BENCHMARK(BM_InflateBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ReadAndCrc)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Passes everything to the console and keeps each benchmark's throughput.
+// Passes everything to the console and keeps the throughput of every
+// repetition of each benchmark; the ratios compare the medians of all
+// repetitions (--benchmark_repetitions=N), so one disturbed repetition on a
+// loaded machine does not decide the figure.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+      // Every repetition; with --benchmark_report_aggregates_only only the
+      // medians arrive, which serve as well.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
+      // A median that arrives after its repetitions adds nothing.
+      if (median && saw_repetitions_) continue;
+      saw_repetitions_ = saw_repetitions_ || !median;
       const auto found = run.counters.find("bytes_per_second");
-      if (found != run.counters.end()) throughput_[run.benchmark_name()] = found->second.value;
+      if (found != run.counters.end()) throughputs_[run.run_name.function_name].push_back(found->second.value);
     }
   }
   void PrintRatio(const std::string& name, const std::string& baseline, const char* goal) {
-    if (throughput_.count(name) == 0 || throughput_.count(baseline) == 0) return;
-    std::printf("%s / %s throughput: %.2f (%s)\n", name.c_str(), baseline.c_str(),
-                throughput_[name] / throughput_[baseline], goal);
+    if (throughputs_.count(name) == 0 || throughputs_.count(baseline) == 0) return;
+    std::printf("%s / %s throughput, medians of %zu and %zu repetitions: %.2f (%s)\n", name.c_str(),
+                baseline.c_str(), throughputs_[name].size(), throughputs_[baseline].size(),
+                Median(throughputs_[name]) / Median(throughputs_[baseline]), goal);
   }
 
  private:
-  std::map<std::string, double> throughput_;
+  static double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
+  }
+
+  std::map<std::string, std::vector<double>> throughputs_;
+  bool saw_repetitions_ = false;
 };
 
 }  // namespace
@@ -241,8 +261,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("archive: %.1f MiB, content: %.1f MiB\n", TheFixture().archive_size / 1048576.0,
               TheFixture().content_size / 1048576.0);
-  reporter.PrintRatio("BM_ExtractAll/min_time:2.000", "BM_InflateBaseline/min_time:2.000", "goal: at least 0.8");
-  reporter.PrintRatio("BM_OpenArchive/min_time:1.000", "BM_ReadAndCrc/min_time:1.000", "goal: at least 1/1.2 = 0.83");
+  reporter.PrintRatio("BM_ExtractAll", "BM_InflateBaseline", "goal: at least 0.8");
+  reporter.PrintRatio("BM_OpenArchive", "BM_ReadAndCrc", "goal: at least 1/1.2 = 0.83");
   benchmark::Shutdown();
   return 0;
 }

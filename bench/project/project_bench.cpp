@@ -1,11 +1,18 @@
 // Loading a project against its floor, in the same run: reading the same
 // file and splitting it into lines. The ratio (load / read-and-split) is the
-// figure to watch; the goal is 3 or less. Also the cost of expanding a text
-// with 20 placeholders.
+// figure to watch; the goal is 3 or less. The heap a loaded project holds is
+// set against the file's size (goal: 3 or less, pictures aside). Also the cost
+// of expanding a text with 20 placeholders.
+//
+// Every file lives in a directory of this process's own (made with mkdtemp,
+// removed at exit), so that runs side by side do not share or clobber files.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <stdlib.h>
+#include <time.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +27,29 @@
 #include "project/project_file.h"
 
 namespace {
+
+// The process's private directory for the files the benchmarks write.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kib-bench.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+const std::filesystem::path& BenchDir() {
+  static const TempDir dir;
+  return dir.path();
+}
 
 // One round of element blocks of every type (and a state holding some).
 void AppendRound(std::vector<std::string>& lines, int n) {
@@ -65,7 +95,7 @@ const std::string& ProjectFile(std::size_t count) {
       }
       bytes += line + "\r\n";
     }
-    const auto file = std::filesystem::temp_directory_path() / "kib-bench-Config.KIB";
+    const auto file = BenchDir() / "Config.KIB";
     std::ofstream(file, std::ios::binary) << bytes;
     return file.string();
   }();
@@ -102,27 +132,62 @@ void BM_LoadProject(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
 
-// Both in alternation, so that the two figures share the machine's state.
+// Both in alternation, so that the two figures share the machine's state; the
+// ratio is the median of the iterations' ratios, which one disturbed
+// iteration on a loaded machine does not move.
+// The times are the thread's CPU time: on a shared machine, waiting for a
+// core is not a cost of either.
+double CpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void BM_LoadToReadRatio(benchmark::State& state) {
   const std::string& path = ProjectFile(kLines);
-  using Clock = std::chrono::steady_clock;
-  double load_s = 0;
-  double read_s = 0;
+  std::vector<double> ratios;
   for (auto _ : state) {
-    auto t0 = Clock::now();
+    const double t0 = CpuSeconds();
     benchmark::DoNotOptimize(ReadAndSplit(path));
-    auto t1 = Clock::now();
+    const double t1 = CpuSeconds();
     benchmark::DoNotOptimize(Load(path));
-    auto t2 = Clock::now();
-    read_s += std::chrono::duration<double>(t1 - t0).count();
-    load_s += std::chrono::duration<double>(t2 - t1).count();
+    const double t2 = CpuSeconds();
+    ratios.push_back((t2 - t1) / (t1 - t0));
   }
-  state.counters["ratio"] = load_s / read_s;
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["ratio"] = ratios[ratios.size() / 2];
 }
 BENCHMARK(BM_LoadToReadRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The heap a loaded project holds (the builder and everything it owns) over
+// the size of its file.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+void BM_LoadMemory(benchmark::State& state) {
+  const std::string& path = ProjectFile(kLines);
+  const double file_size = static_cast<double>(std::filesystem::file_size(path));
+  double held = 0;
+  for (auto _ : state) {
+    const std::size_t before = HeapInUse();
+    kib::platform::FakePlatform platform;
+    kib::TSKBuilder builder(platform, kib::BuilderOptions{});
+    builder.LoadProject(path);
+    // The fake platform's call log is a test aid, not part of the project.
+    platform.ClearLog();
+    std::vector<std::string>().swap(platform.fake_pictures().decoded);
+    ::malloc_trim(0);
+    held = static_cast<double>(HeapInUse() - before);
+  }
+  state.counters["heap_MB"] = held / 1e6;
+  state.counters["heap_per_file_byte"] = held / file_size;
+}
+BENCHMARK(BM_LoadMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_Expand20Placeholders(benchmark::State& state) {
-  const auto dir = std::filesystem::temp_directory_path() / "kib-bench-expand";
+  const auto dir = BenchDir() / "expand";
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "Config.KIB", std::ios::binary)
       << "h\r\nx\r\nObject=GlobalVars\r\nHome=index.htm\r\nLang=de\r\nA=<_B_>\r\nB=b\r\n"

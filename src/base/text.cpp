@@ -137,6 +137,11 @@ bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 bool IsValidUtf8(std::string_view bytes) {
   for (std::size_t pos = 0; pos < bytes.size();) {
+    // Runs of ASCII, nearly all of a project file, need no decoding.
+    if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
     const Decoded d = DecodeAt(bytes, pos);
     if (!d.valid) return false;
     pos += d.length;

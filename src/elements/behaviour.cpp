@@ -14,7 +14,7 @@ void TBBehaviour::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadM
     if (KeyOf(line) == "ActionList") {
       TBActionList& list = owner().Create<TBActionList>();
       list.set_name(ValueOf(line));
-      action_lists_.emplace_back(ValueOf(line), &list);
+      action_lists_.Add(ValueOf(line), &list);
       ++index;  // the list's opening line
       list.LoadBlock(lines, index, mode);
     }
@@ -23,10 +23,7 @@ void TBBehaviour::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadM
 }
 
 TBActionList* TBBehaviour::FindActionList(std::string_view name) const {
-  for (const auto& [list_name, list] : action_lists_) {
-    if (SameText(list_name, name)) return list;
-  }
-  return nullptr;
+  return action_lists_.Find(name);
 }
 
 }  // namespace kib

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "elements/kib.h"
+#include "elements/named_list.h"
 
 namespace kib {
 
@@ -29,13 +30,13 @@ class TBBehaviour : public TBKib {
   TBActionList* FindActionList(std::string_view name) const;
 
   const std::vector<std::pair<std::string, TBActionList*>>& action_lists() const {
-    return action_lists_;
+    return action_lists_.entries();
   }
   // The element this behaviour belongs to.
   TBControl* control() const { return control_; }
 
  private:
-  std::vector<std::pair<std::string, TBActionList*>> action_lists_;
+  NamedList<TBActionList> action_lists_;
   TBControl* control_;
 };
 

@@ -8,6 +8,7 @@
 // lookup), load_project.cpp (the block loader), states.cpp (SetState and
 // ChangeState), and the engine's window logic (first show, close, events).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,8 +27,11 @@ struct MouseEvent;
 
 namespace kib {
 
+class TBButton;
 class TBGlobalVars;
+class TBLabel;
 class TBMainWeb;
+class TBPanel;
 class TBMainDialog;
 class TBState;
 class KMediaList;
@@ -110,6 +114,29 @@ class TSKBuilder {
   void MainWindowGeometryChanged();
   // Anchored buttons, labels and edit boxes on `parent` follow its new size.
   void ChildrenFollow(platform::NativeWindow& parent);
+  // Indexes over the element list (element_index.cpp), each in element
+  // order: the buttons, labels, edit boxes and tool webs on a window; the
+  // panels; the panel that shows a window (none for others); the buttons
+  // whose action has exactly this target and command; the labels of exactly
+  // this style.
+  const std::vector<TBKib*>& ControlsOn(const platform::NativeWindow& window);
+  const std::vector<TBPanel*>& Panels();
+  TBPanel* PanelOfWindow(const platform::NativeWindow* window);
+  std::vector<TBButton*> ButtonsWithAction(std::string_view target, std::string_view command);
+  std::vector<TBLabel*> LabelsOfStyle(std::string_view style);
+  // Held while a load or a state application changes elements: the indexes
+  // of actions and styles are not used meanwhile and are rebuilt after it.
+  class ContentChange {
+   public:
+    explicit ContentChange(TSKBuilder& builder);
+    ~ContentChange();
+    ContentChange(const ContentChange&) = delete;
+    ContentChange& operator=(const ContentChange&) = delete;
+
+   private:
+    TSKBuilder& builder_;
+  };
+
   // The window that a label's or tool web's "Parent" names: the main window
   // for exactly "Main Dialog", a panel's window (found ignoring case), or for
   // another control (the main web, a tool web, a button, a label, an edit
@@ -156,6 +183,17 @@ class TSKBuilder {
   bool start_navigation_ = false;
   std::vector<std::string> bitmap_names_;
   std::vector<SkippedBlock> skipped_blocks_;
+
+  struct Indexes;
+  struct IndexesDeleter {
+    void operator()(Indexes* indexes) const;
+  };
+  static std::unique_ptr<Indexes, IndexesDeleter> MakeIndexes();
+  void IndexWindows();
+  void IndexContent();
+  std::unique_ptr<Indexes, IndexesDeleter> indexes_ = MakeIndexes();
+  std::uint64_t content_generation_ = 0;
+  int content_changes_ = 0;
 
   struct Skin;
   struct SkinDeleter {

@@ -34,6 +34,7 @@ void TSKBuilder::LoadProject(const ProjectLines& lines) {
                     "and a second line)");
   }
   skipped_blocks_.clear();
+  const ContentChange change(*this);
 
   std::size_t index = 2;
   std::size_t block_start = index;

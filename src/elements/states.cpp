@@ -48,6 +48,7 @@ void TSKBuilder::ApplyStateText(const std::string& text, void (TSKBuilder::*by_n
 }
 
 void TSKBuilder::ApplyState(TBState& state) {
+  const ContentChange change(*this);
   zorder().Clear();
   const ProjectLines lines("state \"" + state.name() + "\"", state.lines());
   // Each block handler leaves `i` on its block's closing line, which names

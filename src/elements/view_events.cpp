@@ -11,11 +11,7 @@ namespace kib {
 namespace {
 
 void SetLabelsOfStyle(TSKBuilder& window, std::string_view style, const std::string& text) {
-  for (const auto& [name, element] : window.elements().entries()) {
-    if (auto* label = dynamic_cast<TBLabel*>(element); label != nullptr && label->style() == style) {
-      label->set_text(text);
-    }
-  }
+  for (TBLabel* label : window.LabelsOfStyle(style)) label->set_text(text);
 }
 
 }  // namespace
@@ -52,12 +48,7 @@ void UpdateHistoryButtons(TSKBuilder& window, std::string_view target, int comma
   if (command == 1) word = "Forward";
   if (command == 2) word = "Back";
   if (word.empty()) return;
-  for (const auto& [name, element] : window.elements().entries()) {
-    auto* button = dynamic_cast<TBButton*>(element);
-    if (button == nullptr) continue;
-    const TBAction& action = button->action();
-    if (action.target() == target && action.command() == word) button->set_enabled(enabled);
-  }
+  for (TBButton* button : window.ButtonsWithAction(target, word)) button->set_enabled(enabled);
 }
 
 }  // namespace kib

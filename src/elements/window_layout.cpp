@@ -80,12 +80,8 @@ platform::NativeWindow* WindowOfElement(TBKib* element) {
 TKibForm* FormOfWindow(TSKBuilder& builder, platform::NativeWindow* window) {
   if (window == nullptr) return nullptr;
   if (window == &builder.window()) return &builder.form();
-  for (const auto& [name, element] : builder.elements().entries()) {
-    if (auto* panel = dynamic_cast<TBPanel*>(element); panel != nullptr && &panel->window() == window) {
-      return &panel->form();
-    }
-  }
-  return nullptr;
+  TBPanel* panel = builder.PanelOfWindow(window);
+  return panel != nullptr ? &panel->form() : nullptr;
 }
 
 platform::NativeWindow* TSKBuilder::FindParentControl(std::string_view name) const {
@@ -129,25 +125,27 @@ void TSKBuilder::SetWindowBounds(const Rect& bounds) {
 
 void TSKBuilder::MainWindowGeometryChanged() {
   ChildrenFollow(window());
-  for (const auto& [name, element] : elements_.entries()) {
-    if (auto* panel = dynamic_cast<TBPanel*>(element); panel != nullptr && panel->relative_or_menu()) {
-      panel->PlacePanel();
-    }
+  const std::vector<TBPanel*>& panels = Panels();
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    if (panels[i]->relative_or_menu()) panels[i]->PlacePanel();
   }
 }
 
 void TSKBuilder::ChildrenFollow(platform::NativeWindow& parent) {
   Rect bounds = parent.bounds();
   Size size{bounds.width, bounds.height};
-  for (const auto& [name, element] : elements_.entries()) {
+  // Only the controls on this window; by index, as the list is the index's own.
+  const std::vector<TBKib*>& controls = ControlsOn(parent);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    TBKib* element = controls[i];
     if (auto* button = dynamic_cast<TBButton*>(element)) {
-      if (button->parent_window() == &parent) button->FollowParent(size);
+      button->FollowParent(size);
     } else if (auto* label = dynamic_cast<TBLabel*>(element)) {
-      if (label->parent_window() == &parent) label->FollowParent(size);
+      label->FollowParent(size);
     } else if (auto* edit = dynamic_cast<TBEdit*>(element)) {
-      if (edit->parent_window() == &parent) edit->FollowParent(size);
+      edit->FollowParent(size);
     } else if (auto* tool_web = dynamic_cast<TBToolWeb*>(element)) {
-      if (tool_web->parent_window() == &parent) tool_web->FollowParent(size);
+      tool_web->FollowParent(size);
     }
   }
   // The main web area is anchored on all four sides: it keeps its design

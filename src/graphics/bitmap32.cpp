@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace kib {
 
@@ -10,7 +11,11 @@ namespace kib {
 static_assert(std::endian::native == std::endian::little);
 
 TBitmap32::TBitmap32(const TBitmap32& other)
-    : width_(other.width_), height_(other.height_), pixels_(other.pixels_), draw_mode_(other.draw_mode_) {}
+    : width_(other.width_),
+      height_(other.height_),
+      pixels_(other.pixels_),
+      capacity_(other.capacity_),
+      draw_mode_(other.draw_mode_) {}
 
 TBitmap32& TBitmap32::operator=(const TBitmap32& other) {
   if (this != &other) Assign(other);
@@ -22,8 +27,17 @@ bool TBitmap32::SetSize(int width, int height) {
   height = std::max(height, 0);
   if (width == 0 || height == 0) width = height = 0;
   if (width == width_ && height == height_) return false;
-  // resize() keeps the capacity when shrinking; growing past it reallocates.
-  pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  // The memory is kept when shrinking, unless other bitmaps read it; growing
+  // past it reallocates. The content is undefined either way: nothing is
+  // copied or cleared.
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (count == 0) {
+    pixels_.reset();
+    capacity_ = 0;
+  } else if (count > capacity_ || pixels_.use_count() > 1) {
+    pixels_ = std::make_shared_for_overwrite<Pixel32[]>(count);
+    capacity_ = count;
+  }
   width_ = width;
   height_ = height;
   if (on_resize) on_resize();
@@ -40,8 +54,22 @@ void TBitmap32::SetPixelChecked(int x, int y, Pixel32 value) {
   SetPixel(x, y, value);
 }
 
+void TBitmap32::Unshare() {
+  const std::size_t count = PixelCount();
+  std::shared_ptr<Pixel32[]> own = std::make_shared_for_overwrite<Pixel32[]>(count);
+  std::memcpy(own.get(), pixels_.get(), count * sizeof(Pixel32));
+  pixels_ = std::move(own);
+  capacity_ = count;
+}
+
 void TBitmap32::Fill(Pixel32 value) {
-  std::fill(pixels_.begin(), pixels_.end(), value);
+  if (empty()) return;
+  // Every pixel is overwritten: a shared bitmap needs fresh memory, not a copy.
+  if (pixels_.use_count() > 1) {
+    pixels_ = std::make_shared_for_overwrite<Pixel32[]>(PixelCount());
+    capacity_ = PixelCount();
+  }
+  std::fill(pixels_.get(), pixels_.get() + PixelCount(), value);
 }
 
 void TBitmap32::FillRect(const Rect& rect, Pixel32 value) {
@@ -51,6 +79,7 @@ void TBitmap32::FillRect(const Rect& rect, Pixel32 value) {
   const long long right = std::min<long long>(static_cast<long long>(rect.left) + rect.width, width_);
   const long long bottom = std::min<long long>(static_cast<long long>(rect.top) + rect.height, height_);
   if (left >= right || top >= bottom) return;
+  Own();
   for (long long y = top; y < bottom; ++y) {
     Pixel32* row = Row(static_cast<int>(y));
     std::fill(row + left, row + right, value);
@@ -58,14 +87,23 @@ void TBitmap32::FillRect(const Rect& rect, Pixel32 value) {
 }
 
 void TBitmap32::ResetAlpha() {
-  for (Pixel32& p : pixels_) p |= kAlphaMask;
+  // A picture that is opaque already (every decoded file without an alpha
+  // channel) stays shared.
+  const std::span<const Pixel32> pixels = std::as_const(*this).Pixels();
+  if (std::all_of(pixels.begin(), pixels.end(), [](Pixel32 p) { return (p & kAlphaMask) == kAlphaMask; })) return;
+  for (Pixel32& p : Pixels()) p |= kAlphaMask;
 }
 
 void TBitmap32::Assign(const TBitmap32& other) {
   if (this == &other) return;
   BeginUpdate();
-  SetSize(other.width_, other.height_);
-  if (!pixels_.empty()) std::memcpy(pixels_.data(), other.pixels_.data(), pixels_.size() * sizeof(Pixel32));
+  const bool resized = other.width_ != width_ || other.height_ != height_;
+  // Shared, not copied: the first of the two to write takes its own copy.
+  pixels_ = other.pixels_;
+  capacity_ = other.capacity_;
+  width_ = other.width_;
+  height_ = other.height_;
+  if (resized && on_resize) on_resize();
   draw_mode_ = other.draw_mode_;
   EndUpdate();
   Changed();
@@ -77,7 +115,7 @@ bool TBitmap32::AssignPixels(int width, int height, std::span<const std::uint8_t
   if (bgra.size() != count * 4) return false;
   BeginUpdate();
   SetSize(width, height);
-  if (!pixels_.empty()) std::memcpy(pixels_.data(), bgra.data(), pixels_.size() * sizeof(Pixel32));
+  if (count > 0) std::memcpy(Own(), bgra.data(), count * sizeof(Pixel32));
   EndUpdate();
   Changed();
   return true;
@@ -88,7 +126,7 @@ platform::PixelView TBitmap32::View(int width, int height) const {
   view.width = std::clamp(width, 0, width_);
   view.height = std::clamp(height, 0, height_);
   view.stride = width_ * 4;
-  view.bits = pixels_.empty() ? nullptr : reinterpret_cast<const std::uint8_t*>(pixels_.data());
+  view.bits = pixels_ == nullptr ? nullptr : reinterpret_cast<const std::uint8_t*>(pixels_.get());
   return view;
 }
 

@@ -9,6 +9,14 @@
 // without conversion. Alpha 255 is opaque. A bitmap is empty when its width or
 // height is 0; negative sizes count as 0.
 //
+// Copies share their pixels: copying a bitmap (Assign, the copy constructor
+// or assignment) costs no pixel memory, and the bitmap that is then written
+// to first (SetPixel, Row, Pixels, Fill, ... on a non-const bitmap) takes a
+// private copy of them at that moment. So one decoded picture serves every
+// window that shows it until one of them changes its own pixels. Pointers
+// from Row() or Pixels() stay valid only until the bitmap is copied, resized
+// or assigned.
+//
 // Notifications: `on_change` fires from Changed() unless suspended by
 // BeginUpdate (nesting); EndUpdate sends nothing by itself, callers that
 // changed pixels while suspended call Changed() once afterwards. `on_resize`
@@ -17,8 +25,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "base/geometry.h"
 #include "platform/window.h"
@@ -53,15 +61,15 @@ class TBitmap32 {
   bool SetSize(int width, int height);
 
   Pixel32 Pixel(int x, int y) const { return pixels_[Index(x, y)]; }
-  void SetPixel(int x, int y, Pixel32 value) { pixels_[Index(x, y)] = value; }
+  void SetPixel(int x, int y, Pixel32 value) { Own()[Index(x, y)] = value; }
   // Pixel access that ignores coordinates outside the bitmap (0 when reading).
   Pixel32 PixelChecked(int x, int y) const;
   void SetPixelChecked(int x, int y, Pixel32 value);
 
-  Pixel32* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-  const Pixel32* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-  std::span<Pixel32> Pixels() { return {pixels_.data(), PixelCount()}; }
-  std::span<const Pixel32> Pixels() const { return {pixels_.data(), PixelCount()}; }
+  Pixel32* Row(int y) { return Own() + static_cast<std::size_t>(y) * width_; }
+  const Pixel32* Row(int y) const { return pixels_.get() + static_cast<std::size_t>(y) * width_; }
+  std::span<Pixel32> Pixels() { return {Own(), PixelCount()}; }
+  std::span<const Pixel32> Pixels() const { return {pixels_.get(), PixelCount()}; }
   std::size_t PixelCount() const { return static_cast<std::size_t>(width_) * height_; }
 
   void Fill(Pixel32 value);
@@ -70,8 +78,9 @@ class TBitmap32 {
   // Sets every alpha to 255, colours unchanged.
   void ResetAlpha();
 
-  // Size, pixels and drawing settings of `other`; raises on_resize when the
-  // size changed and then the change notification.
+  // Size, pixels and drawing settings of `other` (the pixels shared until
+  // either bitmap writes to them); raises on_resize when the size changed and
+  // then the change notification.
   void Assign(const TBitmap32& other);
   // Pixels of a decoded picture (`bgra` holds width * height * 4 bytes).
   // Returns false, leaving the bitmap unchanged, when the data does not match.
@@ -92,15 +101,29 @@ class TBitmap32 {
   bool updating() const { return update_count_ > 0; }
   void Changed();
 
+  // True when this bitmap and `other` read the same pixel memory (a copy
+  // neither has written to since).
+  bool SharesPixelsWith(const TBitmap32& other) const {
+    return pixels_ != nullptr && pixels_ == other.pixels_;
+  }
+
   std::function<void()> on_change;
   std::function<void()> on_resize;
 
  private:
   std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
+  // The pixels for writing: a private copy first when they are shared.
+  Pixel32* Own() {
+    if (pixels_ != nullptr && pixels_.use_count() > 1) Unshare();
+    return pixels_.get();
+  }
+  void Unshare();
 
   int width_ = 0;
   int height_ = 0;
-  std::vector<Pixel32> pixels_;
+  // PixelCount() pixels in use out of `capacity_`; shared between copies.
+  std::shared_ptr<Pixel32[]> pixels_;
+  std::size_t capacity_ = 0;
   DrawMode draw_mode_ = DrawMode::Opaque;
   int update_count_ = 0;
 };

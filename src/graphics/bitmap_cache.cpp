@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/text.h"
+#include "graphics/color_key.h"
 #include "graphics/substitute_picture.h"
 
 namespace kib {
@@ -24,22 +25,46 @@ KMediaList::~KMediaList() {
   }
 }
 
-KMediaList::Entry* KMediaList::Find(const std::string& name) const {
-  for (const auto& entry : entries_)
-    if (SameText(entry->name, name)) return entry.get();
-  return nullptr;
-}
+KMediaList::Entry* KMediaList::Find(const std::string& name) const { return index_.Find(name); }
 
-TBitmap32& KMediaList::FetchBitmap(const std::string& name) {
+KMediaList::Entry& KMediaList::Fetch(const std::string& name) {
   if (Entry* entry = Find(name)) {
     ++entry->counter;
-    return entry->bitmap;
+    return *entry;
   }
   auto entry = std::make_unique<Entry>();
   entry->name = name;
   Load(name, entry->bitmap);
+  index_.Insert(name, entry.get());
   entries_.push_back(std::move(entry));
-  return entries_.back()->bitmap;
+  return *entries_.back();
+}
+
+TBitmap32& KMediaList::FetchBitmap(const std::string& name) { return Fetch(name).bitmap; }
+
+const TBitmap32& KMediaList::FetchKeyedBitmap(const std::string& name, Pixel32 key) {
+  Entry& entry = Fetch(name);
+  const Pixel32 rgb = key & 0x00FFFFFFu;
+  // Every name that could not be loaded shows the one substitute picture:
+  // its keyed forms are made once for all of them.
+  auto& variants = entry.bitmap.SharesPixelsWith(SubstitutePicture()) ? keyed_substitutes_ : entry.keyed;
+  for (const auto& [variant_key, bitmap] : variants) {
+    if (variant_key == rgb) return bitmap;
+  }
+  TBitmap32 keyed(entry.bitmap);
+  ApplyColorKey(keyed, rgb);
+  variants.emplace_back(rgb, std::move(keyed));
+  return variants.back().second;
+}
+
+const TBitmap32& KMediaList::FetchOpaqueBitmap(const std::string& name) {
+  Entry& entry = Fetch(name);
+  if (!entry.opaque) {
+    entry.opaque.emplace(entry.bitmap);
+    // The substitute is drawn opaque; anything else is looked at once.
+    if (!entry.bitmap.SharesPixelsWith(SubstitutePicture())) entry.opaque->ResetAlpha();
+  }
+  return *entry.opaque;
 }
 
 void KMediaList::Load(const std::string& name, TBitmap32& out) {
@@ -68,6 +93,7 @@ void KMediaList::TimerTimer() {
     if (entry.counter > 2) {
       entry.counter = 0;
     } else {
+      index_.Erase(entry.name);
       entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }

@@ -10,6 +10,13 @@
 // the cache's bitmap: read its size or pixels at once, or copy it; do not
 // keep the reference, the next sweep may free it.
 //
+// A picture is decoded once and shared, not copied, by every bitmap that is
+// assigned from it (TBitmap32 copies share their pixels until one writes);
+// the substitute picture is shared the same way. A window that keys out a
+// colour gets the keyed picture from FetchKeyedBitmap: made once per file and
+// key colour, and shared as well. Names are found through an index folded
+// for case, in constant time on average.
+//
 // Every minute the sweep drops each entry requested fewer than three times
 // since the previous sweep (the request that made it does not count) and
 // sets the counters of the others back to 0.
@@ -19,8 +26,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/folded_index.h"
 #include "graphics/bitmap32.h"
 #include "platform/picture_decoder.h"
 #include "platform/timer.h"
@@ -44,6 +53,14 @@ class KMediaList {
   // Counts one use of an entry found by name (ignoring case); a new name is
   // loaded and entered with a counter of 0.
   TBitmap32& FetchBitmap(const std::string& name);
+  // The same count and entry, as the picture with the key colour's pixels
+  // (red, green and blue equal to `key`'s) turned to alpha 0 and every other
+  // pixel to alpha 255 (ApplyColorKey); made on the first request for this
+  // key and kept with the entry.
+  const TBitmap32& FetchKeyedBitmap(const std::string& name, Pixel32 key);
+  // The same count and entry, as the picture with every alpha set to 255;
+  // made once and kept with the entry (the picture itself when it is opaque).
+  const TBitmap32& FetchOpaqueBitmap(const std::string& name);
 
   // The sweep, run by the timer.
   void TimerTimer();
@@ -59,15 +76,21 @@ class KMediaList {
     std::string name;
     TBitmap32 bitmap;
     int counter = 0;
+    // Keyed variants by key colour (a file is rarely keyed with more than one).
+    std::vector<std::pair<Pixel32, TBitmap32>> keyed;
+    std::optional<TBitmap32> opaque;
   };
 
   Entry* Find(const std::string& name) const;
+  Entry& Fetch(const std::string& name);
   void Load(const std::string& name, TBitmap32& out);
 
   platform::PictureDecoder& decoder_;
   std::unique_ptr<platform::Timer> timer_;
   FileFinder find_file_;
   std::vector<std::unique_ptr<Entry>> entries_;
+  FoldedIndex<Entry*> index_;
+  std::vector<std::pair<Pixel32, TBitmap32>> keyed_substitutes_;
 };
 
 // The lower-case extension of a file name without its dot ("" when none).

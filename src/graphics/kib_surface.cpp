@@ -62,6 +62,9 @@ void TKibSurface::RebuildBitmap() {
   } else if (kind() == SurfaceKind::Form && shape_mode_ == ShapeMode::shRectangle) {
     // Kept at the skin's size: painting stretches it over the window.
     out.Assign(skin);
+  } else if (w == skin.width() && h == skin.height()) {
+    // At its own size the picture is the skin itself: share it.
+    out.Assign(skin);
   } else {
     out.SetSize(w, h);
     StretchDraw(out, out.BoundsRect(), skin, skin.BoundsRect(), scratch_);

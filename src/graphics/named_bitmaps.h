@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/folded_index.h"
 #include "graphics/bitmap32.h"
 
 namespace kib {
@@ -28,6 +29,7 @@ class TSKBitmaps {
  private:
   KMediaList& cache_;
   std::vector<std::string> names_;
+  FoldedIndex<bool> known_;  // the names above, folded for case
 };
 
 }  // namespace kib

@@ -41,8 +41,19 @@ const TBitmap32& KGraphic::GetBitmap() {
   bitmap_.set_draw_mode(DrawMode::Opaque);
   if ((dirty_ & kAllDirty) == 0) return bitmap_;
   if (dirty_ & kReload) {
-    bitmap_.Assign(cache_.FetchBitmap(file_name_));
-    dirty_ &= static_cast<std::uint8_t>(~kReload);
+    if (transparency_mode_ == TransparencyMode::tmColorKey && (dirty_ & kTransparency)) {
+      // The cache keys each file once per colour; this graphic shares that
+      // picture until something writes to its own copy.
+      bitmap_.Assign(cache_.FetchKeyedBitmap(file_name_, ColorToPixel(key_color_)));
+      dirty_ &= static_cast<std::uint8_t>(~(kReload | kTransparency));
+    } else if (dirty_ & kTransparency) {
+      // Every alpha 255, made once per file by the cache.
+      bitmap_.Assign(cache_.FetchOpaqueBitmap(file_name_));
+      dirty_ &= static_cast<std::uint8_t>(~(kReload | kTransparency));
+    } else {
+      bitmap_.Assign(cache_.FetchBitmap(file_name_));
+      dirty_ &= static_cast<std::uint8_t>(~kReload);
+    }
   }
   if (dirty_ & kTransparency) {
     if (transparency_mode_ == TransparencyMode::tmColorKey) {

@@ -68,7 +68,9 @@ void TZSurface::HandleNativeResize() {
 void TZSurface::Resized() {
   if (kind_ == SurfaceKind::Frame) {
     rect_valid_ = false;
-    ResizeBuffer();
+    // A frame that was never painted gets its back buffer at its first
+    // paint: thousands of controls that are never shown hold none.
+    if (!back_buffer_.empty()) ResizeBuffer();
     buffer_valid_ = false;
   }
   // A form's back buffer follows at its next paint.

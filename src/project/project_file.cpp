@@ -34,13 +34,17 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
 void DecodeProjectLines(std::vector<std::string>& lines) {
   for (std::size_t l = 1; l < lines.size(); ++l) {
     std::string& line = lines[l];
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      const int c = static_cast<unsigned char>(line[i]);
-      if (c < 32 || c > 126) continue;
-      const int shift = static_cast<int>(l % 10 + (i + 1) % 10);
-      int decoded = c - shift;
-      if (decoded < 32) decoded += 95;
-      line[i] = static_cast<char>(decoded);
+    const int line_shift = static_cast<int>(l % 10);
+    // (i + 1) % 10, counted along instead of divided out for every byte.
+    int column_shift = 1;
+    for (char& ch : line) {
+      const int c = static_cast<unsigned char>(ch);
+      if (c >= 32 && c <= 126) {
+        int decoded = c - line_shift - column_shift;
+        if (decoded < 32) decoded += 95;
+        ch = static_cast<char>(decoded);
+      }
+      column_shift = column_shift == 9 ? 0 : column_shift + 1;
     }
   }
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <cstring>
 
 #include "doubles.h"
@@ -104,6 +108,60 @@ TEST(Bitmap32, SuspendedChangesAreNotReportedButSizeChangesAre) {
   EXPECT_EQ(resizes, 2);
   b.Assign(other);
   EXPECT_EQ(resizes, 2);
+}
+
+// Copies share their pixels; whichever bitmap writes first, by any of the
+// writing calls, takes its own copy and leaves the other as it was.
+TEST(Bitmap32, CopiesShareTheirPixelsUntilOneWrites) {
+  struct Case {
+    const char* write;
+    std::function<void(TBitmap32&)> apply;
+  };
+  const Case cases[] = {
+      {"SetPixel", [](TBitmap32& b) { b.SetPixel(1, 1, 9); }},
+      {"Row", [](TBitmap32& b) { b.Row(1)[1] = 9; }},
+      {"Pixels", [](TBitmap32& b) { b.Pixels()[3] = 9; }},
+      {"Fill", [](TBitmap32& b) { b.Fill(9); }},
+      {"FillRect", [](TBitmap32& b) { b.FillRect(Rect{1, 1, 1, 1}, 9); }},
+      {"ResetAlpha", [](TBitmap32& b) { b.ResetAlpha(); }},
+      {"SetSize", [](TBitmap32& b) { b.SetSize(1, 1); b.Fill(9); }},
+      {"AssignPixels", [](TBitmap32& b) { b.AssignPixels(2, 2, std::vector<std::uint8_t>(16, 9)); }},
+  };
+  for (const Case& c : cases) {
+    for (bool write_the_copy : {true, false}) {
+      SCOPED_TRACE(std::string(c.write) + (write_the_copy ? " on the copy" : " on the original"));
+      TBitmap32 original(2, 2);
+      original.Fill(0x00000005u);  // alpha 0, so that ResetAlpha writes
+      TBitmap32 copy(original);
+      TBitmap32 assigned;
+      assigned.Assign(original);
+      EXPECT_TRUE(copy.SharesPixelsWith(original));
+      EXPECT_TRUE(assigned.SharesPixelsWith(original));
+      TBitmap32& written = write_the_copy ? copy : original;
+      const TBitmap32& kept = write_the_copy ? original : copy;
+      c.apply(written);
+      EXPECT_FALSE(written.SharesPixelsWith(kept));
+      EXPECT_NE(written.Pixel(written.width() - 1, written.height() - 1), 0x00000005u);
+      for (const TBitmap32* untouched : {&kept, static_cast<const TBitmap32*>(&assigned)}) {
+        EXPECT_EQ(untouched->width(), 2);
+        for (Pixel32 p : untouched->Pixels()) EXPECT_EQ(p, 0x00000005u);
+      }
+    }
+  }
+}
+
+// Reading never copies: a bitmap that is only read keeps sharing.
+TEST(Bitmap32, ReadingAndOpaqueResetAlphaKeepSharing) {
+  TBitmap32 original(3, 2);
+  original.Fill(0xFF102030u);
+  TBitmap32 copy(original);
+  const TBitmap32& view = copy;
+  EXPECT_EQ(view.Row(1)[2], 0xFF102030u);
+  EXPECT_EQ(view.Pixels().size(), 6u);
+  EXPECT_EQ(copy.PixelChecked(5, 5), 0u);
+  copy.ResetAlpha();  // every alpha is 255 already
+  copy.SetSize(3, 2);
+  EXPECT_TRUE(copy.SharesPixelsWith(original));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "graphics/named_bitmaps.h"
 #include "graphics/skin_graphic.h"
 #include "graphics/substitute_picture.h"
@@ -154,6 +156,52 @@ TEST(SkinGraphic, ColourKeyMakesTheMaskAndKeyChangesInNoneModeKeepThePicture) {
   f.world.Advance(2 * 60000);
   EXPECT_EQ(f.world.cache->size(), 0u);
   EXPECT_EQ(f.graphic.GetBitmap().Pixel(1, 0), 0xFF00FF00u);
+}
+
+// One decoded picture serves every graphic that shows the file, one keyed
+// picture every graphic that keys it with the same colour, one substitute
+// every file that cannot be loaded; keying never changes the cache's picture.
+TEST(SkinGraphic, GraphicsOfOneFileShareOnePicture) {
+  GraphicFixture f;
+  auto graphic = [&](const char* file, TransparencyMode mode, TColor key) {
+    auto g = std::make_unique<KGraphic>(*f.world.cache);
+    g->SetFileName(file);
+    g->SetKeyColor(key);
+    g->SetTransparencyMode(mode);
+    return g;
+  };
+  const TBitmap32& cached = f.world.cache->FetchBitmap("skin.bmp");
+  auto plain1 = graphic("skin.bmp", TransparencyMode::tmNone, 0);
+  auto plain2 = graphic("SKIN.BMP", TransparencyMode::tmNone, 0);
+  auto red1 = graphic("skin.bmp", TransparencyMode::tmColorKey, 0x000000FF);
+  auto red2 = graphic("skin.bmp", TransparencyMode::tmColorKey, 0x000000FF);
+  auto green = graphic("skin.bmp", TransparencyMode::tmColorKey, 0x0000FF00);
+  // tmNone makes every alpha 255: the file's picture has other alphas, so
+  // those graphics share a private opaque copy only with themselves.
+  EXPECT_FALSE(plain1->GetBitmap().SharesPixelsWith(cached));
+  EXPECT_TRUE(red1->GetBitmap().SharesPixelsWith(red2->GetBitmap()));
+  EXPECT_FALSE(red1->GetBitmap().SharesPixelsWith(green->GetBitmap()));
+  EXPECT_EQ(red1->GetBitmap().Pixel(0, 0), 0x00FF0000u);
+  EXPECT_EQ(green->GetBitmap().Pixel(1, 0), 0x0000FF00u);
+  EXPECT_EQ(plain2->GetBitmap().Pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(cached.Pixel(0, 0), 0x10FF0000u);
+  EXPECT_EQ(cached.Pixel(2, 0), 0x00FE0000u);
+
+  f.world.decoder.Add("opaque.bmp", MakeBitmap(2, 2, [](int, int) { return 0xFF123456u; }));
+  auto opaque1 = graphic("opaque.bmp", TransparencyMode::tmNone, 0);
+  auto opaque2 = graphic("opaque.bmp", TransparencyMode::tmNone, 0);
+  EXPECT_TRUE(opaque1->GetBitmap().SharesPixelsWith(opaque2->GetBitmap()));
+  EXPECT_TRUE(opaque1->GetBitmap().SharesPixelsWith(f.world.cache->FetchBitmap("opaque.bmp")));
+
+  auto missing1 = graphic("missing1.bmp", TransparencyMode::tmNone, 0);
+  auto missing2 = graphic("missing2.bmp", TransparencyMode::tmNone, 0);
+  EXPECT_TRUE(missing1->GetBitmap().SharesPixelsWith(missing2->GetBitmap()));
+  EXPECT_TRUE(missing1->GetBitmap().SharesPixelsWith(SubstitutePicture()));
+  auto keyed_missing1 = graphic("missing1.bmp", TransparencyMode::tmColorKey, 0x00FFFFFF);
+  auto keyed_missing3 = graphic("missing3.bmp", TransparencyMode::tmColorKey, 0x00FFFFFF);
+  EXPECT_TRUE(keyed_missing1->GetBitmap().SharesPixelsWith(keyed_missing3->GetBitmap()));
+  EXPECT_EQ(keyed_missing3->GetBitmap().Pixel(0, 0), 0x00FFFFFFu);  // white keyed out
+  EXPECT_EQ(SubstitutePicture().Pixel(0, 0), 0xFFFFFFFFu);
 }
 
 }  // namespace

@@ -116,6 +116,42 @@ TEST(ToolWeb, TitleStatusAndHistoryReachTheWindowsControls) {
   EXPECT_TRUE(button("MainBack")->enabled());
 }
 
+// Labels by style and buttons by action are found through an index: a state
+// that gives a label another style or a button another action must redirect
+// the events that follow it, and nothing reaches the elements it took away.
+TEST(ToolWeb, AStateThatChangesStylesAndActionsRedirectsLaterEvents) {
+  WebFixture fixture(ToolWeb("Startpage=menu.htm\n") +
+                     "Object=Label\nName=A\nParent=Main Dialog\nStyle=Page Title\nend\n"
+                     "Object=Label\nName=B\nParent=Main Dialog\nStyle=Custom Text\nText=b\nend\n"
+                     "Object=Button\nName=X\nParent=Main Dialog\n"
+                     "Object=Action\nTarget=Side\nCommand=Back\nend\nend\n"
+                     "Object=State\nName=S\n"
+                     "Object=Label\nName=A\nStyle=Custom Text\nend\n"
+                     "Object=Label\nName=B\nStyle=Page Title\nend\n"
+                     "Object=Button\nName=X\nObject=Action\nTarget=Main Web\nCommand=Back\nend\nend\n"
+                     "endState\n");
+  fixture.window().FormShow();
+  platform::FakeWebView& side = *fixture.view_of("Side");
+  auto x = dynamic_cast<TBButton*>(fixture.builder().FindElement("X"));
+  side.SimulateTitle("one");
+  side.SimulateLinkClick("second.htm");
+  EXPECT_EQ(fixture.TextOf("A"), "one");
+  EXPECT_TRUE(x->enabled());
+
+  fixture.builder().SetState("S");
+  side.SimulateTitle("two");
+  EXPECT_EQ(fixture.TextOf("A"), "one");
+  EXPECT_EQ(fixture.TextOf("B"), "two");
+  side.SimulateLinkClick("third.htm");
+  fixture.main_view().SimulateLinkClick("a.htm");
+  EXPECT_TRUE(x->enabled());
+  // The main view's history now drives X; the side view's no longer does.
+  fixture.main_view().GoBack();
+  EXPECT_FALSE(x->enabled());
+  side.SimulateLinkClick("fourth.htm");
+  EXPECT_FALSE(x->enabled());
+}
+
 TEST(ToolWeb, ASecondNameRegistersTheViewTwiceButStatesChangeNoName) {
   WebFixture fixture(ToolWeb("Name=Other\n") +
                      "Object=State\nName=S\nObject=Toolweb\nName=Side\nName=Third\nend\nendState\n");

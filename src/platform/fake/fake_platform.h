@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ class FakePlatform : public Platform {
   const std::vector<FakeWebView*>& web_views() const { return web_views_; }
   const std::vector<FakeTimer*>& timers() const { return timers_; }
   const std::vector<std::string>& log() const { return log_; }
-  void ClearLog() { log_.clear(); }
+  void ClearLog() { std::vector<std::string>().swap(log_); }
   // True when the log holds this exact entry.
   bool Logged(const std::string& entry) const;
   int run_count() const { return run_count_; }
@@ -82,9 +83,12 @@ class FakePlatform : public Platform {
 
  private:
   WebEngineOptions web_engine_options_;
+  // Objects mostly go in reverse order of creation: look from the back, so
+  // that tearing down a window of thousands of controls stays linear.
   template <typename T>
   static void Erase(std::vector<T*>& list, T* item) {
-    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+    const auto found = std::find(list.rbegin(), list.rend(), item);
+    if (found != list.rend()) list.erase(std::next(found).base());
   }
   std::string NextId(const char* kind);
 

@@ -1,13 +1,16 @@
 #include "platform/fake/fake_timer.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/fake/fake_platform.h"
 
 namespace kib::platform {
 
 void FakeClock::Detach(FakeTimer* timer) {
-  timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
+  // From the back: timers mostly go in reverse order of creation.
+  const auto found = std::find(timers_.rbegin(), timers_.rend(), timer);
+  if (found != timers_.rend()) timers_.erase(std::next(found).base());
 }
 
 void FakeClock::Advance(std::int64_t ms) {

@@ -1,0 +1,163 @@
+// Indexes over the element list, so that what one event concerns is found
+// without walking every element: the controls each window holds, the panels
+// and the window each shows, the buttons by their action and the labels by
+// their style. Every list keeps element order.
+//
+// Which window holds a control is fixed while the project loads (a state
+// never moves a control to another window), so that index grows with the
+// element list. An element is entered when its "Name" line registers it, and
+// only the element registered last can still be reading its block (its
+// "Parent" line may follow): it is looked at again on the next use.
+//
+// Actions and styles change with loads and states: those indexes are rebuilt
+// after each, and while one runs the lookups walk the list as before.
+
+#include <unordered_map>
+
+#include "elements/action.h"
+#include "elements/builder.h"
+#include "elements/button.h"
+#include "elements/edit.h"
+#include "elements/label.h"
+#include "elements/panel.h"
+#include "elements/tool_web.h"
+
+namespace kib {
+namespace {
+
+platform::NativeWindow* ParentWindowOf(TBKib* element) {
+  if (auto* button = dynamic_cast<TBButton*>(element)) return button->parent_window();
+  if (auto* label = dynamic_cast<TBLabel*>(element)) return label->parent_window();
+  if (auto* edit = dynamic_cast<TBEdit*>(element)) return edit->parent_window();
+  if (auto* tool_web = dynamic_cast<TBToolWeb*>(element)) return tool_web->parent_window();
+  return nullptr;
+}
+
+std::string ActionKey(std::string_view target, std::string_view command) {
+  std::string key(target);
+  key += '\0';
+  key += command;
+  return key;
+}
+
+}  // namespace
+
+struct TSKBuilder::Indexes {
+  std::unordered_map<const platform::NativeWindow*, std::vector<TBKib*>> controls;
+  std::unordered_map<const platform::NativeWindow*, TBPanel*> panel_of_window;
+  std::vector<TBPanel*> panels;
+  std::size_t scanned = 0;
+  // The element entered last and the window it was entered under.
+  TBKib* tail = nullptr;
+  platform::NativeWindow* tail_parent = nullptr;
+
+  std::uint64_t built_generation = ~std::uint64_t{0};
+  std::unordered_map<std::string, std::vector<TBButton*>> buttons_by_action;
+  std::unordered_map<std::string, std::vector<TBLabel*>> labels_by_style;
+};
+
+void TSKBuilder::IndexesDeleter::operator()(Indexes* indexes) const { delete indexes; }
+
+std::unique_ptr<TSKBuilder::Indexes, TSKBuilder::IndexesDeleter> TSKBuilder::MakeIndexes() {
+  return std::unique_ptr<Indexes, IndexesDeleter>(new Indexes);
+}
+
+void TSKBuilder::IndexWindows() {
+  Indexes& index = *indexes_;
+  if (index.tail != nullptr) {
+    platform::NativeWindow* now = ParentWindowOf(index.tail);
+    if (now != index.tail_parent) {
+      // It found its window after it was entered: it is the last entry of
+      // its old list, if it had one.
+      if (index.tail_parent != nullptr) index.controls[index.tail_parent].pop_back();
+      if (now != nullptr) index.controls[now].push_back(index.tail);
+    }
+    index.tail = nullptr;
+  }
+  const auto& entries = elements_.entries();
+  for (; index.scanned < entries.size(); ++index.scanned) {
+    TBKib* element = entries[index.scanned].second;
+    if (auto* panel = dynamic_cast<TBPanel*>(element)) {
+      index.panels.push_back(panel);
+      index.panel_of_window.try_emplace(&panel->window(), panel);
+    }
+    platform::NativeWindow* parent = ParentWindowOf(element);
+    if (parent != nullptr) index.controls[parent].push_back(element);
+    index.tail = element;
+    index.tail_parent = parent;
+  }
+}
+
+const std::vector<TBKib*>& TSKBuilder::ControlsOn(const platform::NativeWindow& window) {
+  IndexWindows();
+  return indexes_->controls[&window];
+}
+
+const std::vector<TBPanel*>& TSKBuilder::Panels() {
+  IndexWindows();
+  return indexes_->panels;
+}
+
+TBPanel* TSKBuilder::PanelOfWindow(const platform::NativeWindow* window) {
+  IndexWindows();
+  const auto found = indexes_->panel_of_window.find(window);
+  return found == indexes_->panel_of_window.end() ? nullptr : found->second;
+}
+
+void TSKBuilder::IndexContent() {
+  Indexes& index = *indexes_;
+  if (index.built_generation == content_generation_) return;
+  index.buttons_by_action.clear();
+  index.labels_by_style.clear();
+  for (const auto& [name, element] : elements_.entries()) {
+    if (auto* button = dynamic_cast<TBButton*>(element)) {
+      const TBAction& action = button->action();
+      index.buttons_by_action[ActionKey(action.target(), action.command())].push_back(button);
+    } else if (auto* label = dynamic_cast<TBLabel*>(element)) {
+      index.labels_by_style[label->style()].push_back(label);
+    }
+  }
+  index.built_generation = content_generation_;
+}
+
+std::vector<TBButton*> TSKBuilder::ButtonsWithAction(std::string_view target, std::string_view command) {
+  if (content_changes_ > 0) {
+    std::vector<TBButton*> found;
+    for (const auto& [name, element] : elements_.entries()) {
+      auto* button = dynamic_cast<TBButton*>(element);
+      if (button != nullptr && button->action().target() == target && button->action().command() == command) {
+        found.push_back(button);
+      }
+    }
+    return found;
+  }
+  IndexContent();
+  const auto found = indexes_->buttons_by_action.find(ActionKey(target, command));
+  return found == indexes_->buttons_by_action.end() ? std::vector<TBButton*>{} : found->second;
+}
+
+std::vector<TBLabel*> TSKBuilder::LabelsOfStyle(std::string_view style) {
+  if (content_changes_ > 0) {
+    std::vector<TBLabel*> found;
+    for (const auto& [name, element] : elements_.entries()) {
+      auto* label = dynamic_cast<TBLabel*>(element);
+      if (label != nullptr && label->style() == style) found.push_back(label);
+    }
+    return found;
+  }
+  IndexContent();
+  const auto found = indexes_->labels_by_style.find(std::string(style));
+  return found == indexes_->labels_by_style.end() ? std::vector<TBLabel*>{} : found->second;
+}
+
+TSKBuilder::ContentChange::ContentChange(TSKBuilder& builder) : builder_(builder) {
+  ++builder_.content_changes_;
+  ++builder_.content_generation_;
+}
+
+TSKBuilder::ContentChange::~ContentChange() {
+  --builder_.content_changes_;
+  ++builder_.content_generation_;
+}
+
+}  // namespace kib

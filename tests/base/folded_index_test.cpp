@@ -1,0 +1,45 @@
+#include "base/folded_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+
+namespace kib {
+namespace {
+
+// Names that fold in every way the engine knows: ASCII, accented Latin,
+// Greek with its final sigma, Cyrillic, the dotted capital I (which folds to
+// an ASCII letter), non-letters and bytes that are no UTF-8.
+const std::vector<std::string> kNames = {
+    "Main Web", "MAIN WEB", "main web", "Main  Web", "\xC3\x84RGER", "\xC3\xA4rger", "ARGER",
+    "\xCE\xA3\xCE\x9F\xCE\xA6", "\xCF\x83\xCE\xBF\xCF\x86", "\xCF\x83\xCE\xBF\xCF\x82",
+    "\xD0\x9C\xD0\x98\xD0\xA0", "\xD0\xBC\xD0\xB8\xD1\x80", "\xC4\xB0", "i", "I", "\xC3\x97",
+    "\xC3\xB7", "", "\xFF", "\xFF" "a", "\xFF" "A", "Graphics\\Skin.bmp", "graphics\\skin.BMP"};
+
+TEST(FoldedIndex, FindsTheSameSlotExactlyWhenSameTextCallsNamesEqual) {
+  for (const std::string& a : kNames) {
+    for (const std::string& b : kNames) {
+      EXPECT_EQ(FoldedKey(a) == FoldedKey(b), SameText(a, b)) << "'" << a << "' / '" << b << "'";
+    }
+  }
+}
+
+TEST(FoldedIndex, TheFirstValueUnderANameStays) {
+  FoldedIndex<int> index;
+  EXPECT_TRUE(index.Insert("Button", 1));
+  EXPECT_FALSE(index.Insert("BUTTON", 2));
+  EXPECT_TRUE(index.Insert("\xC3\x84rger", 3));
+  EXPECT_EQ(index.Find("button"), 1);
+  EXPECT_EQ(index.Find("\xC3\xA4RGER"), 3);
+  EXPECT_EQ(index.Find("Buttons"), 0);
+  index.Erase("bUTTON");
+  EXPECT_FALSE(index.Contains("Button"));
+  EXPECT_TRUE(index.Insert("button", 4));
+  EXPECT_EQ(index.Find("Button"), 4);
+}
+
+}  // namespace
+}  // namespace kib
