@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "elements/builder.h"
-#include "graphics/bmp_file.h"
+#include "engine/check_pictures.h"
 #include "platform/fake/fake_platform.h"
 #include "generated_project.h"
 #include "project/project_file.h"
@@ -46,10 +46,12 @@ double CpuSeconds() {
 
 struct Loaded {
   kib::platform::FakePlatform platform;
+  kib::CheckOptions check_options;
+  // Pictures read as the project check reads them.
+  kib::CheckPictures pictures{platform, check_options};
   std::unique_ptr<kib::TSKBuilder> builder;
 
   explicit Loaded(const std::string& dir) {
-    platform.fake_pictures().read_file = kib::DecodeBmpFile;
     kib::BuilderOptions options;
     options.data_dir = dir;
     builder = std::make_unique<kib::TSKBuilder>(platform, options);
