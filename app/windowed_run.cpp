@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -12,9 +13,11 @@
 #include <memory>
 
 #include "elements/builder.h"
+#include "engine_files.h"
 #include "engine/browser_window.h"
 #include "platform/dialogs.h"
 #include "qt/qt_platform.h"
+#include "start_failure.h"
 
 namespace kib {
 
@@ -47,6 +50,14 @@ int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
   qt::QtPlatformOptions platform_options;
   platform_options.verbose = options.verbose;
   qt::QtPlatform platform(argc, argv, platform_options);
+  if (const std::string missing = MissingEngineFiles(); !missing.empty()) {
+    ReportStartFailure(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString(), missing);
+    return 1;
+  }
+  // A published browser's icon (kibpack --icon) shows on all its windows.
+  if (const QString icon = QString::fromStdString(options.data_dir) + "kibrowser-icon.png"; QFileInfo::exists(icon)) {
+    QApplication::setWindowIcon(QIcon(icon));
+  }
 
   BuilderOptions builder_options;
   builder_options.data_dir = options.data_dir;
