@@ -48,7 +48,7 @@ bool RunDialog(const std::vector<std::string>& argv) {
 }  // namespace
 
 void ReportStartFailure(const std::string& program, const std::string& message) {
-  std::cerr << program << ": " << message << "\n";
+  std::cerr << "kibrowser: " << message << "\n";
   if (!HasDisplay()) return;
   if (RunDialog({"zenity", "--error", "--no-markup", "--title=" + program, "--text=" + message})) return;
   if (RunDialog({"kdialog", "--title", program, "--error", message})) return;

@@ -9,8 +9,9 @@
 
 namespace kib {
 
-// Writes "<program>: <message>" to stderr and shows `message` in a dialog
-// titled `program`, waiting until the person closes it. Nothing is shown
+// Writes "kibrowser: <message>" to stderr, as every message of the engine
+// begins, and shows `message` in a dialog titled `program` (the browser's
+// own name), waiting until the person closes it. Nothing is shown
 // without a display or without a dialog program.
 void ReportStartFailure(const std::string& program, const std::string& message);
 
