@@ -86,7 +86,9 @@ PublishInfo ResolvePublishInfo(const PublishOptions& options, const std::string&
   if (from_output.size() > 4 && from_output.compare(from_output.size() - 4, 4, ".deb") == 0) {
     from_output.resize(from_output.size() - 4);
   }
-  const std::string project_name = fs::absolute(fs::path(project_dir)).lexically_normal().filename().string();
+  fs::path project = fs::absolute(fs::path(project_dir)).lexically_normal();
+  if (project.filename().empty()) project = project.parent_path();  // "DIR/" names DIR
+  const std::string project_name = project.filename().string();
   info.name = !options.name.empty() ? options.name : !from_output.empty() ? from_output : project_name;
   if (!SingleLine(info.name)) throw Error("The name must be one line");
   info.file_name = PackageName(info.name);
