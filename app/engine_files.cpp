@@ -43,13 +43,12 @@ std::string MissingEngineFiles() {
   const QString resources =
       FindEngineFile("QTWEBENGINE_RESOURCES_PATH", false, QStringLiteral("qtwebengine_resources.pak"),
                      QLibraryInfo::path(QLibraryInfo::DataPath) + "/resources", application);
-  // English is the locale the engine falls back to.
-  const QString locales = FindEngineFile("QTWEBENGINE_LOCALES_PATH", false, QStringLiteral("en-US.pak"),
-                                         QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtwebengine_locales",
-                                         application + "/qtwebengine_locales");
-  if (!resources.isEmpty()) missing << "the web engine's resources (" + resources + ")";
-  if (!locales.isEmpty()) missing << "the web engine's locales (" + locales + ")";
-  if (!resources.isEmpty() || !locales.isEmpty()) packages << "libqt6webengine6-data";
+  // Missing locales cost only the engine's own texts (it says so itself), so
+  // they don't stop a start.
+  if (!resources.isEmpty()) {
+    missing << "the web engine's resources (" + resources + ")";
+    packages << "libqt6webengine6-data";
+  }
   if (missing.isEmpty()) return {};
   return ("the browser cannot show pages: " + missing.join(QStringLiteral(" and ")) +
           (missing.size() > 1 ? " are" : " is") + " missing.\nOn Debian or Ubuntu install " +

@@ -1,7 +1,7 @@
 #pragma once
 // The web engine stops the whole program (an abort, no message a person
 // sees) when its helper process or its resources are missing, and only the
-// first time a page is made. The window module looks for them first, where
+// first time a page is made. (Without its locales it only warns.) The window module looks for them first, where
 // the engine will, so that such a start ends with a message instead.
 
 #include <string>

@@ -1,5 +1,7 @@
 #include "start_failure.h"
 
+#include "x11_message_box.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -52,7 +54,11 @@ void ReportStartFailure(const std::string& program, const std::string& message) 
   if (!HasDisplay()) return;
   if (RunDialog({"zenity", "--error", "--no-markup", "--title=" + program, "--text=" + message})) return;
   if (RunDialog({"kdialog", "--title", program, "--error", message})) return;
-  RunDialog({"xmessage", "-center", "-title", program, "-buttons", "OK:0", "-default", "OK", program + ":\n\n" + message});
+  if (RunDialog({"xmessage", "-center", "-title", program, "-buttons", "OK:0", "-default", "OK",
+                 program + ":\n\n" + message})) {
+    return;
+  }
+  ShowX11MessageBox(program, message);
 }
 
 std::string MissingLibrariesMessage(const std::string& loader_error) {

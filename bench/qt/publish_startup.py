@@ -9,7 +9,7 @@ browser reports it with --verbose. The portable build's first start is its
 very first run after kibpack wrote it; its second start is the median of the
 runs after that. The one-file browser's figure is the median of RUNS runs
 after a warm-up run. Sizes: on disk (du) and to download (the folder as
-tar.xz, the one-file browser as it is, the Debian package).
+tar.gz, the one-file browser as it is, the Debian package).
 
     bench/qt/publish_startup.py [BUILD_DIR] [--runs N]
 """
@@ -64,8 +64,6 @@ def main():
         subprocess.run([kibpack, demo, "--portable", portable, "--name", "kibdemo", "--engine", engine, "--quiet"],
                        check=True)
         subprocess.run([kibpack, demo, "--deb", deb, "--engine", engine, "--quiet"], check=True)
-        archive = os.path.join(work, "portable.tar.xz")
-        subprocess.run(["tar", "-C", work, "-cJf", archive, "portable"], check=True)
         env["HOME"] = os.path.join(work, "home")
         os.mkdir(env["HOME"])
 
@@ -87,11 +85,13 @@ def main():
         print(f"median one-file (system Qt) {base:8.0f} ms")
         print(f"portable first start        {first:8.0f} ms  ratio {first / base:.2f}x")
         print(f"median portable second      {again:8.0f} ms  ratio {again / base:.2f}x")
+        archive = os.path.join(work, "portable.tar.gz")
+        subprocess.run(["tar", "-C", work, "-czf", archive, "portable"], check=True)
         mib = 1024 * 1024
         print(f"size one-file   {os.path.getsize(one_file) / mib:8.1f} MiB (download the same)")
         print(f"size .deb       {os.path.getsize(deb) / mib:8.1f} MiB (its Depends come from the archive)")
         print(f"size portable   {disk_bytes(portable) / mib:8.1f} MiB on disk, "
-              f"{os.path.getsize(archive) / mib:.1f} MiB as tar.xz")
+              f"{os.path.getsize(archive) / mib:.1f} MiB as tar.gz")
     with open("/proc/loadavg") as f:
         print("load average:", " ".join(f.read().split()[:3]))
 

@@ -711,6 +711,8 @@ def without_system_qt(command, hide=("folders", "libraries")):
             " ".join(QT_FOLDERS)
     if "helper" in hide:
         script += "mount -t tmpfs -o ro none /usr/lib/qt6; "
+    if "data" in hide:
+        script += "mount -t tmpfs -o ro none /usr/share/qt6; "
     if "libraries" in hide:
         script += "for f in %s; do if [ -f \"$f\" ] && [ ! -L \"$f\" ]; then mount --bind /dev/null \"$f\"; fi; " \
                   "done; " % QT_LIBRARIES

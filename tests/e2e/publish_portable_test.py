@@ -66,13 +66,16 @@ def scenario(args, work):
         check(shown or not kibe2e.shutil.which("xmessage"), "without Qt no message box showed")
         check(home.leftovers() == [], "without Qt the one-file browser left %r in TMPDIR" % home.leftovers())
 
-        # Qt is there but the web engine's helper process is not: the start
-        # ends with a message that names it, where it would abort otherwise.
+        # Qt is there but the web engine's helper process and its data are
+        # not: the start ends with a message that names them, where the
+        # engine would abort.
         home = kibe2e.Home(os.path.join(work, "no-helper"))
-        command = kibe2e.without_system_qt([args.browser], hide=("helper",))
+        command = kibe2e.without_system_qt([args.browser], hide=("helper", "data"))
         code, out, shown = kibe2e.end_with_message_box(kibe2e.Browser(display, command[0], home, args=command[1:]),
                                                        display, os.path.basename(args.browser))
-        check(code == 1 and "QtWebEngineProcess" in out and "libqt6webenginecore6-bin" in out,
+        check(code == 1 and "QtWebEngineProcess" in out and "qtwebengine_resources.pak" in out
+              and "apt-get install libqt6webenginecore6-bin libqt6webengine6-data" in out
+              and out.count("kibrowser: ") == 1,
               "without the helper process the browser ended with %d:\n%s" % (code, out))
         check(shown or not kibe2e.shutil.which("xmessage"), "without the helper process no message box showed")
         check(home.leftovers() == [], "without the helper process the browser left %r in TMPDIR" % home.leftovers())
