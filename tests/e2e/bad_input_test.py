@@ -198,7 +198,7 @@ def run_without_web_engine(args, work, display):
     check(out.count("kibrowser: ") == 1 and out.startswith("kibrowser: ") and "libQt6WebEngineCore" in out
           and "apt-get install" in out,
           "without a web engine the browser does not say why in one message:\n" + out)
-    check(shown or not shutil.which("xmessage"), "without a web engine the browser showed no message box")
+    check(shown, "without a web engine the browser showed no message box")
     check(home.leftovers() == [], "without a web engine the browser left %r in TMPDIR" % home.leftovers())
 
 

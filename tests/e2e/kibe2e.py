@@ -670,17 +670,21 @@ def wait_for_report(browser, layout, before, timeout=20):
 
 def end_with_message_box(browser, display, title, timeout=60):
     """Waits for a start that fails to end by itself. The message box it shows
-    (a dialog program's window named `title`) is closed as a person would
-    close it. Returns (exit code, output, whether a box was shown)."""
-    shown = [False]
+    (a window named `title`) is closed as a person would close it. Returns
+    (exit code, output, the box's window class or None)."""
+    shown = [None]
 
     def ended_or_box():
         if not browser.running():
             return True
         found = display.run("xdotool", "search", "--name", "^%s$" % title, check_exit=False).split()
         for window in found:
-            shown[0] = True
-            display.run("xdotool", "windowkill", window, check_exit=False)
+            kind = display.run("xprop", "-id", window, "WM_CLASS", check_exit=False)
+            shown[0] = kind
+            # A dialog program is ended as a whole; the browser's own box
+            # closes when its window goes.
+            display.run("xdotool", "windowkill" if "xmessage" in kind.lower() else "windowclose", window,
+                        check_exit=False)
         return False
     try:
         wait_until(ended_or_box, timeout, "the failed start to end", interval=0.3)
@@ -705,7 +709,8 @@ def without_system_qt(command, hide=("folders", "libraries")):
     probe = subprocess.run(["unshare", "-m", "true"], capture_output=True)
     if probe.returncode != 0:
         raise Skip("no mount namespaces here (unshare -m: %s)" % probe.stderr.decode(errors="replace").strip())
-    script = "set -e; mount --make-rprivate /; "
+    mount = shutil.which("mount") or "/bin/mount"
+    script = "set -e; mount() { %s \"$@\"; }; mount --make-rprivate /; " % mount
     if "folders" in hide:
         script += "for d in %s; do if [ -d \"$d\" ]; then mount -t tmpfs -o ro none \"$d\"; fi; done; " % \
             " ".join(QT_FOLDERS)
@@ -717,7 +722,7 @@ def without_system_qt(command, hide=("folders", "libraries")):
         script += "for f in %s; do if [ -f \"$f\" ] && [ ! -L \"$f\" ]; then mount --bind /dev/null \"$f\"; fi; " \
                   "done; " % QT_LIBRARIES
     script += "exec \"$@\""
-    return ["unshare", "-m", "bash", "-c", script, "hide-qt"] + list(command)
+    return [shutil.which("unshare"), "-m", shutil.which("bash"), "-c", script, "hide-qt"] + list(command)
 
 
 def skin_corner_agreement(display, window, skin, corner, key=(255, 0, 255)):

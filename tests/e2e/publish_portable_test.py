@@ -56,15 +56,26 @@ def scenario(args, work):
                 kibe2e.exit_by_button(display, browser, layout, (window.x, window.y))
             check(home.leftovers() == [], "the %s start left %r in TMPDIR" % (run, home.leftovers()))
 
-        # The one-file browser needs the system's Qt: without it, it says so.
-        home = kibe2e.Home(os.path.join(work, "one-file"))
-        command = kibe2e.without_system_qt([args.browser])
-        code, out, shown = kibe2e.end_with_message_box(kibe2e.Browser(display, command[0], home, args=command[1:]),
-                                                       display, os.path.basename(args.browser))
-        check(code == 1 and "libQt6" in out and "apt-get install" in out,
-              "without Qt the one-file browser ended with %d:\n%s" % (code, out))
-        check(shown or not kibe2e.shutil.which("xmessage"), "without Qt no message box showed")
-        check(home.leftovers() == [], "without Qt the one-file browser left %r in TMPDIR" % home.leftovers())
+        # The one-file browser needs the system's Qt: without it, it says so,
+        # in a dialog program's box or, where there is none, in a plain X
+        # window of its own.
+        for dialogs in ("xmessage", "none"):
+            home = kibe2e.Home(os.path.join(work, "one-file-" + dialogs))
+            env = display.env()
+            if dialogs == "none":
+                env["PATH"] = os.path.join(work, "no-programs")
+                os.makedirs(env["PATH"], exist_ok=True)
+            elif not kibe2e.shutil.which("xmessage"):
+                continue
+            command = kibe2e.without_system_qt([args.browser])
+            code, out, shown = kibe2e.end_with_message_box(
+                kibe2e.Browser(display, command[0], home, args=command[1:], env=env), display,
+                os.path.basename(args.browser))
+            check(code == 1 and "libQt6" in out and "apt-get install" in out and out.count("kibrowser: ") == 1,
+                  "without Qt the one-file browser ended with %d:\n%s" % (code, out))
+            check(shown and (("xmessage" in shown.lower()) == (dialogs == "xmessage")),
+                  "without Qt (dialogs: %s) the message box was %r" % (dialogs, shown))
+            check(home.leftovers() == [], "without Qt the one-file browser left %r in TMPDIR" % home.leftovers())
 
         # Qt is there but the web engine's helper process and its data are
         # not: the start ends with a message that names them, where the
@@ -77,7 +88,7 @@ def scenario(args, work):
               and "apt-get install libqt6webenginecore6-bin libqt6webengine6-data" in out
               and out.count("kibrowser: ") == 1,
               "without the helper process the browser ended with %d:\n%s" % (code, out))
-        check(shown or not kibe2e.shutil.which("xmessage"), "without the helper process no message box showed")
+        check(shown, "without the helper process no message box showed")
         check(home.leftovers() == [], "without the helper process the browser left %r in TMPDIR" % home.leftovers())
 
 
