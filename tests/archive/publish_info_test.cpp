@@ -41,6 +41,10 @@ TEST(PublishInfo, DefaultsComeFromTheOutputThenTheProject) {
 
   info = ResolvePublishInfo({}, "/projects/My Kiosk/", "/out/+.deb");  // the output gives no usable name
   EXPECT_EQ(info.file_name, "my-kiosk");
+  info = ResolvePublishInfo({}, "/p", "/out/kiosk_1.2-1_amd64.deb");  // Debian's own file name
+  EXPECT_EQ(info.file_name, "kiosk");
+  info = ResolvePublishInfo({}, "/p", "/out/Kiosk Folder/");  // a portable folder
+  EXPECT_EQ(info.file_name, "kiosk-folder");
 
   PublishOptions options;
   options.name = "Kiosk";

@@ -101,7 +101,10 @@ void Build(const PortableOptions& options, const std::string& out) {
 
 }  // namespace
 
-void BuildPortable(const PortableOptions& options) {
+void BuildPortable(const PortableOptions& given) {
+  PortableOptions options = given;
+  // "FOLDER/" names FOLDER: the partial folder goes beside it, not inside.
+  while (options.pack.output.size() > 1 && options.pack.output.back() == '/') options.pack.output.pop_back();
   const fs::path out(options.pack.output);
   if (fs::exists(out) && !fs::exists(out / kMarker)) {
     throw Error(options.pack.output + " exists and is no portable build; choose another folder");

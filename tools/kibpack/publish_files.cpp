@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "archive/package_footer.h"
 #include "archive/project_location.h"
 #include "base/error.h"
 #include "command.h"

@@ -11,8 +11,7 @@ namespace kib::pack {
 using Warn = std::function<void(const std::string&)>;
 
 // The engine copied to `target` without symbols and notes (strip), or as it
-// is when strip is missing (with a warning). A package it carries is not
-// copied.
+// is when strip is missing (with a warning).
 void CopyLeanEngine(const std::string& engine, const std::string& target, const Warn& warn);
 
 // The author's icon (png, ico, bmp) as PNG files in the freedesktop sizes,

@@ -82,9 +82,13 @@ std::string PackageName(const std::string& text) {
 PublishInfo ResolvePublishInfo(const PublishOptions& options, const std::string& project_dir,
                                const std::string& output) {
   PublishInfo info;
-  std::string from_output = fs::path(output).filename().string();
+  fs::path output_path = fs::path(output).lexically_normal();
+  if (output_path.filename().empty()) output_path = output_path.parent_path();  // "FOLDER/"
+  std::string from_output = output_path.filename().string();
   if (from_output.size() > 4 && from_output.compare(from_output.size() - 4, 4, ".deb") == 0) {
     from_output.resize(from_output.size() - 4);
+    // Debian's file names read NAME_VERSION_ARCHITECTURE.deb.
+    from_output = from_output.substr(0, from_output.find('_'));
   }
   fs::path project = fs::absolute(fs::path(project_dir)).lexically_normal();
   if (project.filename().empty()) project = project.parent_path();  // "DIR/" names DIR
