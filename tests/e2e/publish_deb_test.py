@@ -126,6 +126,18 @@ def scenario(args, work):
     icon = os.path.join(work, "icon.png")
     write_icon(icon)
     deb = os.path.join(work, PACKAGE + ".deb")
+    # Fields and icons that cannot work stop kibpack before anything is written.
+    not_a_picture = os.path.join(work, "not-a-picture.png")
+    with open(not_a_picture, "w") as f:
+        f.write("no picture")
+    for option, value, said in (("--icon", not_a_picture, "cannot read the icon"),
+                                ("--package-version", "one", "version"),
+                                ("--maintainer", "nobody", "maintainer")):
+        result = subprocess.run([args.kibpack, args.demo, "--deb", deb, "--engine", args.engine, option, value],
+                                capture_output=True, text=True, timeout=300)
+        check(result.returncode == 1 and said in result.stderr,
+              "kibpack %s %s: exit %d, %s" % (option, value, result.returncode, result.stderr))
+        check(not os.path.exists(deb) and not os.path.exists(deb + ".part"), "kibpack %s %s left a package" % (option, value))
     result = subprocess.run([args.kibpack, args.demo, "--deb", deb, "--engine", args.engine, "--icon", icon,
                              "--package-version", "2.5", "--maintainer", "Demo Author <demo@example.org>",
                              "--summary", "Demo browser for the tests", "--quiet"],

@@ -44,7 +44,13 @@ void CopyLeanEngine(const std::string& engine, const std::string& target, const 
 
 std::map<int, std::string> MakeIconSizes(const std::string& qt_helper, const std::string& icon,
                                          const std::string& directory) {
-  RunOrThrow({qt_helper, "--icons", icon, directory});
+  const CommandResult made = RunCommand({qt_helper, "--icons", icon, directory});
+  if (made.exit_code != 0) {
+    std::string reason = made.err.empty() ? "kibpack-qt failed" : made.err;
+    if (reason.rfind("kibpack-qt: ", 0) == 0) reason.erase(0, 12);
+    while (!reason.empty() && reason.back() == '\n') reason.pop_back();
+    throw Error(reason);
+  }
   std::map<int, std::string> sizes;
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     const std::string file = directory + "/" + std::to_string(size) + ".png";
