@@ -83,9 +83,17 @@ bool CopyModuleInto(int target, std::string& error) {
 #endif
 
 // The loader's message when it refused the module for a library the module
-// needs (its message then starts with that library's name, not the module's).
+// needs: one that is missing (the message then starts with that library's
+// name, not the module's) or older than the one the module was built with
+// ("<module>: <library>: version `...' not found").
 void NoteLoaderError(const std::string& module_path, const char* text, std::string& loader_error) {
-  if (text && std::string(text).rfind(module_path, 0) != 0) loader_error = text;
+  if (!text) return;
+  const std::string message = text;
+  if (message.rfind(module_path + ": ", 0) != 0) {
+    loader_error = message;
+  } else if (message.find(": version `", module_path.size()) != std::string::npos) {
+    loader_error = message.substr(module_path.size() + 2);
+  }
 }
 
 // The module in an anonymous in-memory file: nothing on disk to clean up.
