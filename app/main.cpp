@@ -57,6 +57,12 @@ const char kUsage[] =
     "  --exit-after SECONDS\n"
     "                  close the browser window SECONDS after it is first shown,\n"
     "                  as the user would close it\n"
+    "  --private       keep the pages' history, cookies, cache and storage in\n"
+    "                  memory only: nothing of them is left after the run\n"
+    "  --no-page-menu  pages show no right-click menu\n"
+    "  --wayland       on a Wayland session, draw on the compositor itself even\n"
+    "                  where its X compatibility server is there (the default\n"
+    "                  uses that server, where windows keep their designed places)\n"
     "  --verbose       report errors that the browser otherwise keeps quiet\n"
     "  --help          show this help\n"
     "  --version       show the version\n";
@@ -74,6 +80,9 @@ struct Options {
   std::vector<std::string> positional;  // project directory, then the address to open
   std::string screenshot;
   int exit_after_seconds = -1;
+  bool private_browsing = false;
+  bool page_menu = true;
+  bool prefer_wayland = false;
 };
 
 struct ParseError {
@@ -159,6 +168,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, ParseError& error) {
       options.json = true;
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--private") {
+      options.private_browsing = true;
+    } else if (arg == "--no-page-menu") {
+      options.page_menu = false;
+    } else if (arg == "--wayland") {
+      options.prefer_wayland = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
@@ -223,6 +238,9 @@ int RunBrowser(const Options& options, int& argc, char** argv) {
   run.verbose = options.verbose;
   run.screenshot = options.screenshot;
   run.exit_after_seconds = options.exit_after_seconds;
+  run.private_browsing = options.private_browsing;
+  run.page_menu = options.page_menu;
+  run.prefer_wayland = options.prefer_wayland;
   run.arguments = options.positional;
   std::optional<kib::ProjectLocation> location;
   std::error_code ignored;

@@ -4,7 +4,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QRegion>
+#include <QWidget>
 #include <QScreen>
 #include <QTimer>
 #include <cstdlib>
@@ -16,6 +20,7 @@
 #include "engine_files.h"
 #include "engine/browser_window.h"
 #include "platform/dialogs.h"
+#include "qt/qt_display.h"
 #include "qt/qt_platform.h"
 #include "start_failure.h"
 
@@ -23,32 +28,53 @@ namespace kib {
 
 namespace {
 
-bool HasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
+// The screen as a person sees it; where the display server lets no client
+// read the screen (Wayland), the browser's own windows drawn where they stand.
+QImage GrabScreen() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  if (!qt::OnWayland()) {
+    QPixmap shot = screen->grabWindow(0);
+    if (!shot.isNull()) return shot.toImage();
   }
-  return false;
+  QImage image(screen->geometry().size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible() || window->isMinimized()) continue;
+    const QPixmap picture = window->grab();
+    if (picture.isNull()) continue;
+    // Draw only what the window's shape keeps, as the screen would.
+    const QRegion mask = window->mask();
+    painter.save();
+    painter.translate(window->geometry().topLeft() - screen->geometry().topLeft());
+    if (!mask.isEmpty()) painter.setClipRegion(mask);
+    painter.drawPixmap(0, 0, picture);
+    painter.restore();
+  }
+  return image;
 }
 
 bool SaveScreen(const std::string& file) {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return false;
-  return screen->grabWindow(0).save(QString::fromStdString(file), "PNG");
+  const QImage image = GrabScreen();
+  return !image.isNull() && image.save(QString::fromStdString(file), "PNG");
 }
 
 }  // namespace
 
 int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
-  // Without any display the toolkit gives up by aborting; say what is
-  // missing and end like any other failed start instead.
-  if (!HasDisplay()) {
-    std::cerr << "kibrowser: no display to show the browser on (DISPLAY is not set); "
-                 "kibrowser --check checks a project without one\n";
+  // Without a display server that answers, the toolkit gives up by aborting;
+  // say what is missing and end like any other failed start instead.
+  const qt::DisplayChoice display = qt::ChooseDisplay(qt::ProbeDisplayEnvironment(options.prefer_wayland));
+  if (!display.error.empty()) {
+    std::cerr << "kibrowser: " << display.error << "\n";
     return 1;
   }
+  if (!display.qpa_platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.qpa_platform));
   qt::QtPlatformOptions platform_options;
   platform_options.verbose = options.verbose;
+  platform_options.persistent_profile = !options.private_browsing;
+  platform_options.page_menu = options.page_menu;
   qt::QtPlatform platform(argc, argv, platform_options);
   if (const std::string missing = MissingEngineFiles(); !missing.empty()) {
     ReportStartFailure(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString(), missing);

@@ -16,6 +16,12 @@ struct WindowedRunOptions {
   // when one is given.
   std::string screenshot;
   int exit_after_seconds = -1;  // < 0: run until the user closes the window
+  // Native Wayland even where the session offers an X compatibility server.
+  bool prefer_wayland = false;
+  // Web data in memory only, whatever the project says.
+  bool private_browsing = false;
+  // False: no right-click menu in pages, whatever the project says.
+  bool page_menu = true;
 };
 
 // Returns the exit code: 0 after a normal close, 1 when start-up failed (the

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the archive reader: open, list, extract. The
 // first input byte steers the run (bit 0 repairs the trailer's CRC so that
 // the directory and bodies are reached, bit 1 extracts with stored paths,
-// bit 2 checks CRCs). Every failure must be an ArchiveError, and nothing may
+// bit 2 checks CRCs, bit 3 unpacks it as a nested archive of a package, with
+// small limits). Every failure must be an ArchiveError, and nothing may
 // appear outside the extraction directory.
 
 #include <stdlib.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "archive/archive_error.h"
+#include "archive/packaged_project.h"
 #include "archive/zlb_archive.h"
 
 namespace {
@@ -55,9 +57,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);
 
+  if ((control & 8) != 0) {
+    // As Additional.x of a package: beside it a folder named after it, and
+    // archives found in there unpacked in turn.
+    std::error_code error;
+    fs::create_directories(out, error);
+    fs::copy_file(archive_file, out + "/nested.x", fs::copy_options::overwrite_existing, error);
+    kib::ExtractLimits limits;
+    limits.max_entries = 256;
+    limits.max_archives = 16;
+    limits.max_bytes = 4 << 20;
+    limits.max_depth = 4;
+    try {
+      kib::UnpackNested(out + "/nested.x", limits);
+    } catch (const kib::ArchiveError&) {
+    }
+  }
   kib::TZLBArchive archive;
   archive.set_extract_with_path((control & 2) != 0);
   archive.set_check_crc((control & 4) != 0);
+  kib::ExtractLimits limits;
+  limits.max_bytes = 16 << 20;  // a fuzz input of kilobytes may inflate to gigabytes otherwise
+  kib::ExtractBudget budget(limits);
+  archive.set_budget(&budget);
   try {
     if (archive.OpenArchive(archive_file)) {
       for (int i = 0; i < archive.EntryCount(); ++i) (void)archive.GetEntry(i).name.size();

@@ -2,7 +2,8 @@
 """Writes seed inputs for archive_reader_fuzzer: make_seeds.py WRITER OUT_DIR.
 
 Each seed is one control byte (bit 0: repair the trailer's CRC, bit 1:
-extract with stored paths, bit 2: check CRCs) followed by an archive.
+extract with stored paths, bit 2: check CRCs, bit 3: unpack as a nested
+archive of a package) followed by an archive.
 """
 import os
 import subprocess
@@ -21,7 +22,7 @@ for name, entries in archives.items():
     with open(path, "rb") as f:
         archive = f.read()
     os.remove(path)
-    for control in (0x07, 0x03):
+    for control in (0x07, 0x03, 0x0b):
         with open(os.path.join(out_dir, "%s_%d" % (name, control)), "wb") as f:
             f.write(bytes([control]) + archive)
 open(os.path.join(out_dir, "stamp"), "w").close()

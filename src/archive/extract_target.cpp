@@ -1,6 +1,7 @@
 #include "archive/extract_target.h"
 
 #include <cctype>
+#include <vector>
 
 #include "archive/archive_error.h"
 #include "base/text.h"
@@ -55,7 +56,61 @@ std::string MergeSeparators(std::string_view path) {
   return merged;
 }
 
+// The components of a path with "." dropped and ".." taking one back; a
+// ".." that would climb above the start is kept, so it never matches a root.
+std::vector<std::string_view> NormalComponents(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    const std::string_view component = path.substr(start, end - start);
+    if (component == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else {
+        parts.push_back(component);
+      }
+    } else if (!component.empty() && component != ".") {
+      parts.push_back(component);
+    }
+    start = end + 1;
+  }
+  return parts;
+}
+
 }  // namespace
+
+bool IsWithinDirectory(std::string_view root, std::string_view path) {
+  if (root.empty() || path.empty()) return false;
+  if (IsSeparator(root[0]) != IsSeparator(path[0])) return false;
+  const auto root_parts = NormalComponents(root);
+  const auto path_parts = NormalComponents(path);
+  if (path_parts.size() < root_parts.size()) return false;
+  for (std::size_t i = 0; i < root_parts.size(); ++i) {
+    if (root_parts[i] != path_parts[i]) return false;
+  }
+  for (std::size_t i = root_parts.size(); i < path_parts.size(); ++i) {
+    if (path_parts[i] == "..") return false;
+  }
+  return true;
+}
+
+std::string NestedArchiveTarget(std::string_view archive) {
+  const std::size_t slash = archive.rfind('/');
+  const std::string_view directory = slash == std::string_view::npos ? std::string_view() : archive.substr(0, slash + 1);
+  const std::string_view name = archive.substr(slash == std::string_view::npos ? 0 : slash + 1);
+  const std::size_t dot = name.rfind('.');
+  const std::string_view stem = dot == std::string_view::npos ? name : name.substr(0, dot);
+  CheckFileName(stem);
+  std::string target(directory);
+  target += stem;
+  const std::string_view parent = directory.empty() ? std::string_view(".") : directory;
+  if (!IsWithinDirectory(parent, target) || NormalComponents(target).size() <= NormalComponents(parent).size()) {
+    RefusePath();
+  }
+  return target;
+}
 
 std::string EntryFileName(const ArchiveEntry& entry) { return DecodeProjectText(entry.name); }
 
@@ -83,6 +138,9 @@ ExtractTarget ResolveExtractTarget(std::string_view destination, const ArchiveEn
   target.directory = MergeSeparators(joined);
   // "/" alone merges to nothing: that would extract into the root directory.
   if (target.directory.empty()) RefusePath();
+  // The checks above refuse every form known to climb out; this one holds
+  // whatever the parts were.
+  if (!IsWithinDirectory(destination, target.directory)) RefusePath();
   target.file = target.directory + "/" + name;
   return target;
 }

@@ -28,4 +28,16 @@ std::string EntryDirectory(const ArchiveEntry& entry);
 ExtractTarget ResolveExtractTarget(std::string_view destination, const ArchiveEntry& entry,
                                    bool with_path);
 
+// True when `path` is `root` or lies below it, comparing the two after "."
+// and ".." components are resolved (lexically: symbolic links are not
+// looked at; extraction creates none).
+bool IsWithinDirectory(std::string_view root, std::string_view path);
+
+// The folder a nested archive unpacks into: beside it, named after it
+// without its extension ("help.x" -> "help"). Throws ArchiveError "Unable to
+// create destination path" when that name is no folder of its own below the
+// archive's folder (".x", "..x", "...x" would give the folder itself or its
+// parent).
+std::string NestedArchiveTarget(std::string_view archive);
+
 }  // namespace kib

@@ -102,6 +102,7 @@ bool OutputFile::Open(const std::string& path, Mode mode) {
   fd_ = ::open(path.c_str(), flags, 0666);
   if (fd_ < 0) return false;
   failed_ = false;
+  error_ = 0;
   position_ = 0;
   if (mode == Mode::Append) {
     const off_t end = ::lseek(fd_, 0, SEEK_END);
@@ -128,6 +129,7 @@ bool OutputFile::Write(const void* data, std::size_t size) {
   }
   if (size >= kFileBlockSize) {
     failed_ = !WriteAll(fd_, bytes, size);
+    if (failed_) error_ = errno;
     return !failed_;
   }
   buffer_.insert(buffer_.end(), bytes, bytes + size);
@@ -150,6 +152,7 @@ bool OutputFile::Flush() {
   if (fd_ < 0 || failed_) return false;
   if (!buffer_.empty()) {
     failed_ = !WriteAll(fd_, buffer_.data(), buffer_.size());
+    if (failed_) error_ = errno;
     buffer_.clear();
   }
   return !failed_;
@@ -159,6 +162,7 @@ bool OutputFile::Close() {
   if (fd_ < 0) return false;
   const bool flushed = Flush();
   const bool closed = ::close(fd_) == 0;
+  if (!closed && error_ == 0) error_ = errno;
   fd_ = -1;
   buffer_.clear();
   buffer_.shrink_to_fit();

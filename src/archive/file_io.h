@@ -2,6 +2,7 @@
 // Thin POSIX file wrappers for the archive code: positioned reads over a file
 // of known size, and buffered writes that report failures as exceptions.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -78,10 +79,13 @@ class OutputFile {
   // Flushes and closes; false when anything failed since Open.
   bool Close();
   bool is_open() const { return fd_ >= 0; }
+  // True when a write failed because the file system (or the user's quota) is full.
+  bool out_of_space() const { return error_ == ENOSPC || error_ == EDQUOT; }
 
  private:
   int fd_ = -1;
   bool failed_ = false;
+  int error_ = 0;  // errno of the first failed write or close
   std::uint64_t position_ = 0;
   std::vector<char> buffer_;
 };

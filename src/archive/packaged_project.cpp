@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/archive_error.h"
+#include "archive/extract_target.h"
 #include "archive/file_io.h"
 #include "archive/package_footer.h"
 #include "archive/zlb_archive.h"
@@ -19,11 +20,6 @@
 namespace kib {
 
 namespace {
-
-// Far beyond what a project needs, and a stop for archives that contain
-// themselves.
-constexpr int kMaxNesting = 16;
-constexpr int kMaxUnpackNumber = 100000;
 
 bool IsRegularFile(const std::string& path) {
   struct stat info {};
@@ -40,8 +36,9 @@ std::string DirectoryOf(const std::string& file) {
   return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
 }
 
-void Extract(const std::string& archive, const std::string& destination, bool with_path) {
+void Extract(const std::string& archive, const std::string& destination, bool with_path, ExtractBudget& budget) {
   TZLBArchive reader;
+  reader.set_budget(&budget);
   reader.set_extract_with_path(with_path);
   reader.OpenArchive(archive);
   reader.ExtractAll(destination);
@@ -54,16 +51,15 @@ void RemoveFile(const std::string& path) {
   }
 }
 
-void UnpackNestedAt(const std::string& archive, int depth) {
-  if (depth > kMaxNesting) throw ArchiveError("Archives nested too deeply (" + archive + ")");
-  const std::size_t slash = archive.rfind('/');
-  const std::string directory = slash == std::string::npos ? std::string() : archive.substr(0, slash + 1);
-  const std::string name = archive.substr(slash == std::string::npos ? 0 : slash + 1);
-  const std::size_t dot = name.rfind('.');
-  const std::string target = directory + (dot == std::string::npos ? name : name.substr(0, dot));
+void UnpackNestedAt(const std::string& archive, int depth, ExtractBudget& budget) {
+  // Every nested archive counts, at whatever level: a few per level would
+  // otherwise multiply into millions of folders.
+  budget.TakeArchive(archive, depth);
+  // Its folder is checked like every extracted path: "...x" must not become "..".
+  const std::string target = NestedArchiveTarget(archive);
   std::error_code error;
   std::filesystem::create_directories(target, error);
-  Extract(archive, target, true);
+  Extract(archive, target, true, budget);
 
   std::vector<std::string> nested;
   for (const auto& item : std::filesystem::directory_iterator(target, error)) {
@@ -73,7 +69,7 @@ void UnpackNestedAt(const std::string& archive, int depth) {
     const std::string item_path = target + "/" + item_name;
     if (IsRegularFile(item_path)) nested.push_back(item_path);
   }
-  for (const std::string& inner : nested) UnpackNestedAt(inner, depth + 1);
+  for (const std::string& inner : nested) UnpackNestedAt(inner, depth + 1, budget);
   RemoveFile(archive);
 }
 
@@ -89,20 +85,6 @@ std::string GetTempDirectory() {
   std::string directory = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
   if (directory.back() != '/') directory += '/';
   return directory;
-}
-
-std::string CreateUnpackDirectory() {
-  const std::string temp = GetTempDirectory();
-  for (int n = 1; n <= kMaxUnpackNumber; ++n) {
-    const std::string candidate = temp + "SKTemp" + std::to_string(n);
-    // mkdir either creates the directory for us alone or fails with EEXIST:
-    // two processes can never both succeed for the same n.
-    if (::mkdir(candidate.c_str(), 0700) == 0) return candidate;
-    if (errno != EEXIST) {
-      throw ArchiveError("Unable to create the unpack directory " + candidate + ": " + std::strerror(errno));
-    }
-  }
-  throw ArchiveError("Unable to create an unpack directory in " + temp);
 }
 
 void SavePackagedProject(const std::string& executable, const std::string& target) {
@@ -123,20 +105,24 @@ void SavePackagedProject(const std::string& executable, const std::string& targe
   if (!out.Close()) throw ArchiveError("Unable to write " + target);
 }
 
-void UnpackProject(const std::string& archive) {
+void UnpackProject(const std::string& archive, const ExtractLimits& limits) {
+  ExtractBudget budget(limits);
   const std::string directory = DirectoryOf(archive);
-  Extract(archive, directory, false);
+  Extract(archive, directory, false, budget);
   // The graphics are required: without gfx.x the reader reports the missing archive.
-  Extract(directory + "gfx.x", directory + "Graphics", false);
+  Extract(directory + "gfx.x", directory + "Graphics", false, budget);
   RemoveFile(directory + "gfx.x");
   if (Exists(directory + "snd.x")) {
-    Extract(directory + "snd.x", directory + "Sounds", false);
+    Extract(directory + "snd.x", directory + "Sounds", false, budget);
     RemoveFile(directory + "snd.x");
   }
-  if (Exists(directory + "Additional.x")) UnpackNested(directory + "Additional.x");
+  if (Exists(directory + "Additional.x")) UnpackNestedAt(directory + "Additional.x", 0, budget);
 }
 
-void UnpackNested(const std::string& archive) { UnpackNestedAt(archive, 0); }
+void UnpackNested(const std::string& archive, const ExtractLimits& limits) {
+  ExtractBudget budget(limits);
+  UnpackNestedAt(archive, 0, budget);
+}
 
 void DeleteDirectoryTree(const std::string& directory) {
   struct stat info {};

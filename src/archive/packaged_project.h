@@ -1,9 +1,12 @@
 #pragma once
 // The packaged project: a project archive carried by the executable itself
 // (see package_footer.h), unpacked at start into a fresh directory under the
-// temporary directory and deleted again when the process ends.
+// temporary directory (see unpack_directory.h) and deleted again when the
+// process ends.
 
 #include <string>
+
+#include "archive/extract_budget.h"
 
 namespace kib {
 
@@ -14,12 +17,6 @@ bool HasPackagedProject(const std::string& executable);
 // $TMPDIR (or /tmp when it is unset or empty), ending in "/".
 std::string GetTempDirectory();
 
-// Creates <temp>SKTemp<n> for the first n whose directory does not exist yet,
-// with one atomic mkdir (mode 0700), so that processes starting at the same
-// time never share one. Returns it without a trailing separator. Throws
-// ArchiveError when no directory can be created.
-std::string CreateUnpackDirectory();
-
 // Writes the executable's package bytes to `target` (created or emptied).
 // Throws ArchiveError when the executable has no package or on I/O errors.
 void SavePackagedProject(const std::string& executable, const std::string& target);
@@ -28,12 +25,14 @@ void SavePackagedProject(const std::string& executable, const std::string& targe
 // D/gfx.x into D/Graphics (required), D/snd.x into D/Sounds and
 // D/Additional.x (with stored paths, nested archives in turn) into
 // D/Additional; the inner archives are deleted, `archive` itself stays.
-void UnpackProject(const std::string& archive);
+// One budget with `limits` spans all of it (see extract_budget.h).
+void UnpackProject(const std::string& archive, const ExtractLimits& limits = {});
 
 // Extracts `archive` with stored paths into a directory named after it (its
 // name without the extension, beside it), then every "*.x" file at the top
-// of that directory the same way, and deletes `archive`.
-void UnpackNested(const std::string& archive);
+// of that directory the same way, and deletes `archive`. A name that leaves
+// no folder of its own (".x", "...x") is refused before anything is written.
+void UnpackNested(const std::string& archive, const ExtractLimits& limits = {});
 
 // Deletes a directory with everything below it without following symbolic
 // links; nothing when it does not exist. Files that can't be deleted are left;

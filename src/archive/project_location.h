@@ -13,7 +13,8 @@ struct ProjectLocation {
   std::string data_dir;    // ends in "/"
   std::string unpack_dir;  // empty when the project is not packaged
   // Present while an unpack directory exists: deletes it when the process
-  // ends in any way (destructor, exit(), SIGINT, SIGTERM, SIGHUP, SIGABRT).
+  // ends in any way (destructor, exit(), SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+  // SIGABRT; after SIGKILL the next start removes it).
   std::unique_ptr<UnpackDirectoryGuard> cleanup;
 
   bool packaged() const { return !unpack_dir.empty(); }

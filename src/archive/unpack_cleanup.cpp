@@ -14,6 +14,7 @@
 
 #include "archive/archive_error.h"
 #include "archive/packaged_project.h"
+#include "archive/unpack_directory.h"
 
 namespace kib {
 
@@ -21,11 +22,13 @@ namespace {
 
 // SIGABRT too: a library that gives up (the toolkit without a display, a
 // failed assertion) aborts, and the project must not stay behind then either.
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGABRT};
+// SIGQUIT ends the process like SIGTERM (with a core dump besides).
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 constexpr int kMaxDepth = 200;
 
 // What the handlers need, in storage that a signal handler may read.
 char g_directory[PATH_MAX];
+char g_lock_file[PATH_MAX];  // empty when the directory has no lock file
 volatile sig_atomic_t g_registered = 0;
 pid_t g_owner = 0;
 struct sigaction g_previous[NSIG];
@@ -75,7 +78,8 @@ void RemoveAt(int parent, const char* name, int depth) {
 
 void RemoveRegistered() {
   if (g_registered != 0 && ::getpid() == g_owner) {
-    RemoveTreeSignalSafe(g_directory);
+    // The lock file goes last: until then no other start touches the tree.
+    if (RemoveTreeSignalSafe(g_directory) && g_lock_file[0] != '\0') ::unlink(g_lock_file);
     g_registered = 0;
   }
 }
@@ -116,7 +120,7 @@ bool RemoveTreeSignalSafe(const char* path) {
   return ::access(path, F_OK) != 0;
 }
 
-// Holds SIGINT, SIGTERM, SIGHUP and SIGABRT back for its lifetime.
+// Holds the handled signals back for its lifetime.
 class SignalBlock {
  public:
   SignalBlock() {
@@ -133,19 +137,24 @@ class SignalBlock {
   sigset_t previous_;
 };
 
-UnpackDirectoryGuard::UnpackDirectoryGuard(std::string directory) : directory_(std::move(directory)) {
-  if (directory_.size() >= sizeof g_directory) throw ArchiveError("Unpack directory path too long");
+UnpackDirectoryGuard::UnpackDirectoryGuard(std::string directory, UnpackLock lock)
+    : directory_(std::move(directory)), lock_(std::move(lock)) {
+  if (directory_.size() >= sizeof g_directory || lock_.path().size() >= sizeof g_lock_file) {
+    throw ArchiveError("Unpack directory path too long");
+  }
   InstallHandlers();
   // The handlers must never see a half-written path.
   const SignalBlock block;
   std::memcpy(g_directory, directory_.c_str(), directory_.size() + 1);
+  std::memcpy(g_lock_file, lock_.path().c_str(), lock_.path().size() + 1);
   g_owner = ::getpid();
   g_registered = 1;
 }
 
 std::unique_ptr<UnpackDirectoryGuard> UnpackDirectoryGuard::CreateUnpackDirectory() {
   const SignalBlock block;
-  return std::make_unique<UnpackDirectoryGuard>(kib::CreateUnpackDirectory());
+  ClaimedUnpackDirectory claimed = ClaimUnpackDirectory();
+  return std::make_unique<UnpackDirectoryGuard>(std::move(claimed.directory), std::move(claimed.lock));
 }
 
 UnpackDirectoryGuard::~UnpackDirectoryGuard() {
@@ -165,6 +174,7 @@ void UnpackDirectoryGuard::Finish() {
     ~Unregister() { g_registered = 0; }
   } unregister;
   DeleteDirectoryTree(directory_);
+  lock_.Release();
 }
 
 }  // namespace kib

@@ -1,11 +1,15 @@
 #pragma once
 // Removal of the unpack directory however the process ends: normally (the
 // guard's Finish or destructor), through exit() (an atexit handler), or by
-// SIGINT, SIGTERM, SIGHUP or SIGABRT (a handler that removes the tree with plain
-// system calls, then lets the signal take its usual course).
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGABRT (a handler that removes the tree
+// with plain system calls, then lets the signal take its usual course). What
+// no handler can catch (SIGKILL, a crash) leaves the directory with a lock
+// nobody holds, and the next start removes it (unpack_directory.h).
 
 #include <memory>
 #include <string>
+
+#include "archive/unpack_directory.h"
 
 namespace kib {
 
@@ -14,8 +18,9 @@ class UnpackDirectoryGuard {
   // Registers `directory` as the process's unpack directory. Only one can be
   // registered at a time; the handlers act only in the registering process
   // (not in children forked from it).
-  explicit UnpackDirectoryGuard(std::string directory);
-  // Creates a fresh unpack directory (CreateUnpackDirectory) and registers
+  // The lock, when given, is deleted with the directory.
+  explicit UnpackDirectoryGuard(std::string directory, UnpackLock lock = {});
+  // Claims a fresh unpack directory (ClaimUnpackDirectory) and registers
   // it, with the signals held back in between so none can strand it.
   static std::unique_ptr<UnpackDirectoryGuard> CreateUnpackDirectory();
   ~UnpackDirectoryGuard();
@@ -29,6 +34,7 @@ class UnpackDirectoryGuard {
 
  private:
   std::string directory_;
+  UnpackLock lock_;
   bool active_ = true;
 };
 

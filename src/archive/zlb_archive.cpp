@@ -33,6 +33,13 @@ constexpr std::uint64_t kMaxDirectoryBytes = std::numeric_limits<std::int32_t>::
   throw ArchiveError("File (" + std::to_string(index) + ") is corrupt");
 }
 
+// A failed write is the disk's fault, not the archive's, when the file
+// system is full: say so rather than blame the entry.
+[[noreturn]] void FailWrite(int index, const OutputFile& out, const std::string& file) {
+  if (out.out_of_space()) throw ArchiveError("No space left on the device to write " + file);
+  FailEntry(index);
+}
+
 bool FileExists(const std::string& name) {
   struct stat info {};
   return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
@@ -41,6 +48,17 @@ bool FileExists(const std::string& name) {
 std::string JoinName(const std::string& directory, const std::string& name) {
   if (directory.empty() || directory.back() == '/') return directory + name;
   return directory + "/" + name;
+}
+
+// What extracting an entry can write at most: its size, but no more than its
+// body can hold or inflate to (an entry that claims more fails as corrupt).
+std::uint64_t BytesEntryCanYield(const ArchiveEntry& entry, std::uint64_t file_size) {
+  if (entry.size <= 0 || entry.offset < 0) return 0;
+  const auto offset = static_cast<std::uint64_t>(entry.offset);
+  if (offset >= file_size) return 0;
+  const std::uint64_t left = file_size - offset;
+  const std::uint64_t most = entry.stored ? left : left * kMaxInflateRatio + kMaxInflateRatio;
+  return std::min(static_cast<std::uint64_t>(entry.size), most);
 }
 
 }  // namespace
@@ -64,6 +82,7 @@ bool TZLBArchive::OpenArchive(const std::string& file_name) {
   InputFile file;
   if (!file.Open(file_name)) throw ArchiveError("Unable to open file (" + file_name + ")");
 
+  if (budget_ == nullptr) own_budget_ = ExtractBudget();
   const std::uint32_t crc = StreamCRC32(file, kTrailerSize);
   TrailerBytes trailer_bytes{};
   if (file.size() < kTrailerSize ||
@@ -95,6 +114,12 @@ void TZLBArchive::ReadDirectory(const InputFile& file) {
   const std::uint64_t length = static_cast<std::uint64_t>(trailer_.count) * kEntrySize;
   if (length > kMaxDirectoryBytes) FailList();
   if (trailer_.directory_offset < 0) FailList();
+  // Checked before anything is read or allocated: the count alone decides
+  // how much memory the directory will take.
+  if (static_cast<std::uint64_t>(trailer_.count) > budget().entries_left()) {
+    throw ArchiveError("Unable to read archive file list: " + std::to_string(trailer_.count) +
+                       " files; the limit is " + std::to_string(budget().limits().max_entries) + " files in all");
+  }
   if (trailer_.directory_flag == 0) {
     ReadRawDirectory(file, length);
   } else {
@@ -166,6 +191,13 @@ void TZLBArchive::ExtractAll(const std::string& destination) {
   if (file_name_.empty()) throw ArchiveError("No archive is currently open");
   InputFile file;
   if (!file.Open(file_name_)) throw ArchiveError("Unable to open file (" + file_name_ + ")");
+  // Everything this call will write is checked against the limits and the
+  // free space before the first byte goes out.
+  if (budget_ == nullptr) own_budget_ = ExtractBudget();
+  std::uint64_t bytes = 0;
+  for (const ArchiveEntry& entry : entries_) bytes += BytesEntryCanYield(entry, file.size());
+  budget().TakeEntries(entries_.size(), file_name_);
+  budget().TakeBytes(bytes, destination, file_name_);
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     ExtractEntry(file, static_cast<int>(i), destination);
   }
@@ -206,7 +238,7 @@ void TZLBArchive::ExtractEntry(const InputFile& file, int index, const std::stri
       block = block.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - done)));
       while (!block.empty()) {
         const std::string_view piece = block.substr(0, kPieceSize);
-        if (!out.Write(piece)) FailEntry(index);
+        if (!out.Write(piece)) FailWrite(index, out, target.file);
         if (check_crc_) crc = Crc32(crc, piece.data(), piece.size());
         block.remove_prefix(piece.size());
         done += piece.size();
@@ -219,13 +251,13 @@ void TZLBArchive::ExtractEntry(const InputFile& file, int index, const std::stri
     for (std::uint64_t done = 0; done < size;) {
       const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, size - done));
       if (!inflater.ReadExactly(piece_buffer.data(), piece)) FailEntry(index);
-      if (!out.Write(piece_buffer.data(), piece)) FailEntry(index);
+      if (!out.Write(piece_buffer.data(), piece)) FailWrite(index, out, target.file);
       if (check_crc_) crc = Crc32(crc, piece_buffer.data(), piece);
       done += piece;
       Progress(message, done, size);
     }
   }
-  if (!out.Close()) FailEntry(index);
+  if (!out.Close()) FailWrite(index, out, target.file);
   // The CRC of what was written is the CRC of the new file.
   if (check_crc_ && crc != entry.crc) FailEntry(index);
   if (OnFileExtracted) OnFileExtracted(JoinName(destination, EntryFileName(entry)));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "archive/extract_budget.h"
 
 namespace kib {
 
@@ -49,6 +50,13 @@ class TZLBArchive {
   void set_extract_with_path(bool on) { extract_with_path_ = on; }
   bool check_crc() const { return check_crc_; }
   void set_check_crc(bool on) { check_crc_ = on; }
+  // What this reader may read and write. Without a shared budget (one that
+  // spans the archives of one unpack) each OpenArchive and each ExtractAll
+  // gets the default limits afresh. A directory with more entries than the
+  // budget has left fails before it is read; ExtractAll takes the entries
+  // and their bytes from the budget before it writes anything.
+  void set_budget(ExtractBudget* budget) { budget_ = budget; }
+  ExtractBudget& budget() { return budget_ != nullptr ? *budget_ : own_budget_; }
 
   TReplaceFileEvent OnReplaceFile;
   TFileExtractedEvent OnFileExtracted;
@@ -68,6 +76,8 @@ class TZLBArchive {
   TFileCompressionLevel compression_level_ = TFileCompressionLevel::fcDefault;
   bool extract_with_path_ = false;
   bool check_crc_ = false;
+  ExtractBudget* budget_ = nullptr;
+  ExtractBudget own_budget_;
 };
 
 // Bytes done of bytes expected, in percent, rounded to the nearest integer

@@ -103,6 +103,7 @@ void TBButton::ApplyProperty(const std::string& line, LoadMode mode) {
   } else if (key == "Hint") {
     hint_ = value;
     if (control_) control_->native().SetToolTip(hint_);
+    PushAccessibleName();
   } else if (key == "ZOrder") {
     int order = IntValue(value);
     owner().zorder().AddControl(
@@ -130,8 +131,18 @@ void TBButton::SetParentWindow(platform::NativeWindow* window) {
   control_->SetBounds(Rect{position_.x, position_.y, 0, 0});
   control_->native().SetVisible(visible_);
   control_->native().SetToolTip(hint_);
+  PushAccessibleName();
   control_->SetEnabled(enabled_);
   Wire();
+}
+
+void TBButton::PushAccessibleName() {
+  // A screen reader announces what the pointer's hint says, else the
+  // author's name for the button: an image alone tells it nothing.
+  if (control_) {
+    control_->native().SetAccessible(platform::AccessibleRole::PushButton,
+                                     hint_.empty() ? name() : hint_);
+  }
 }
 
 void TBButton::set_enabled(bool enabled) {

@@ -75,6 +75,7 @@ class TBButton : public TBControl {
  private:
   void SetParentWindow(platform::NativeWindow* window);
   void Wire();
+  void PushAccessibleName();
 
   TBAction* action_;  // owned by the main window
   std::unique_ptr<TKibButton> control_;

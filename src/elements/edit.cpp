@@ -142,6 +142,7 @@ void TBEdit::MakePlatformControl() {
   PushColors();
   PushBorder();
   control_->SetVisible(visible_);
+  control_->SetAccessibleName(name());
   control_->on_changed = [this] {
     if (loading_text_) return;
     text_ = control_->text();
@@ -189,7 +190,9 @@ void TBEdit::SetText(const std::string& text) {
 
 void TBEdit::SetEditText(const std::string& text) {
   SetText(text);
-  if (kind_ == Kind::RegistryBuffered) SaveEditText();
+  // A text set by an action is this instance's change even when it equals
+  // the one it loaded.
+  if (kind_ == Kind::RegistryBuffered) WriteEditText();
 }
 
 void TBEdit::NavigateFromEdit() {
@@ -201,11 +204,23 @@ std::string TBEdit::SettingsKey() const { return name().empty() ? "(Default)" : 
 
 void TBEdit::SaveEditText() {
   if (control_) text_ = control_->text();
-  owner().platform().settings().Write(SettingsKey(), text_);
+  if (synced_key_ == SettingsKey() && text_ == synced_text_) return;
+  WriteEditText();
+}
+
+void TBEdit::WriteEditText() {
+  if (control_) text_ = control_->text();
+  const std::string key = SettingsKey();
+  owner().platform().settings().Write(key, text_);
+  synced_key_ = key;
+  synced_text_ = text_;
 }
 
 void TBEdit::LoadEditText() {
-  SetText(owner().platform().settings().Read(SettingsKey()).value_or(""));
+  const std::string key = SettingsKey();
+  SetText(owner().platform().settings().Read(key).value_or(""));
+  synced_key_ = key;
+  synced_text_ = text_;
 }
 
 void TBEdit::PlaceEdit() {

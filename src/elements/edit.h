@@ -45,6 +45,10 @@ class TBEdit : public TBControl {
   // "Set Text".
   void SetEditText(const std::string& text);
   // The text of a registry-buffered box, kept under the element's name.
+  // Saving writes only a text this instance changed since it last loaded or
+  // wrote the value: another instance of the same browser shares the value,
+  // and a box that merely still shows an old text must not overwrite what
+  // was typed there since.
   void SaveEditText();
   void LoadEditText();
 
@@ -75,6 +79,7 @@ class TBEdit : public TBControl {
   void PushColors();
   void PushBorder();
   void OnEnter();
+  void WriteEditText();
 
   std::unique_ptr<platform::EditControl> control_;
   Kind kind_ = Kind::None;
@@ -100,6 +105,9 @@ class TBEdit : public TBControl {
   std::optional<std::uint32_t> background_;
   platform::FontSpec font_;
   bool loading_text_ = false;
+  // The value as this instance last read or wrote it, and under which key.
+  std::optional<std::string> synced_key_;
+  std::string synced_text_;
 };
 
 }  // namespace kib

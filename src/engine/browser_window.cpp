@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <utility>
 
 #include "base/project_path.h"
@@ -41,12 +42,19 @@ BrowserWindow::BrowserWindow(platform::Platform& platform, BuilderOptions option
   const std::string project = options.data_dir + "Config.KIB";
   title_ = ApplicationTitle(options.executable_name);
   builder_ = std::make_unique<TSKBuilder>(platform, std::move(options));
-  web_ = platform.CreateWebView(builder_->window());
-  // The pre-scan gives the user agent to the first window's browser before
-  // any page loads; it is also the first read of the project file.
+  // The pre-scan is the first read of the project file: the web engine's
+  // options go to the platform before the first view exists, the user agent
+  // to the first window's browser before any page loads.
+  std::optional<ProjectPreScan> scan;
   if (FirstMainWindow() == nullptr) {
+    scan = PreScanProject(project);
+    platform.ConfigureWebEngine(
+        platform::WebEngineOptions{!scan->private_browsing, scan->page_menu});
+  }
+  web_ = platform.CreateWebView(builder_->window());
+  if (scan) {
     first_ = true;
-    if (auto user_agent = ScanUserAgent(project)) web_->SetUserAgent(*user_agent);
+    if (scan->user_agent) web_->SetUserAgent(*scan->user_agent);
     SetFirstMainWindow(builder_.get());
   }
   window().SetTitle(title_);

@@ -29,6 +29,11 @@ TZSurface::TZSurface(SurfaceKind kind, std::unique_ptr<platform::NativeSurface> 
   events.on_mouse_enter = [this] { HandleMouseEnter(); };
   events.on_mouse_leave = [this] { HandleMouseLeave(); };
   events.on_paint = [this] { Paint(); };
+  // A press from the keyboard or assistive technology is a click: it has no
+  // pointer position and no pressed look to show.
+  events.on_activate = [this] {
+    if (enabled_ && on_click) on_click();
+  };
 }
 
 TZSurface::~TZSurface() {

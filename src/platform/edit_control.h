@@ -24,6 +24,8 @@ class EditControl {
   virtual void SetColors(std::uint32_t background, std::uint32_t text) = 0;
   virtual void SetBorder(bool border) = 0;
   virtual void BringToFront() = 0;
+  // The name a screen reader announces for the box.
+  virtual void SetAccessibleName(const std::string& name) { static_cast<void>(name); }
 
   std::function<void()> on_changed;
   std::function<void()> on_enter;

@@ -26,6 +26,14 @@ class Dialogs;
 
 enum class EditKind { Simple, Address };
 
+// How the web engine treats what pages leave behind and offer.
+struct WebEngineOptions {
+  // False: history, cookies, cache and page storage are kept in memory only.
+  bool keep_data = true;
+  // False: pages show no right-click menu (no "save page", no "view source").
+  bool page_menu = true;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -39,6 +47,10 @@ class Platform {
   virtual std::unique_ptr<EditControl> CreateEdit(NativeWindow& parent, EditKind kind) = 0;
   virtual std::unique_ptr<WebView> CreateWebView(NativeWindow& parent) = 0;
   virtual std::unique_ptr<Timer> CreateTimer() = 0;
+  // Called before the first web view is made; views made earlier keep what
+  // they had. A platform may narrow the options further (a command line that
+  // asks for private browsing wins over a project that keeps data).
+  virtual void ConfigureWebEngine(const WebEngineOptions& options) { static_cast<void>(options); }
 
   virtual Clock& clock() = 0;
   virtual SoundOutput& sound() = 0;

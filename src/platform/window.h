@@ -28,6 +28,11 @@ struct PixelView {
 };
 
 enum class WindowState { Normal, Minimized, Maximized };
+
+// What a surface is to assistive technology and the keyboard. A push button
+// takes the keyboard focus with Tab, shows a focus mark and is pressed with
+// Enter or Space or through the accessibility press action.
+enum class AccessibleRole { None, PushButton };
 enum class ResizeEdge { BottomRight };
 
 // Callbacks the native side raises; set by the core.
@@ -41,6 +46,9 @@ struct InputEvents {
   // exposure, a size change): the core brings its back buffer up to date and
   // calls Present before returning.
   std::function<void()> on_paint;
+  // The user pressed the surface without the mouse: Enter or Space while it
+  // has the focus, or assistive technology's press action.
+  std::function<void()> on_activate;
 };
 
 class NativeSurface {
@@ -68,6 +76,11 @@ class NativeSurface {
   // The hint shown while the pointer rests on the surface; empty: none.
   // A native side without hints may ignore it.
   virtual void SetToolTip(const std::string& text) { static_cast<void>(text); }
+  // The role and the name a screen reader announces.
+  virtual void SetAccessible(AccessibleRole role, const std::string& name) {
+    static_cast<void>(role);
+    static_cast<void>(name);
+  }
 
   InputEvents events;
 };

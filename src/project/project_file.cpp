@@ -97,13 +97,24 @@ ProjectLines ReadProjectFile(const std::string& path) {
   return ParseProjectText(path, bytes);
 }
 
-std::optional<std::string> ScanUserAgent(const std::string& path) {
+ProjectPreScan PreScanProject(const std::string& path) {
   const ProjectLines lines = ReadProjectFile(path);
-  std::optional<std::string> agent;
+  ProjectPreScan scan;
   for (const auto& line : lines.lines()) {
-    if (KeyOf(line) == "UserAgent") agent = ValueOf(line);
+    const std::string key = KeyOf(line);
+    if (key == "UserAgent") {
+      scan.user_agent = ValueOf(line);
+    } else if (key == "PrivateBrowsing") {
+      scan.private_browsing = ValueOf(line) == "1";
+    } else if (key == "PageMenu") {
+      scan.page_menu = ValueOf(line) == "1";
+    }
   }
-  return agent;
+  return scan;
+}
+
+std::optional<std::string> ScanUserAgent(const std::string& path) {
+  return PreScanProject(path).user_agent;
 }
 
 }  // namespace kib

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a project file: bytes to lines, the optional line scrambling, and
-// the decoding of the text. Also the user-agent pre-scan of the browser window.
+// the decoding of the text. Also the browser window's pre-scan (user agent,
+// how the web engine keeps its data).
 
 #include <optional>
 #include <string>
@@ -34,8 +35,24 @@ std::string ProjectFileIn(const std::string& data_dir);
 // Reads a project file. A file that can't be read raises LoadError naming it.
 ProjectLines ReadProjectFile(const std::string& path);
 
-// The value of the last line of the whole file (header included) whose key is
-// "UserAgent"; nothing when there is none. Raises LoadError like ReadProjectFile.
+// What the browser window reads from the whole file (header included) before
+// the load, because the web engine needs it before its first page: the last
+// line of each key wins, wherever it stands.
+struct ProjectPreScan {
+  // "UserAgent": the main browser's user-agent string.
+  std::optional<std::string> user_agent;
+  // "PrivateBrowsing=1": history, cookies, cache and page storage live in
+  // memory only and are gone when the browser ends (a kiosk's visitors see
+  // nothing of each other).
+  bool private_browsing = false;
+  // "PageMenu" with any value but "1": pages show no right-click menu.
+  bool page_menu = true;
+};
+
+// Raises LoadError like ReadProjectFile.
+ProjectPreScan PreScanProject(const std::string& path);
+
+// The value of the last "UserAgent" line; nothing when there is none.
 std::optional<std::string> ScanUserAgent(const std::string& path);
 
 }  // namespace kib

@@ -144,4 +144,10 @@ void QtEdit::BringToFront() {
   if (widget_) widget_->raise();
 }
 
+void QtEdit::SetAccessibleName(const std::string& name) {
+  const QString text = ToQString(name);
+  if (widget_) widget_->setAccessibleName(text);
+  if (line_) line_->setAccessibleName(text);
+}
+
 }  // namespace kib::qt

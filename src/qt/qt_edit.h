@@ -32,6 +32,7 @@ class QtEdit final : public QObject, public platform::EditControl {
   void SetColors(std::uint32_t background, std::uint32_t text) override;
   void SetBorder(bool border) override;
   void BringToFront() override;
+  void SetAccessibleName(const std::string& name) override;
 
   QWidget* widget() const { return widget_; }
   QComboBox* combo() const { return combo_; }

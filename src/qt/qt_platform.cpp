@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "qt/qt_accessible_button.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_edit.h"
 #include "qt/qt_guard.h"
@@ -80,7 +81,10 @@ QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
   // Windows going away don't end the program: the core ends it with Quit.
   QApplication::setQuitOnLastWindowClosed(false);
   qApp->installEventFilter(new ClickToFocus);
+  InstallAccessibleButtons();
   if (options.persistent_profile) UsePersistentProfile("kibrowser");
+  ShowPageMenus(options.page_menu);
+  page_menu_ = options.page_menu;
   std::string executable = options.executable_name;
   if (executable.empty()) executable = FromQString(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
   clock_ = std::make_unique<QtClock>();
@@ -120,6 +124,12 @@ std::unique_ptr<platform::WebView> QtPlatform::CreateWebView(platform::NativeWin
 }
 
 std::unique_ptr<platform::Timer> QtPlatform::CreateTimer() { return std::make_unique<QtTimer>(); }
+
+void QtPlatform::ConfigureWebEngine(const platform::WebEngineOptions& options) {
+  // The project can only narrow what the command line allows.
+  if (!options.keep_data) UsePersistentProfile("");
+  ShowPageMenus(page_menu_ && options.page_menu);
+}
 
 platform::Clock& QtPlatform::clock() { return *clock_; }
 platform::SoundOutput& QtPlatform::sound() { return *sound_; }

@@ -24,6 +24,8 @@ struct QtPlatformOptions {
   std::string executable_name;
   // Keeps cookies and cache between runs (off for tests).
   bool persistent_profile = true;
+  // Offers the engine's right-click menu in pages (a project may still turn it off).
+  bool page_menu = true;
 };
 
 // Sets what the web engine reads from the environment before the application
@@ -45,6 +47,7 @@ class QtPlatform final : public platform::Platform {
                                                     platform::EditKind kind) override;
   std::unique_ptr<platform::WebView> CreateWebView(platform::NativeWindow& parent) override;
   std::unique_ptr<platform::Timer> CreateTimer() override;
+  void ConfigureWebEngine(const platform::WebEngineOptions& options) override;
 
   platform::Clock& clock() override;
   platform::SoundOutput& sound() override;
@@ -68,6 +71,7 @@ class QtPlatform final : public platform::Platform {
   std::unique_ptr<platform::PictureDecoder> pictures_;
   std::unique_ptr<QtDialogs> dialogs_;
   bool quit_requested_ = false;
+  bool page_menu_ = true;
 };
 
 }  // namespace kib::qt

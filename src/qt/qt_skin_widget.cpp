@@ -1,10 +1,13 @@
 #include "qt/qt_skin_widget.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
 #include <optional>
 
+#include "qt/qt_display.h"
 #include "qt/qt_guard.h"
 
 namespace kib::qt {
@@ -35,6 +38,14 @@ SkinWidget::SkinWidget(QWidget* parent, platform::InputEvents& events)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   if (parent) setVisible(false);
+  // Where the shape alone does not hide the cut-outs (Wayland sessions), a
+  // top-level window is drawn with per-pixel transparency as well, clear
+  // where the shape leaves it out, so that neither the key colour nor black
+  // reaches the screen there.
+  if (!parent && CutOutsNeedTransparency()) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    translucent_ = true;
+  }
 }
 
 void SkinWidget::Present(const platform::PixelView& pixels) {
@@ -79,10 +90,67 @@ void SkinWidget::paintEvent(QPaintEvent* event) {
   }
   QPainter painter(this);
   const QRect area = event->rect();
+  if (translucent_) {
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(area, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!mask().isEmpty()) painter.setClipRegion(mask());
+  }
   if (!image_.isNull()) painter.drawImage(area.topLeft(), image_, area);
   // Parts the picture doesn't cover stay black rather than showing garbage.
   const QRegion rest = QRegion(area) - QRegion(image_.rect());
   for (const QRect& r : rest) painter.fillRect(r, Qt::black);
+  if (hasFocus() && role_ == platform::AccessibleRole::PushButton) PaintFocusMark(painter);
+}
+
+void SkinWidget::PaintFocusMark(QPainter& painter) {
+  // Dashes of black over white read on any skin; drawn one pixel inside the
+  // edge so that a rounded outline cuts off no more than its corners.
+  const QRect mark = rect().adjusted(1, 1, -2, -2);
+  if (mark.width() < 2 || mark.height() < 2) return;
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::white, 1));
+  painter.drawRect(mark);
+  painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+  painter.drawRect(mark);
+}
+
+void SkinWidget::SetAccessible(platform::AccessibleRole role, const QString& name) {
+  role_ = role;
+  const bool button = role == platform::AccessibleRole::PushButton;
+  // Tab, not a click, gives a button the focus: a click must leave the
+  // keyboard with the edit box the user is typing in.
+  setFocusPolicy(button ? Qt::TabFocus : Qt::NoFocus);
+  setAccessibleName(name);
+  if (QAccessible::isActive()) {
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void SkinWidget::Activate() {
+  if (isEnabled()) Raise(events_.on_activate);
+}
+
+void SkinWidget::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (role_ == platform::AccessibleRole::PushButton && !event->isAutoRepeat() &&
+      (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+    event->accept();
+    Activate();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void SkinWidget::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void SkinWidget::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 void SkinWidget::mousePressEvent(QMouseEvent* event) {

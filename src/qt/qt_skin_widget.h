@@ -5,10 +5,13 @@
 // reports mouse input in client coordinates.
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
 #include <vector>
 
 #include "platform/window.h"
+
+class QPainter;
 
 namespace kib::qt {
 
@@ -25,6 +28,12 @@ class SkinWidget : public QWidget {
   // The visibility the core asked for; the widget shows only with a shape.
   void SetRequestedVisible(bool visible);
   bool requested_visible() const { return requested_visible_; }
+  // A push button joins the Tab order, draws a focus mark and is pressed
+  // with Enter, Space or assistive technology's press action.
+  void SetAccessible(platform::AccessibleRole role, const QString& name);
+  platform::AccessibleRole accessible_role() const { return role_; }
+  // Presses the surface without the mouse.
+  void Activate();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -33,15 +42,21 @@ class SkinWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void ApplyVisibility();
+  void PaintFocusMark(QPainter& painter);
 
   platform::InputEvents& events_;
   QImage image_;  // wraps the core's pixels, no copy
   bool requested_visible_ = false;
   bool shape_empty_ = false;
   bool in_paint_ = false;
+  platform::AccessibleRole role_ = platform::AccessibleRole::None;
+  bool translucent_ = false;  // drawn with per-pixel transparency (Wayland)
 };
 
 }  // namespace kib::qt

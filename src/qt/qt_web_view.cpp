@@ -43,6 +43,7 @@ const char kHomePage[] = "about:blank";
 const int kFileResolution = 300;
 
 std::string persistent_profile_name;
+bool page_menus = true;
 
 // Downloads: the page's own "save as" goes where its dialog said; any other
 // download asks for a place first.
@@ -101,6 +102,8 @@ QWebEngineProfile& BrowserProfile() {
 
 void UsePersistentProfile(const std::string& name) { persistent_profile_name = name; }
 
+void ShowPageMenus(bool show) { page_menus = show; }
+
 QtWebView::QtWebView(QWidget* parent) {
   // The view and the favourites pane beside it share one box: the bounds
   // the core gives are the box's.
@@ -118,7 +121,7 @@ QtWebView::QtWebView(QWidget* parent) {
   view_ = new QWebEngineView(container_);
   page_ = new WebPage(*this, BrowserProfile(), view_);
   view_->setPage(page_);
-  view_->setContextMenuPolicy(Qt::DefaultContextMenu);
+  view_->setContextMenuPolicy(page_menus ? Qt::DefaultContextMenu : Qt::NoContextMenu);
 
   QWebEngineSettings* settings = page_->settings();
   settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);

@@ -106,7 +106,10 @@ class QtWebView final : public QObject, public platform::WebView {
 
 // The profile every view shares: off the record until UsePersistentProfile.
 QWebEngineProfile& BrowserProfile();
-// Keeps cookies and cache between runs under the user's data directory.
+// Keeps cookies and cache between runs under the user's data directory; an
+// empty name keeps them in memory only. Has effect only before the first view.
 void UsePersistentProfile(const std::string& name);
+// Whether views made from now on offer the engine's right-click menu.
+void ShowPageMenus(bool show);
 
 }  // namespace kib::qt

@@ -55,6 +55,9 @@ class SkinnedBase : public Interface {
   void SetToolTip(const std::string& text) override {
     if (widget_) widget_->setToolTip(QString::fromStdString(text));
   }
+  void SetAccessible(platform::AccessibleRole role, const std::string& name) override {
+    if (widget_) widget_->SetAccessible(role, QString::fromStdString(name));
+  }
 
   // The widget that children (labels, edits, web views, surfaces) go into.
   QWidget* widget() const { return widget_; }

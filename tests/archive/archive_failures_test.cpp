@@ -105,7 +105,7 @@ TEST(ArchiveFailures, UnreadableDirectoriesCloseTheReader) {
   {
     test::RawArchive raw = TwoFiles();
     raw.deflate_directory = true;
-    raw.count = 4000000;  // fits the 2 GiB limit, but not what the stream can yield
+    raw.count = 4000000;  // fits the 2 GiB limit, but not the limit on entries
     cases.emplace_back("huge count, deflated", raw);
   }
   {
@@ -140,7 +140,8 @@ TEST(ArchiveFailures, UnreadableDirectoriesCloseTheReader) {
     SCOPED_TRACE(label);
     test::WriteFile(dir / "bad.arc", test::BuildArchive(raw));
     TZLBArchive archive;
-    EXPECT_EQ(MessageOf([&] { archive.OpenArchive(dir / "bad.arc"); }), "Unable to read archive file list");
+    // Some say more after this (the limit a count exceeds).
+    EXPECT_TRUE(MessageOf([&] { archive.OpenArchive(dir / "bad.arc"); }).starts_with("Unable to read archive file list"));
     EXPECT_EQ(archive.archive_file_name(), "");
     EXPECT_EQ(MessageOf([&] { archive.EntryCount(); }), "No archive is currently open");
   }
@@ -229,8 +230,8 @@ TEST(ArchiveFailures, CrcMismatchIsCorruptOnlyWhenChecked) {
   EXPECT_EQ(test::ReadFile(dir / "unchecked/two.txt"), "second file");
 }
 
-TEST(ArchiveFailures, WriteFailureIsCorrupt) {
-  // /dev/full accepts the open and fails every write.
+TEST(ArchiveFailures, AFullDiskIsReportedAsSuchNotAsACorruptFile) {
+  // /dev/full accepts the open and fails every write with "no space".
   if (!test::Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TempDir dir;
   test::RawArchive raw;
@@ -238,7 +239,7 @@ TEST(ArchiveFailures, WriteFailureIsCorrupt) {
   test::WriteFile(dir / "a.arc", test::BuildArchive(raw));
   TZLBArchive archive;
   archive.OpenArchive(dir / "a.arc");
-  EXPECT_EQ(MessageOf([&] { archive.ExtractAll("/dev"); }), "File (0) is corrupt");
+  EXPECT_EQ(MessageOf([&] { archive.ExtractAll("/dev"); }), "No space left on the device to write /dev/full");
 }
 
 }  // namespace

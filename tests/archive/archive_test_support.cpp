@@ -40,6 +40,20 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+std::string UnpackBase(const std::string& tmpdir) {
+  return tmpdir + "/kibrowser-" + std::to_string(::geteuid());
+}
+
+std::vector<std::string> Leftovers(const std::string& tmpdir) {
+  const std::string base_name = UnpackBase("").substr(1);
+  std::vector<std::string> left;
+  for (const std::string& name : ListDirectory(tmpdir)) {
+    if (name != base_name) left.push_back(name);
+  }
+  for (const std::string& name : ListDirectory(UnpackBase(tmpdir))) left.push_back(base_name + "/" + name);
+  return left;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);

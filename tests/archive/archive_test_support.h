@@ -34,6 +34,12 @@ std::map<std::string, std::string> ReadTree(const std::string& root);
 // Names directly inside `directory`, sorted.
 std::vector<std::string> ListDirectory(const std::string& directory);
 
+// The per-user directory under `tmpdir` where packaged programs unpack.
+std::string UnpackBase(const std::string& tmpdir);
+// What is left under `tmpdir` after packaged programs ended: every name in
+// it, and in the unpack base, except the (empty) unpack base itself.
+std::vector<std::string> Leftovers(const std::string& tmpdir);
+
 std::string Deflate(const std::string& bytes);
 std::uint32_t CrcOf(const std::string& bytes);
 

@@ -71,13 +71,39 @@ TEST(Kibpack, PacksListsExtractsAndTheResultRunsFromOneFile) {
   test::Child child({browser, "wait"}, tmp.path());
   const std::string data_dir = child.ReadLine();
   const std::string unpack_dir = child.ReadLine();
-  EXPECT_EQ(data_dir, tmp / "SKTemp1/");
+  EXPECT_EQ(data_dir, test::UnpackBase(tmp.path()) + "/SKTemp1/");
   auto unpacked = test::ReadTree(unpack_dir);
   unpacked.erase("Data.Kib");
   EXPECT_EQ(unpacked, expected);
   child.CloseInput();
   EXPECT_EQ(child.Wait().exit_code, 0);
-  EXPECT_TRUE(test::ListDirectory(tmp.path()).empty());
+  EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
+}
+
+// kibpack --extract unpacks as the browser does, with the same checks: an
+// archive named "...x" in Additional/ (holding more of them) once climbed one
+// folder a level out of DIR.
+TEST(Kibpack, ExtractKeepsNestedArchivesInsideTheFolder) {
+  TempDir dir;
+  std::string level = "escaped";
+  for (int i = 0; i < 3; ++i) {
+    ArchiveWriter writer(dir / "level.arc");
+    writer.AddData(i == 0 ? "escaped.txt" : "...x", "", level);
+    writer.Finish();
+    level = test::ReadFile(dir / "level.arc");
+  }
+  std::filesystem::remove(dir / "level.arc");
+  WriteProject(dir / "project", {{"Config.KIB", "p"}, {"Graphics/a.bmp", "a"}, {"Additional/...x", level}});
+  ASSERT_EQ(test::Run({KIB_KIBPACK, dir / "project", "-o", dir / "browser", "--engine", KIB_UNPACK_PROBE}).exit_code, 0);
+  const auto extracted = test::Run({KIB_KIBPACK, "--extract", dir / "browser", dir / "a/b/out"});
+  EXPECT_EQ(extracted.exit_code, 1);
+  EXPECT_EQ(extracted.err, "kibpack: Unable to create destination path\n");
+  for (const auto& item : std::filesystem::recursive_directory_iterator(dir.path())) {
+    const std::string path = item.path().string();
+    EXPECT_TRUE(path.starts_with(dir / "a/b/out") || path.starts_with(dir / "project") ||
+                path == dir / "browser" || path == dir / "a" || path == dir / "a/b")
+        << path;
+  }
 }
 
 TEST(Kibpack, RepackingReplacesThePackageAndExtractsPlainArchives) {

@@ -37,16 +37,16 @@ TEST(PackagedBrowser, ChecksItsOwnPackageFromTheUnpackDirectory) {
 
   const auto own = test::Run({browser, "--check", "--json"}, tmp.path());
   ASSERT_EQ(own.exit_code, 0) << own.err;
-  EXPECT_NE(own.out.find("\"data_dir\":\"" + tmp.path() + "/SKTemp1/\""), std::string::npos) << own.out;
+  EXPECT_NE(own.out.find("\"data_dir\":\"" + test::UnpackBase(tmp.path()) + "/SKTemp1/\""), std::string::npos) << own.out;
   const auto direct = test::Run({KIB_BROWSER, "--check", KIB_DEMO_PROJECT, "--json"});
   ASSERT_EQ(direct.exit_code, 0) << direct.err;
   EXPECT_EQ(WithoutLocation(own.out), WithoutLocation(direct.out));
-  EXPECT_TRUE(test::ListDirectory(tmp.path()).empty());
+  EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
 
   // A directory named on the command line still wins over the package.
   const auto named = test::Run({browser, "--check", KIB_DEMO_PROJECT}, tmp.path());
   EXPECT_EQ(named.exit_code, 0) << named.err;
-  EXPECT_TRUE(test::ListDirectory(tmp.path()).empty());
+  EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
 }
 
 TEST(PackagedBrowser, ABrokenPackageFailsTheCheckAndLeavesNothing) {
@@ -64,7 +64,7 @@ TEST(PackagedBrowser, ABrokenPackageFailsTheCheckAndLeavesNothing) {
   const auto result = test::Run({browser, "--check"}, tmp.path());
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.err.find("The archive file appears to be corrupted"), std::string::npos) << result.err;
-  EXPECT_TRUE(test::ListDirectory(tmp.path()).empty());
+  EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
 }
 
 }  // namespace

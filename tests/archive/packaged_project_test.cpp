@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "archive/archive_error.h"
 #include "archive/archive_writer.h"
 #include "archive/package_footer.h"
 #include "archive/packaged_project.h"
+#include "archive/unpack_directory.h"
 #include "archive_test_support.h"
 
 namespace kib {
@@ -31,6 +33,24 @@ class ScopedTmpdir {
   }
 
  private:
+  std::optional<std::string> old_;
+};
+
+// Sets (or, with nullopt, unsets) an environment variable for one test.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnvironment() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
   std::optional<std::string> old_;
 };
 
@@ -64,21 +84,88 @@ TEST(PackagedProject, FindsOnlyAWellFormedPackage) {
   EXPECT_THROW(SavePackagedProject(dir / "plain", dir / "x"), ArchiveError);
 }
 
-TEST(PackagedProject, UnpackDirectoryTakesTheFirstFreeNumber) {
+TEST(PackagedProject, UnpackDirectoryTakesTheFirstNumberWhoseLockIsFree) {
   TempDir dir;
   const ScopedTmpdir tmpdir(dir.path());
   EXPECT_EQ(GetTempDirectory(), dir.path() + "/");
-  ::mkdir((dir / "SKTemp2").c_str(), 0700);
-  EXPECT_EQ(CreateUnpackDirectory(), dir / "SKTemp1");  // a gap is filled
-  EXPECT_EQ(CreateUnpackDirectory(), dir / "SKTemp3");
-  test::WriteFile(dir / "SKTemp4", "a file takes the name too");
-  EXPECT_EQ(CreateUnpackDirectory(), dir / "SKTemp5");
+  const std::string base = UnpackBaseDirectory();
+  ASSERT_EQ(base, test::UnpackBase(dir.path()) + "/");
   struct stat info {};
-  ASSERT_EQ(::stat((dir / "SKTemp5").c_str(), &info), 0);
+  ASSERT_EQ(::stat(base.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 
+  ClaimedUnpackDirectory first = ClaimUnpackDirectory();
+  ClaimedUnpackDirectory second = ClaimUnpackDirectory();
+  EXPECT_EQ(first.directory, base + "SKTemp1");
+  EXPECT_EQ(second.directory, base + "SKTemp2");
+  ASSERT_EQ(::stat(second.directory.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  // What processes that were killed leave: trees whose lock nobody holds,
+  // with or without their lock file.
+  test::WriteFile(base + "SKTemp3/Config.KIB", "dead");
+  test::WriteFile(base + "SKTemp3.lock", "");
+  test::WriteFile(base + "SKTemp7/Graphics/skin.bmp", "dead");
+  test::WriteFile(base + "SKTemp9.lock", "");
+  test::WriteFile(base + "other.txt", "not ours to judge");
+  DeleteDirectoryTree(first.directory);
+  first.lock.Release();
+
+  ClaimedUnpackDirectory third = ClaimUnpackDirectory();
+  EXPECT_EQ(third.directory, base + "SKTemp1");  // a gap is filled
+  EXPECT_EQ(test::ListDirectory(base),
+            (std::vector<std::string>{"SKTemp1", "SKTemp1.lock", "SKTemp2", "SKTemp2.lock", "other.txt"}));
+
   const ScopedTmpdir missing(dir / "no/such/dir");
-  EXPECT_THROW(CreateUnpackDirectory(), ArchiveError);
+  const ScopedEnvironment no_runtime("XDG_RUNTIME_DIR", std::nullopt);
+  EXPECT_THROW(ClaimUnpackDirectory(), ArchiveError);
+}
+
+// Another local user who takes the name of this user's base (or fills the
+// shared temporary directory with SKTemp names) must not stop the browser.
+TEST(PackagedProject, ASquattedBaseFallsBackToADirectoryNobodyElseCanTake) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& name, const TempDir& dir)> squat;
+    bool runtime_dir;
+  };
+  const auto as_file = [](const std::string& name, const TempDir&) { test::WriteFile(name, "squatter"); };
+  const auto as_link = [](const std::string& name, const TempDir& dir) {
+    test::WriteFile(dir / "theirs/keep.txt", "theirs");
+    std::filesystem::create_directory_symlink(dir / "theirs", name);
+  };
+  const Case cases[] = {
+      {"a file, with a runtime directory", as_file, true},
+      {"a link to their folder, with a runtime directory", as_link, true},
+      {"a file, without a runtime directory", as_file, false},
+      {"a link to their folder, without a runtime directory", as_link, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string tmp = dir / "tmp";
+    std::filesystem::create_directories(tmp);
+    for (int n = 1; n <= 50; ++n) ::mkdir((tmp + "/SKTemp" + std::to_string(n)).c_str(), 0755);
+    c.squat(test::UnpackBase(tmp), dir);
+    const std::string runtime = dir / "run";
+    ::mkdir(runtime.c_str(), 0700);
+    const ScopedTmpdir tmpdir(tmp);
+    const ScopedEnvironment xdg("XDG_RUNTIME_DIR", c.runtime_dir ? std::optional<std::string>(runtime) : std::nullopt);
+
+    ClaimedUnpackDirectory claimed = ClaimUnpackDirectory();
+    if (c.runtime_dir) {
+      EXPECT_EQ(claimed.directory, runtime + "/kibrowser/SKTemp1");
+    } else {
+      EXPECT_TRUE(claimed.directory.starts_with(test::UnpackBase(tmp) + "-")) << claimed.directory;
+    }
+    struct stat info {};
+    const std::string base = claimed.directory.substr(0, claimed.directory.rfind('/'));
+    ASSERT_EQ(::lstat(base.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_EQ(info.st_mode & 077, 0u);
+    EXPECT_EQ(test::ListDirectory(dir / "theirs"), test::Exists(dir / "theirs") ? std::vector<std::string>{"keep.txt"}
+                                                                                : std::vector<std::string>{});
+  }
 }
 
 TEST(PackagedProject, UnpacksInnerArchivesAndNestedOnes) {

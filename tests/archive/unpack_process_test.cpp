@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 #include "archive/archive_writer.h"
 #include "archive_test_support.h"
@@ -37,7 +39,7 @@ TEST(UnpackProcess, WithoutAPackageTheExecutableDirectoryIsUsedAndNothingIsCreat
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const std::string probe_dir = std::filesystem::path(KIB_UNPACK_PROBE).parent_path().string() + "/";
   EXPECT_EQ(result.out, probe_dir + "\n\n");
-  EXPECT_TRUE(test::ListDirectory(tmp.path()).empty());
+  EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
 }
 
 TEST(UnpackProcess, TwoInstancesUnpackApartAndEachRemovesOnlyItsOwn) {
@@ -52,7 +54,8 @@ TEST(UnpackProcess, TwoInstancesUnpackApartAndEachRemovesOnlyItsOwn) {
   const std::string second_unpack = second.ReadLine();
   EXPECT_NE(first_unpack, second_unpack);
   EXPECT_EQ(first_data, first_unpack + "/");
-  EXPECT_EQ(test::ListDirectory(tmp.path()), (std::vector<std::string>{"SKTemp1", "SKTemp2"}));
+  EXPECT_EQ(test::ListDirectory(test::UnpackBase(tmp.path())),
+            (std::vector<std::string>{"SKTemp1", "SKTemp1.lock", "SKTemp2", "SKTemp2.lock"}));
   for (const std::string& unpack : {first_unpack, second_unpack}) {
     EXPECT_EQ(test::ReadFile(unpack + "/Config.KIB"), "project");
     EXPECT_EQ(test::ReadFile(unpack + "/Graphics/skin.bmp"), "BM");
@@ -65,13 +68,16 @@ TEST(UnpackProcess, TwoInstancesUnpackApartAndEachRemovesOnlyItsOwn) {
   EXPECT_TRUE(test::Exists(second_unpack + "/Config.KIB"));
   second.CloseInput();
   EXPECT_EQ(second.Wait().exit_code, 0);
-  EXPECT_TRUE(test::ListDirectory(tmp.path()).empty());
+  EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
 }
 
 TEST(UnpackProcess, SignalsRemoveTheDirectoryAndStillEndTheProcess) {
   TempDir dir;
   const std::string probe = PackagedProbe(dir, {{"Config.KIB", "project"}, {"gfx.x", "<gfx>"}});
-  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGABRT}) {
+  // SIGQUIT and SIGABRT dump core by default: not here.
+  const rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT}) {
     SCOPED_TRACE(signal_number);
     TempDir tmp;
     test::Child child({probe, "wait"}, tmp.path());
@@ -81,8 +87,40 @@ TEST(UnpackProcess, SignalsRemoveTheDirectoryAndStillEndTheProcess) {
     child.Signal(signal_number);
     const test::ProcessResult result = child.Wait();
     EXPECT_EQ(result.signal, signal_number);
-    EXPECT_TRUE(test::ListDirectory(tmp.path()).empty());
+    EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
   }
+}
+
+// SIGKILL cannot be handled: the project stays, but its lock dies with the
+// process, and the next start removes what the killed ones left while a
+// running instance keeps its own.
+TEST(UnpackProcess, AStartRemovesWhatKilledInstancesLeftAndNothingOfRunningOnes) {
+  TempDir dir;
+  TempDir tmp;
+  const std::string probe = PackagedProbe(dir, {{"Config.KIB", "project"}, {"gfx.x", "<gfx>"}});
+  test::Child running({probe, "wait"}, tmp.path());
+  running.ReadLine();
+  const std::string running_unpack = running.ReadLine();
+  std::vector<std::string> killed;
+  for (int i = 0; i < 3; ++i) {
+    test::Child child({probe, "wait"}, tmp.path());
+    child.ReadLine();
+    killed.push_back(child.ReadLine());
+    child.Signal(SIGKILL);
+    EXPECT_EQ(child.Wait().signal, SIGKILL);
+  }
+  for (const std::string& unpack : killed) ASSERT_TRUE(test::Exists(unpack + "/Config.KIB")) << unpack;
+
+  const test::ProcessResult next = test::Run({probe}, tmp.path());
+  ASSERT_EQ(next.exit_code, 0) << next.err;
+  for (const std::string& unpack : killed) EXPECT_FALSE(test::Exists(unpack)) << unpack;
+  EXPECT_EQ(test::ReadFile(running_unpack + "/Config.KIB"), "project");
+  EXPECT_EQ(test::Leftovers(tmp.path()),
+            (std::vector<std::string>{"kibrowser-" + std::to_string(::geteuid()) + "/SKTemp1",
+                                      "kibrowser-" + std::to_string(::geteuid()) + "/SKTemp1.lock"}));
+  running.CloseInput();
+  EXPECT_EQ(running.Wait().exit_code, 0);
+  EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
 }
 
 TEST(UnpackProcess, FailedStartRemovesThePartlyFilledDirectory) {
@@ -92,7 +130,7 @@ TEST(UnpackProcess, FailedStartRemovesThePartlyFilledDirectory) {
   const test::ProcessResult result = test::Run({probe}, tmp.path());
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, "Archive file not found\n");
-  EXPECT_TRUE(test::ListDirectory(tmp.path()).empty());
+  EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
 }
 
 }  // namespace

@@ -326,8 +326,13 @@ class Home:
         return env
 
     def leftovers(self):
-        """What a run left in the temporary directory."""
-        return sorted(os.listdir(self.tmp))
+        """What a run left in the temporary directory: packaged browsers
+        unpack below a per-user folder there, which may stay (empty)."""
+        base = "kibrowser-%d" % os.geteuid()
+        left = [name for name in os.listdir(self.tmp) if name != base]
+        if os.path.isdir(os.path.join(self.tmp, base)):
+            left += [base + "/" + name for name in os.listdir(os.path.join(self.tmp, base))]
+        return sorted(left)
 
 
 class Browser:

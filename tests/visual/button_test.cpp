@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "elements/button.h"
+#include "elements/main_dialog.h"
 #include "elements/label.h"
 #include "elements/panel.h"
 #include "graphics/kib_button.h"
@@ -95,6 +96,35 @@ TEST_F(ButtonTest, DraggingCommandsRunOnMouseDownWithTheSoundFirst) {
   max.on_click();
   EXPECT_EQ(main_window().window_state(), platform::WindowState::Maximized);
   EXPECT_EQ(platform().fake_sound().plays().size(), 1u);  // a missing sound is skipped
+}
+
+TEST_F(ButtonTest, ScreenReadersAndTheKeyboardFindAndPressButtons) {
+  LoadButtons({"Object=Button", "Name=Max", "Parent=Main Dialog", "Mask=b.bmp",
+               "Hint=Make the window big", "Object=Action", "Target=Main Dialog",
+               "Command=Maximize", "end", "end",  //
+               "Object=Button", "Name=Mover", "Parent=Main Dialog", "Mask=b.bmp",
+               "Object=Action", "Target=Main Dialog", "Command=Move", "end", "end",  //
+               "Object=Edit", "Name=Search", "Parent=Main Dialog", "Style=Simple", "end"});
+  auto& max = static_cast<platform::FakeSurface&>(Element<TBButton>("Max").control()->native());
+  auto& mover = static_cast<platform::FakeSurface&>(Element<TBButton>("Mover").control()->native());
+  // Named by the hint, else by the element's name.
+  EXPECT_EQ(max.accessible_role(), platform::AccessibleRole::PushButton);
+  EXPECT_EQ(max.accessible_name(), "Make the window big");
+  EXPECT_EQ(mover.accessible_name(), "Mover");
+  // A press without the mouse runs the action like a click; a dragging
+  // button has nothing to drag without a pointer.
+  ASSERT_TRUE(mover.events.on_activate);
+  mover.events.on_activate();
+  EXPECT_EQ(main_window().system_moves(), 0);
+  max.events.on_activate();
+  EXPECT_EQ(main_window().window_state(), platform::WindowState::Maximized);
+  // A disabled button can't be pressed either way.
+  builder().main_dialog().Restore();
+  Element<TBButton>("Max").set_enabled(false);
+  max.events.on_activate();
+  EXPECT_EQ(main_window().window_state(), platform::WindowState::Normal);
+  ASSERT_EQ(platform().edits().size(), 1u);
+  EXPECT_EQ(platform().edits()[0]->accessible_name(), "Search");
 }
 
 TEST_F(ButtonTest, StateSkinsEnablesAndDisables) {

@@ -177,12 +177,63 @@ TEST_F(EditTest, RegistryBufferedTextIsKeptUnderTheElementsName) {
   settings.writes.clear();
   box.Type("typed");
   EXPECT_EQ(settings.values["Search"], "typed");
+  // Enter and leaving the box save a text that is not saved yet; this one is.
   box.PressEnter();
   box.LoseFocus();
-  EXPECT_EQ(settings.writes.size(), 3u);
+  EXPECT_EQ(settings.writes, std::vector<std::string>{"Search=typed"});
+  box.SetText("changed unseen");  // no change event, as when one goes missing
+  box.LoseFocus();
+  EXPECT_EQ(settings.values["Search"], "changed unseen");
   Element<TBEdit>("Search").SetEditText("set");
   EXPECT_EQ(settings.values["Search"], "set");
   EXPECT_EQ(settings.values["(Default)"], "unnamed");
+}
+
+// Two instances of one browser share the stored values. Each saves every
+// buffered box when it closes (and when a box loses the focus): a box that
+// still shows the text it loaded must not write it over what was typed in
+// the other instance since.
+TEST_F(EditTest, TwoInstancesKeepWhatWasTypedInEither) {
+  const std::vector<std::string> project = {
+      "Object=Edit", "Name=Notes", "Style=Registry Buffered", "Parent=Main Dialog", "end",
+      "Object=Edit", "Name=Search", "Style=Registry Buffered", "Parent=Main Dialog", "end"};
+  for (const bool first_closes_first : {true, false}) {
+    SCOPED_TRACE(first_closes_first ? "first closes first" : "second closes first");
+    Reset();
+    auto& settings = platform().fake_settings();
+    settings.values = {{"Notes", "old notes"}, {"Search", "old search"}};
+    const std::size_t boxes_before = platform().edits().size();
+    Load(project);
+    TSKBuilder& first = builder();
+    // The second instance: its own window on the same stored values.
+    BuilderOptions options;
+    options.data_dir = data_dir();
+    options.executable_name = "kibrowser";
+    TSKBuilder second(platform(), std::move(options));
+    second.LoadProject(data_dir() + "Config.KIB");
+    auto edits = platform().edits();
+    ASSERT_EQ(edits.size(), boxes_before + 4);
+    auto& first_notes = *edits[boxes_before];
+    auto& second_search = *edits[boxes_before + 3];
+    first_notes.Type("typed in the first");
+    second_search.Type("typed in the second");
+    first_notes.LoseFocus();
+    second_search.LoseFocus();
+
+    // What closing does: every buffered box saves.
+    const auto close = [](TSKBuilder& instance) {
+      for (const char* name : {"Notes", "Search"}) dynamic_cast<TBEdit&>(*instance.FindElement(name)).SaveEditText();
+    };
+    if (first_closes_first) {
+      close(first);
+      close(second);
+    } else {
+      close(second);
+      close(first);
+    }
+    EXPECT_EQ(settings.values["Notes"], "typed in the first");
+    EXPECT_EQ(settings.values["Search"], "typed in the second");
+  }
 }
 
 TEST_F(EditTest, SameStyleAgainKeepsTheBoxAndItsText) {

@@ -34,6 +34,15 @@ const std::string kShowProject =
     "end\n"
     "Object=State\nName=Normal\nObject=Web\nTop=5\nend\nendState\n";
 
+TEST(BrowserWindow, TheProjectsPrivacyKeysReachTheWebEngineBeforeItsFirstView) {
+  WebFixture kiosk("Object=Web\nPrivateBrowsing=1\nPageMenu=0\nend\n");
+  EXPECT_FALSE(kiosk.platform().web_engine_options().keep_data);
+  EXPECT_FALSE(kiosk.platform().web_engine_options().page_menu);
+  WebFixture plain(kShowProject);
+  EXPECT_TRUE(plain.platform().web_engine_options().keep_data);
+  EXPECT_TRUE(plain.platform().web_engine_options().page_menu);
+}
+
 TEST(FormShow, RunsItsStepsInOrder) {
   WebFixture fixture(kShowProject);
   fixture.dir().Write("start.wav", "RIFF");
@@ -123,11 +132,12 @@ TEST(FormClose, SavesBufferedEditsPlaysTheExitSoundAndUnregisters) {
   fixture.dir().Write("bye.wav", "RIFF");
   fixture.window().FormShow();
   fixture.Run("Notes", "Set Text", "remember");
-  fixture.platform().fake_settings().writes.clear();
+  // A text the box shows but has not saved yet (its change event went missing).
+  fixture.platform().edits().back()->SetText("unsaved");
   fixture.main_view().SetRegisterAsBrowser(true);
   fixture.main_view().on_close_query();  // window.close() in the page
   EXPECT_TRUE(fixture.window().closed());
-  EXPECT_FALSE(fixture.platform().fake_settings().writes.empty());
+  EXPECT_EQ(fixture.platform().fake_settings().values["Notes"], "unsaved");
   const auto& plays = fixture.platform().fake_sound().plays();
   ASSERT_FALSE(plays.empty());
   EXPECT_EQ(plays.back().path, fixture.dir().dir() + "bye.wav");

@@ -66,6 +66,8 @@ class FakeEdit : public EditControl {
   void SetColors(std::uint32_t background, std::uint32_t text) override;
   void SetBorder(bool border) override;
   void BringToFront() override;
+  void SetAccessibleName(const std::string& name) override { accessible_name_ = name; }
+  const std::string& accessible_name() const { return accessible_name_; }
 
   // What a user does: types a new text (raises on_changed), presses Enter,
   // leaves the box.
@@ -83,6 +85,7 @@ class FakeEdit : public EditControl {
   std::uint64_t stack_order() const { return stack_order_; }
 
  private:
+  std::string accessible_name_;
   FakePlatform& platform_;
   std::string id_;
   NativeWindow& parent_;

@@ -31,6 +31,8 @@ class FakePlatform : public Platform {
   std::unique_ptr<EditControl> CreateEdit(NativeWindow& parent, EditKind kind) override;
   std::unique_ptr<WebView> CreateWebView(NativeWindow& parent) override;
   std::unique_ptr<Timer> CreateTimer() override;
+  void ConfigureWebEngine(const WebEngineOptions& options) override { web_engine_options_ = options; }
+  const WebEngineOptions& web_engine_options() const { return web_engine_options_; }
 
   Clock& clock() override { return clock_; }
   SoundOutput& sound() override { return sound_; }
@@ -79,6 +81,7 @@ class FakePlatform : public Platform {
   void Forget(FakeTimer* item) { Erase(timers_, item); }
 
  private:
+  WebEngineOptions web_engine_options_;
   template <typename T>
   static void Erase(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());

@@ -33,6 +33,12 @@ class FakeSurfaceBase : public Interface {
   void BringToFront() override;
   void SetToolTip(const std::string& text) override { tool_tip_ = text; }
   const std::string& tool_tip() const { return tool_tip_; }
+  void SetAccessible(AccessibleRole role, const std::string& name) override {
+    accessible_role_ = role;
+    accessible_name_ = name;
+  }
+  AccessibleRole accessible_role() const { return accessible_role_; }
+  const std::string& accessible_name() const { return accessible_name_; }
 
   // Raises events.on_paint when a repaint was asked for (or `always`); true when it did.
   bool SimulatePaint(bool always = false);
@@ -61,6 +67,8 @@ class FakeSurfaceBase : public Interface {
  private:
   std::string id_;
   std::string tool_tip_;
+  AccessibleRole accessible_role_ = AccessibleRole::None;
+  std::string accessible_name_;
   NativeWindow* parent_;
   Rect bounds_;
   bool visible_ = false;
