@@ -25,6 +25,7 @@
 #include "project/project_file.h"
 #include "platform/fake/fake_platform.h"
 #ifdef KIB_WINDOWED
+#include "start_failure.h"
 #include "window_module.h"
 #endif
 
@@ -371,9 +372,14 @@ int RunBrowser(const Options& options, int& argc, char** argv) {
   if (!options.verbose) QuietEngineNoise();
   // The window module first: when it cannot load, nothing is unpacked yet.
   std::string module_error;
-  const kib::RunWindowedEntry run_windowed = kib::LoadWindowModule(module_error);
+  std::string loader_error;
+  const kib::RunWindowedEntry run_windowed = kib::LoadWindowModule(module_error, loader_error);
   if (!run_windowed) {
-    std::cerr << "kibrowser: " << module_error << "\n";
+    // Most often the window toolkit's libraries are not installed: say which
+    // one and how to get them, also to a person who started it from a menu.
+    const std::string program = std::filesystem::path(kib::CurrentExecutable()).filename().string();
+    kib::ReportStartFailure(program, loader_error.empty() ? module_error
+                                                          : kib::MissingLibrariesMessage(loader_error));
     return 1;
   }
   kib::WindowedRunOptions run;

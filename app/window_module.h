@@ -19,7 +19,8 @@ using RunWindowedEntry = int (*)(int* argc, char** argv, const WindowedRunOption
 
 // Loads the module carried in this executable and returns its entry. When
 // that fails, returns null and sets `error` to a message that says what was
-// tried and why it failed.
-RunWindowedEntry LoadWindowModule(std::string& error);
+// tried and why it failed; when the dynamic loader refused the module for a
+// library it needs, `loader_error` is the loader's message.
+RunWindowedEntry LoadWindowModule(std::string& error, std::string& loader_error);
 
 }  // namespace kib

@@ -82,8 +82,22 @@ bool CopyModuleInto(int target, std::string& error) {
 #define MFD_EXEC 0x0010U
 #endif
 
+// The loader's message when it refused the module for a library the module
+// needs: one that is missing (the message then starts with that library's
+// name, not the module's) or older than the one the module was built with
+// ("<module>: <library>: version `...' not found").
+void NoteLoaderError(const std::string& module_path, const char* text, std::string& loader_error) {
+  if (!text) return;
+  const std::string message = text;
+  if (message.rfind(module_path + ": ", 0) != 0) {
+    loader_error = message;
+  } else if (message.find(": version `", module_path.size()) != std::string::npos) {
+    loader_error = message.substr(module_path.size() + 2);
+  }
+}
+
 // The module in an anonymous in-memory file: nothing on disk to clean up.
-void* OpenFromMemory(std::string& error) {
+void* OpenFromMemory(std::string& error, std::string& loader_error) {
   int memory = memfd_create("kibrowser-window", MFD_CLOEXEC | MFD_EXEC);
   if (memory < 0 && errno == EINVAL) memory = memfd_create("kibrowser-window", MFD_CLOEXEC);
   if (memory < 0) {
@@ -101,6 +115,7 @@ void* OpenFromMemory(std::string& error) {
   void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!module) {
     const char* text = dlerror();
+    NoteLoaderError(path, text, loader_error);
     error = std::string("from memory: ") + (text ? text : "dlopen failed");
     close(memory);
   }
@@ -110,7 +125,7 @@ void* OpenFromMemory(std::string& error) {
 // Where in-memory files may not hold code (or /proc is missing): a file in
 // a private directory of its own under $TMPDIR, removed again as soon as it
 // is mapped.
-void* OpenFromTemporaryFile(std::string& error) {
+void* OpenFromTemporaryFile(std::string& error, std::string& loader_error) {
   const char* tmp = std::getenv("TMPDIR");
   std::string directory = std::string(tmp && *tmp ? tmp : "/tmp") + "/kibrowser-window-XXXXXX";
   if (!mkdtemp(directory.data())) {
@@ -129,6 +144,7 @@ void* OpenFromTemporaryFile(std::string& error) {
       module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
       if (!module) {
         const char* text = dlerror();
+        NoteLoaderError(path, text, loader_error);
         error = std::string("from a file: ") + (text ? text : "dlopen failed");
       }
     }
@@ -140,13 +156,13 @@ void* OpenFromTemporaryFile(std::string& error) {
 
 }  // namespace
 
-RunWindowedEntry LoadWindowModule(std::string& error) {
+RunWindowedEntry LoadWindowModule(std::string& error, std::string& loader_error) {
   const std::string what = "cannot load the window module carried in this executable: ";
   std::string from_memory;
-  void* module = OpenFromMemory(from_memory);
+  void* module = OpenFromMemory(from_memory, loader_error);
   if (!module) {
     std::string from_file;
-    module = OpenFromTemporaryFile(from_file);
+    module = OpenFromTemporaryFile(from_file, loader_error);
     if (!module) {
       error = what + from_memory + "; " + from_file;
       return nullptr;

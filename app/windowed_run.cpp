@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -23,6 +24,7 @@
 #include <optional>
 
 #include "elements/builder.h"
+#include "engine_files.h"
 #include "engine/browser_window.h"
 #include "platform/dialogs.h"
 #include "qt/qt_display.h"
@@ -31,6 +33,7 @@
 #include "qt/qt_sound_output.h"
 #include "qt/qt_web_view.h"
 #include "qt/qt_window.h"
+#include "start_failure.h"
 
 namespace kib {
 
@@ -196,6 +199,14 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
   platform_options.page_menu = options.page_menu;
   platform_options.data_dir = options.data_dir;
   qt::QtPlatform platform(argc, argv, platform_options);
+  if (const std::string missing = MissingEngineFiles(); !missing.empty()) {
+    ReportStartFailure(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString(), missing);
+    return 1;
+  }
+  // A published browser's icon (kibpack --icon) shows on all its windows.
+  if (const QString icon = QString::fromStdString(options.data_dir) + "kibrowser-icon.png"; QFileInfo::exists(icon)) {
+    QApplication::setWindowIcon(QIcon(icon));
+  }
 
   BuilderOptions builder_options;
   builder_options.data_dir = options.data_dir;

@@ -192,11 +192,15 @@ def run_without_web_engine(args, work, display):
                             env=home.env(env))
     check(result.returncode == 0 and "Problems (0):" in result.stdout,
           "without a web engine the check fails:\n" + result.stdout + result.stderr)
-    code, out = run_to_end(kibe2e.Browser(display, args.browser, home, env=env))
+    code, out, shown = kibe2e.end_with_message_box(kibe2e.Browser(display, args.browser, home, env=env), display,
+                                                   os.path.basename(args.browser))
     check(code == 1, "without a web engine the browser ended with %d:\n%s" % (code, out))
-    messages = [line for line in out.splitlines() if line.strip()]
-    check(len(messages) == 1 and messages[0].startswith("kibrowser: ") and "libQt6WebEngineCore" in out,
+    # One message, which names the library and how to get it, also in a box
+    # for a person who started the browser from a menu.
+    check(out.count("kibrowser: ") == 1 and out.startswith("kibrowser: ") and "libQt6WebEngineCore" in out
+          and "apt-get install" in out,
           "without a web engine the browser does not say why in one message:\n" + out)
+    check(shown, "without a web engine the browser showed no message box")
     check(home.leftovers() == [], "without a web engine the browser left %r in TMPDIR" % home.leftovers())
 
 

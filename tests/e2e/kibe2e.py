@@ -672,3 +672,90 @@ def wait_for_report(browser, layout, before, timeout=20):
     box = note_box(browser, layout)
     wait_until(lambda: browser.display.screenshot(box).differing_pixels(before) > 20, timeout,
                "the page's report in the note box")
+
+
+def end_with_message_box(browser, display, title, timeout=60):
+    """Waits for a start that fails to end by itself. The message box it shows
+    (a window named `title`) is closed as a person would close it. Returns
+    (exit code, output, the box's window class or None)."""
+    shown = [None]
+
+    def ended_or_box():
+        if not browser.running():
+            return True
+        found = display.run("xdotool", "search", "--name", "^%s$" % title, check_exit=False).split()
+        for window in found:
+            kind = display.run("xprop", "-id", window, "WM_CLASS", check_exit=False)
+            shown[0] = kind
+            # A dialog program is ended as a whole; the browser's own box
+            # closes when its window goes.
+            display.run("xdotool", "windowkill" if "xmessage" in kind.lower() else "windowclose", window,
+                        check_exit=False)
+        return False
+    try:
+        wait_until(ended_or_box, timeout, "the failed start to end", interval=0.3)
+        code = browser.wait_exit(10)
+    finally:
+        browser.stop()
+    return code, browser.output(), shown[0]
+
+
+# Every file of the system's Qt 6 packages lies in these folders or is one of
+# the libQt6 libraries; a private mount namespace covers them all.
+QT_FOLDERS = ("/usr/lib/*/qt6", "/usr/lib/qt6", "/usr/share/qt6")
+QT_LIBRARIES = "/usr/lib/*/libQt6*"
+
+
+def without_system_qt(command, hide=("folders", "libraries")):
+    """`command` wrapped to run where the system's Qt 6 cannot be reached:
+    in a mount namespace of its own, empty file systems cover Qt's folders
+    and an empty file covers every libQt6 library. Raises Skip where mount
+    namespaces are not allowed."""
+    need("unshare")
+    probe = subprocess.run(["unshare", "-m", "true"], capture_output=True)
+    if probe.returncode != 0:
+        raise Skip("no mount namespaces here (unshare -m: %s)" % probe.stderr.decode(errors="replace").strip())
+    mount = shutil.which("mount") or "/bin/mount"
+    script = "set -e; mount() { %s \"$@\"; }; mount --make-rprivate /; " % mount
+    if "folders" in hide:
+        script += "for d in %s; do if [ -d \"$d\" ]; then mount -t tmpfs -o ro none \"$d\"; fi; done; " % \
+            " ".join(QT_FOLDERS)
+    if "helper" in hide:
+        script += "mount -t tmpfs -o ro none /usr/lib/qt6; "
+    if "data" in hide:
+        script += "mount -t tmpfs -o ro none /usr/share/qt6; "
+    if "libraries" in hide:
+        script += "for f in %s; do if [ -f \"$f\" ] && [ ! -L \"$f\" ]; then mount --bind /dev/null \"$f\"; fi; " \
+                  "done; " % QT_LIBRARIES
+    script += "exec \"$@\""
+    return [shutil.which("unshare"), "-m", shutil.which("bash"), "-c", script, "hide-qt"] + list(command)
+
+
+def skin_corner_agreement(display, window, skin, corner, key=(255, 0, 255)):
+    """The share of the skin's pixels in its top-left `corner` (left as drawn
+    by nine-piece stretching), key colour aside, that the screen shows at
+    the window's top left."""
+    _, _, pixel = read_bmp(skin)
+    now = display.screenshot(Rect(window.x, window.y, corner[0], corner[1]))
+    drawn = [(x, y) for y in range(corner[1]) for x in range(corner[0]) if pixel(x, y) != key]
+    return sum(now.pixel(window.x + x, window.y + y) == pixel(x, y) for x, y in drawn) / len(drawn)
+
+
+def colours_in(display, rect):
+    """How many different colours the screen shows in `rect` (every third
+    pixel): a page with text and pictures shows hundreds, an empty view one."""
+    shot = display.screenshot(rect)
+    return len({shot.pixel(x, y) for y in range(rect.y, rect.y + rect.h, 3) for x in range(rect.x, rect.x + rect.w, 3)})
+
+
+def wait_skin_and_page(display, browser, home, packed, skin, corner):
+    """Waits until the demo's main window shows its skin and its main view a
+    page; `packed` is the browser, for the layout. Returns the layout and
+    the window's rectangle."""
+    browser.find_main_window(size=(960, 640), timeout=60)
+    layout = Layout(packed, home)
+    window = browser.main_rect()
+    wait_until(lambda: skin_corner_agreement(display, window, skin, corner) > 0.8, 20, "the skin on the screen")
+    web = layout.bounds("Main Web").moved(window.x, window.y)
+    wait_until(lambda: colours_in(display, web) > 150, 30, "the first page in the main view")
+    return layout, window

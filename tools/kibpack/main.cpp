@@ -13,20 +13,32 @@
 #include "archive/project_location.h"
 #include "archive_listing.h"
 #include "base/error.h"
+#include "deb_builder.h"
+#include "portable_builder.h"
 #include "project/project_file.h"
 #include "project_gate.h"
 #include "project_packer.h"
+#include "scratch_directory.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage:\n"
-    "  kibpack PROJECT_DIR -o OUTPUT [--engine PATH] [--level none|fastest|default|maximum] [--quiet]\n"
+    "  kibpack PROJECT_DIR [-o OUTPUT] [--deb OUT.deb] [--portable FOLDER] [--icon FILE]\n"
+    "          [--name NAME] [--package-version V] [--maintainer \"NAME <MAIL>\"] [--summary TEXT]\n"
+    "          [--engine PATH] [--level none|fastest|default|maximum] [--quiet]\n"
     "          [--no-check]\n"
-    "      Writes OUTPUT, a copy of the kibrowser executable that carries the project:\n"
+    "      -o writes OUTPUT, a copy of the kibrowser executable that carries the project:\n"
     "      its top-level files (Config.KIB, pages, ...), Graphics/ as gfx.x, Sounds/ as\n"
-    "      snd.x and Additional/ (with its subfolders) as Additional.x.\n"
-    "      The engine is found beside kibpack unless --engine names it.\n"
+    "      snd.x and Additional/ (with its subfolders) as Additional.x. It runs where\n"
+    "      Qt 6 WebEngine is installed.\n"
+    "      --deb writes a Debian package of it whose dependencies bring Qt, with a\n"
+    "      desktop entry and icons; --portable writes a folder that runs without Qt\n"
+    "      (start FOLDER/NAME). --icon (png, ico, bmp) becomes the windows' icon and\n"
+    "      the menu's. NAME is the browser's file name (default: the output's).\n"
+    "      The project is checked first: one that does not load is refused unless\n"
+    "      --no-check is given. The engine is found beside kibpack unless --engine\n"
+    "      names it.\n"
     "  kibpack --list FILE\n"
     "      Lists the entries of an archive or of a packaged executable.\n"
     "  kibpack --extract FILE DIR\n"
@@ -63,8 +75,46 @@ bool ParseLevel(std::string_view text, kib::TFileCompressionLevel& level) {
   return true;
 }
 
+// Each form asked for, from the same project: the one-file browser, the
+// Debian package, the portable folder.
+int Publish(const kib::pack::PackOptions& options, const kib::pack::PublishOptions& publish,
+            const std::string& deb_output, const std::string& portable_output) {
+  const bool needs_qt = !publish.icon.empty() || !deb_output.empty() || !portable_output.empty();
+  const std::string qt_helper = needs_qt ? kib::pack::FindQtHelper() : std::string();
+  if (needs_qt && qt_helper.empty()) return Fail("kibpack-qt not found beside kibpack; it is part of kibpack");
+  if (!options.output.empty()) {
+    kib::pack::PackOptions one_file = options;
+    const auto info = kib::pack::ResolvePublishInfo(publish, options.project_dir, options.output);
+    const kib::pack::ScratchDirectory scratch;
+    if (!info.icon.empty()) one_file.icon_png = kib::pack::MakeIconSizes(qt_helper, info.icon, scratch / "icons").at(256);
+    kib::pack::PackProject(one_file);
+  }
+  if (!deb_output.empty()) {
+    kib::pack::DebOptions deb;
+    deb.pack = options;
+    deb.pack.output = deb_output;
+    deb.info = kib::pack::ResolvePublishInfo(publish, options.project_dir, deb_output);
+    deb.qt_helper = qt_helper;
+    deb.warn = options.on_warning;
+    kib::pack::BuildDeb(deb);
+  }
+  if (!portable_output.empty()) {
+    kib::pack::PortableOptions portable;
+    portable.pack = options;
+    portable.pack.output = portable_output;
+    portable.info = kib::pack::ResolvePublishInfo(publish, options.project_dir, portable_output);
+    portable.qt_helper = qt_helper;
+    portable.warn = options.on_warning;
+    kib::pack::BuildPortable(portable);
+  }
+  return 0;
+}
+
 int Pack(const std::vector<std::string>& args) {
   kib::pack::PackOptions options;
+  kib::pack::PublishOptions publish;
+  std::string deb_output;
+  std::string portable_output;
   bool quiet = false;
   bool check = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -72,6 +122,20 @@ int Pack(const std::vector<std::string>& args) {
     const bool has_value = i + 1 < args.size();
     if ((arg == "-o" || arg == "--output") && has_value) {
       options.output = args[++i];
+    } else if (arg == "--deb" && has_value) {
+      deb_output = args[++i];
+    } else if (arg == "--portable" && has_value) {
+      portable_output = args[++i];
+    } else if (arg == "--icon" && has_value) {
+      publish.icon = args[++i];
+    } else if (arg == "--name" && has_value) {
+      publish.name = args[++i];
+    } else if (arg == "--package-version" && has_value) {
+      publish.version = args[++i];
+    } else if (arg == "--maintainer" && has_value) {
+      publish.maintainer = args[++i];
+    } else if (arg == "--summary" && has_value) {
+      publish.summary = args[++i];
     } else if (arg == "--engine" && has_value) {
       options.engine = args[++i];
     } else if (arg == "--level" && has_value) {
@@ -88,7 +152,9 @@ int Pack(const std::vector<std::string>& args) {
       return Fail("more than one project folder given\n" + std::string(kUsage));
     }
   }
-  if (options.project_dir.empty() || options.output.empty()) return Fail(std::string("missing arguments\n") + kUsage);
+  if (options.project_dir.empty() || (options.output.empty() && deb_output.empty() && portable_output.empty())) {
+    return Fail(std::string("missing arguments\n") + kUsage);
+  }
   if (options.engine.empty()) options.engine = FindEngine();
   if (options.engine.empty()) return Fail("kibrowser not found beside kibpack; name it with --engine PATH");
   // A folder without a project file is the packer's to explain.
@@ -104,8 +170,7 @@ int Pack(const std::vector<std::string>& args) {
       std::fprintf(stderr, "kibpack: %3d%% %s\n", static_cast<int>(done * 100 / total), file.c_str());
     };
   }
-  kib::pack::PackProject(options);
-  return 0;
+  return Publish(options, publish, deb_output, portable_output);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ struct PackFile {
 
 // The inner archives and the file the start-up writes: a project file of
 // the same name would collide with them in the unpack directory.
-constexpr const char* kReservedNames[] = {"gfx.x", "snd.x", "Additional.x", "Data.Kib"};
+constexpr const char* kReservedNames[] = {"gfx.x", "snd.x", "Additional.x", "Data.Kib", kIconEntry};
 constexpr const char* kFolders[] = {"Graphics", "Sounds", "Additional"};
 
 std::vector<fs::directory_entry> SortedEntries(const fs::path& directory) {
@@ -178,6 +178,7 @@ void Pack(const PackOptions& options, const std::string& partial) {
     writer.AddFile(file.source.string(), file.name);
     progress.Add(file);
   }
+  if (!options.icon_png.empty()) writer.AddFile(options.icon_png, kIconEntry, {}, ArchiveWriter::Body::Store);
   writer.AddFile(scratch / "gfx.x", "gfx.x", {}, ArchiveWriter::Body::Store);
   if (sounds_dir) writer.AddFile(scratch / "snd.x", "snd.x", {}, ArchiveWriter::Body::Store);
   if (additional_dir) writer.AddFile(scratch / "Additional.x", "Additional.x", {}, ArchiveWriter::Body::Store);

@@ -12,11 +12,17 @@
 
 namespace kib::pack {
 
+// The outer archive's entry that holds the browser's icon; the window module
+// shows it as the windows' icon.
+inline constexpr const char* kIconEntry = "kibrowser-icon.png";
+
 struct PackOptions {
   std::string project_dir;
   std::string engine;  // the executable to copy
   std::string output;
   TFileCompressionLevel level = TFileCompressionLevel::fcDefault;
+  // A PNG picture stored as kIconEntry: the browser's window icon.
+  std::string icon_png;
   // Called for every file packed with the bytes done so far and in total.
   std::function<void(const std::string& file, std::uint64_t done, std::uint64_t total)> on_file;
   // Called for files and folders that are left out, with the reason.
