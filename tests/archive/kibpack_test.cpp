@@ -94,7 +94,9 @@ TEST(Kibpack, ExtractKeepsNestedArchivesInsideTheFolder) {
   }
   std::filesystem::remove(dir / "level.arc");
   WriteProject(dir / "project", {{"Config.KIB", "p"}, {"Graphics/a.bmp", "a"}, {"Additional/...x", level}});
-  ASSERT_EQ(test::Run({KIB_KIBPACK, dir / "project", "-o", dir / "browser", "--engine", KIB_UNPACK_PROBE}).exit_code, 0);
+  ASSERT_EQ(test::Run({KIB_KIBPACK, dir / "project", "-o", dir / "browser", "--engine", KIB_UNPACK_PROBE,
+                       "--no-check"}).exit_code,
+            0);
   const auto extracted = test::Run({KIB_KIBPACK, "--extract", dir / "browser", dir / "a/b/out"});
   EXPECT_EQ(extracted.exit_code, 1);
   EXPECT_EQ(extracted.err, "kibpack: Unable to create destination path\n");

@@ -8,7 +8,7 @@ kibrowser=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 mkdir "$dir/Graphics"
-printf 'h\r\nx\r\nObject=Bitmaps\r\nGraphics\\big.bmp\r\nend\r\n' > "$dir/Config.KIB"
+printf 'h\r\nx\r\nObject=MainDialog\r\nWidth=100\r\nHeight=100\r\nend\r\nObject=Bitmaps\r\nGraphics\\big.bmp\r\nend\r\n' > "$dir/Config.KIB"
 # A 24-bit bitmap header for 8000 x 8000 pixels, then the file stretched.
 python3 - "$dir/Graphics/big.bmp" <<'PY'
 import struct, sys

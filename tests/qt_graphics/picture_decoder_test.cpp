@@ -401,7 +401,8 @@ TEST_F(RealWorldPictures, TheCheckNamesUnreadablePicturesAndMeasuresTheOthers) {
   std::ofstream(project / "Config.KIB", std::ios::binary)
       << "KIB\r\nVersion=1\r\nObject=Bitmaps\r\nGraphics\\photo.jpg\r\nGraphics\\broken.gif\r\nend\r\n"
          "Object=Button\r\nName=Go\r\nParent=Main Dialog\r\nMask=Graphics\\photo.jpg\r\n"
-         "Touched=Graphics\\broken.gif\r\nend\r\n";
+         "Touched=Graphics\\broken.gif\r\nend\r\n"
+         "Object=MainDialog\r\nWidth=200\r\nHeight=100\r\nend\r\n";
   platform::FakePlatform platform;
   CheckOptions options;
   CheckPictures pictures(platform, options);
