@@ -1,5 +1,5 @@
 // How project load and state switch grow with the number of elements, on the
-// headless platform (the fake platform with the bitmap-file decoder, as the
+// headless platform with the picture decoder, as the project check runs on it:
 // project check runs): projects of 100, 1,000 and 10,000 elements, generated
 // once into a directory of this process's own.
 //
@@ -30,7 +30,7 @@
 
 #include "elements/builder.h"
 #include "engine/check_pictures.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 #include "generated_project.h"
 #include "project/project_file.h"
 
@@ -45,7 +45,7 @@ double CpuSeconds() {
 }
 
 struct Loaded {
-  kib::platform::FakePlatform platform;
+  kib::platform::HeadlessPlatform platform;
   kib::CheckOptions check_options;
   // Pictures read as the project check reads them.
   kib::CheckPictures pictures{platform, check_options};
@@ -104,7 +104,7 @@ void BM_StateSwitch(benchmark::State& state) {
     state.SetIterationTime(elapsed);
     seconds += elapsed;
     to_b = !to_b;
-    // The fake platform's call log is a test aid: keep it from growing.
+    // The headless platform's call log is a test aid: keep it from growing.
     loaded.platform.ClearLog();
   }
   SetPerElement(state, seconds);
