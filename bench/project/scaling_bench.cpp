@@ -1,6 +1,6 @@
 // How project load and state switch grow with the number of elements, on the
 // headless platform with the picture decoder, as the project check runs on it:
-// project check runs): projects of 100, 1,000 and 10,000 elements, generated
+// projects of 100, 1,000 and 10,000 elements, generated
 // once into a directory of this process's own.
 //
 //   BM_ReadAndSplit/N   the floor: reading the project file and splitting it
