@@ -23,7 +23,7 @@
 #include "engine/project_check.h"
 #include "engine/check_pictures.h"
 #include "project/project_file.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 #ifdef KIB_WINDOWED
 #include "start_failure.h"
 #include "window_module.h"
@@ -272,7 +272,7 @@ int RunCheck(const Options& options) {
     }
   }
   const std::string dir = options.check_dir ? *options.check_dir : location->data_dir;
-  kib::platform::FakePlatform platform;
+  kib::platform::HeadlessPlatform platform;
   kib::CheckOptions check_options;
   check_options.expand = options.expand;
   check_options.layout = options.layout;
@@ -357,7 +357,7 @@ void EnableDevTools(int port) {
 // pictures, unknown keys, names that lead nowhere), each with its line, as
 // --check reports them.
 void ReportProjectProblems(const std::string& data_dir) {
-  kib::platform::FakePlatform platform;
+  kib::platform::HeadlessPlatform platform;
   kib::CheckOptions options;
   const kib::CheckPictures pictures(platform, options);
   const kib::ProjectReport report = kib::CheckProject(platform, data_dir, options);

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../repetition_reporter.h"
 #include "archive/archive_writer.h"
 #include "archive/zlb_archive.h"
 
@@ -215,42 +216,16 @@ BENCHMARK(BM_InflateBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ReadAndCrc)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Passes everything to the console and keeps the throughput of every
-// repetition of each benchmark; the ratios compare the medians of all
-// repetitions (--benchmark_repetitions=N), so one disturbed repetition on a
-// loaded machine does not decide the figure.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The ratios compare the medians of the throughputs of all repetitions.
+class RatioReporter : public kib::bench::RepetitionReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      // Every repetition; with --benchmark_report_aggregates_only only the
-      // medians arrive, which serve as well.
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
-      // A median that arrives after its repetitions adds nothing.
-      if (median && saw_repetitions_) continue;
-      saw_repetitions_ = saw_repetitions_ || !median;
-      const auto found = run.counters.find("bytes_per_second");
-      if (found != run.counters.end()) throughputs_[run.run_name.function_name].push_back(found->second.value);
-    }
-  }
-  void PrintRatio(const std::string& name, const std::string& baseline, const char* goal) {
-    if (throughputs_.count(name) == 0 || throughputs_.count(baseline) == 0) return;
+  RatioReporter() : RepetitionReporter("bytes_per_second", [](const Run& run) { return run.run_name.function_name; }) {}
+
+  void PrintRatio(const std::string& name, const std::string& baseline, const char* goal) const {
+    if (Count(name) == 0 || Count(baseline) == 0) return;
     std::printf("%s / %s throughput, medians of %zu and %zu repetitions: %.2f (%s)\n", name.c_str(),
-                baseline.c_str(), throughputs_[name].size(), throughputs_[baseline].size(),
-                Median(throughputs_[name]) / Median(throughputs_[baseline]), goal);
+                baseline.c_str(), Count(name), Count(baseline), Median(name) / Median(baseline), goal);
   }
-
- private:
-  static double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t half = values.size() / 2;
-    return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
-  }
-
-  std::map<std::string, std::vector<double>> throughputs_;
-  bool saw_repetitions_ = false;
 };
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include "elements/edit.h"
 #include "elements/label.h"
 #include "elements/main_web.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 #include "project/project_file.h"
 
 namespace {
@@ -112,7 +112,7 @@ std::size_t ReadAndSplit(const std::string& path) {
 }
 
 std::size_t Load(const std::string& path) {
-  kib::platform::FakePlatform platform;
+  kib::platform::HeadlessPlatform platform;
   kib::TSKBuilder builder(platform, kib::BuilderOptions{});
   builder.LoadProject(path);
   return builder.elements().size();
@@ -172,12 +172,12 @@ void BM_LoadMemory(benchmark::State& state) {
   double held = 0;
   for (auto _ : state) {
     const std::size_t before = HeapInUse();
-    kib::platform::FakePlatform platform;
+    kib::platform::HeadlessPlatform platform;
     kib::TSKBuilder builder(platform, kib::BuilderOptions{});
     builder.LoadProject(path);
-    // The fake platform's call log is a test aid, not part of the project.
+    // The headless platform's call log is a test aid, not part of the project.
     platform.ClearLog();
-    std::vector<std::string>().swap(platform.fake_pictures().decoded);
+    std::vector<std::string>().swap(platform.headless_pictures().decoded);
     ::malloc_trim(0);
     held = static_cast<double>(HeapInUse() - before);
   }
@@ -192,7 +192,7 @@ void BM_Expand20Placeholders(benchmark::State& state) {
   std::ofstream(dir / "Config.KIB", std::ios::binary)
       << "h\r\nx\r\nObject=GlobalVars\r\nHome=index.htm\r\nLang=de\r\nA=<_B_>\r\nB=b\r\n"
          "Object=Edit\r\nName=Query\r\nend\r\nObject=Label\r\nName=Title\r\nend\r\nend\r\n";
-  kib::platform::FakePlatform platform;
+  kib::platform::HeadlessPlatform platform;
   kib::BuilderOptions options;
   options.data_dir = dir.string() + "/";
   kib::TSKBuilder builder(platform, options);

@@ -1,6 +1,6 @@
 // How project load and state switch grow with the number of elements, on the
-// headless platform (the fake platform with the bitmap-file decoder, as the
-// project check runs): projects of 100, 1,000 and 10,000 elements, generated
+// headless platform with the picture decoder, as the project check runs on it:
+// projects of 100, 1,000 and 10,000 elements, generated
 // once into a directory of this process's own.
 //
 //   BM_ReadAndSplit/N   the floor: reading the project file and splitting it
@@ -28,9 +28,10 @@
 #include <string>
 #include <vector>
 
+#include "../repetition_reporter.h"
 #include "elements/builder.h"
 #include "engine/check_pictures.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 #include "generated_project.h"
 #include "project/project_file.h"
 
@@ -45,7 +46,7 @@ double CpuSeconds() {
 }
 
 struct Loaded {
-  kib::platform::FakePlatform platform;
+  kib::platform::HeadlessPlatform platform;
   kib::CheckOptions check_options;
   // Pictures read as the project check reads them.
   kib::CheckPictures pictures{platform, check_options};
@@ -104,7 +105,7 @@ void BM_StateSwitch(benchmark::State& state) {
     state.SetIterationTime(elapsed);
     seconds += elapsed;
     to_b = !to_b;
-    // The fake platform's call log is a test aid: keep it from growing.
+    // The headless platform's call log is a test aid: keep it from growing.
     loaded.platform.ClearLog();
   }
   SetPerElement(state, seconds);
@@ -114,52 +115,27 @@ BENCHMARK(BM_ReadAndSplit)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Un
 BENCHMARK(BM_Load)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StateSwitch)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Passes everything to the console and keeps the per-element cost of every
-// repetition; the ratios use the medians.
-class ScalingReporter : public benchmark::ConsoleReporter {
+// Keeps the per-element cost of every repetition; the ratios use the medians.
+class ScalingReporter : public kib::bench::RepetitionReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      // Every repetition; with --benchmark_report_aggregates_only only the
-      // medians arrive, which serve as well.
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
-      // A median that arrives after its repetitions adds nothing.
-      if (median && saw_repetitions_) continue;
-      saw_repetitions_ = saw_repetitions_ || !median;
-      const auto found = run.counters.find("us_per_element");
-      if (found != run.counters.end()) {
-        costs_[run.run_name.function_name + "/" + run.run_name.args].push_back(found->second.value);
-      }
-    }
-  }
-  double MedianOf(const std::string& key) const {
-    auto found = costs_.find(key);
-    if (found == costs_.end() || found->second.empty()) return 0;
-    std::vector<double> values = found->second;
-    std::sort(values.begin(), values.end());
-    const std::size_t half = values.size() / 2;
-    return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
-  }
+  ScalingReporter()
+      : RepetitionReporter("us_per_element",
+                           [](const Run& run) { return run.run_name.function_name + "/" + run.run_name.args; }) {}
+
   void PrintScaling(const std::string& name, const char* goal) const {
-    const double small = MedianOf(name + "/100");
-    const double middle = MedianOf(name + "/1000");
-    const double large = MedianOf(name + "/10000");
+    const double small = Median(name + "/100");
+    const double middle = Median(name + "/1000");
+    const double large = Median(name + "/10000");
     if (small <= 0 || large <= 0) return;
     std::printf("%s per element: %.2f us at 100, %.2f us at 1,000, %.2f us at 10,000; 10,000 / 100: %.2f (%s)\n",
                 name.c_str(), small, middle, large, large / small, goal);
   }
   void PrintLoadToRead(const std::string& n) const {
-    const double load = MedianOf("BM_Load/" + n);
-    const double read = MedianOf("BM_ReadAndSplit/" + n);
+    const double load = Median("BM_Load/" + n);
+    const double read = Median("BM_ReadAndSplit/" + n);
     if (load <= 0 || read <= 0) return;
     std::printf("BM_Load / BM_ReadAndSplit at %s elements: %.1f\n", n.c_str(), load / read);
   }
-
- private:
-  std::map<std::string, std::vector<double>> costs_;
-  bool saw_repetitions_ = false;
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../project/generated_project.h"
+#include "../repetition_reporter.h"
 #include "elements/builder.h"
 #include "engine/browser_window.h"
 #include "qt/qt_platform.h"
@@ -116,31 +117,10 @@ void BM_StateSwitchOnScreen(benchmark::State& state) {
 BENCHMARK(BM_StateSwitchOnScreen)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(6);
 
-class ScalingReporter : public benchmark::ConsoleReporter {
+// Keeps the per-element cost of every repetition, by element count.
+class ScalingReporter : public kib::bench::RepetitionReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
-      // A median that arrives after its repetitions adds nothing.
-      if (median && saw_repetitions_) continue;
-      saw_repetitions_ = saw_repetitions_ || !median;
-      const auto found = run.counters.find("us_per_element");
-      if (found != run.counters.end()) costs_[run.run_name.args].push_back(found->second.value);
-    }
-  }
-  double MedianOf(const std::string& args) {
-    std::vector<double>& values = costs_[args];
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t half = values.size() / 2;
-    return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
-  }
-
- private:
-  std::map<std::string, std::vector<double>> costs_;
-  bool saw_repetitions_ = false;
+  ScalingReporter() : RepetitionReporter("us_per_element", [](const Run& run) { return run.run_name.args; }) {}
 };
 
 }  // namespace
@@ -150,9 +130,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   kib::qt::ScalingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double small = reporter.MedianOf("100");
-  const double middle = reporter.MedianOf("1000");
-  const double large = reporter.MedianOf("10000");
+  const double small = reporter.Median("100");
+  const double middle = reporter.Median("1000");
+  const double large = reporter.Median("10000");
   if (small > 0 && large > 0) {
     std::printf(
         "on-screen switch per element: %.1f us at 100, %.1f us at 1,000, %.1f us at 10,000; 10,000 / 100: %.2f "

@@ -16,9 +16,9 @@
 #include "base/text.h"
 #include "engine/browser_window.h"
 #include "engine/script_bridge.h"
-#include "platform/fake/fake_platform.h"
-#include "platform/fake/fake_services.h"
-#include "platform/fake/fake_web_view.h"
+#include "headless/headless_platform.h"
+#include "headless/headless_services.h"
+#include "headless/headless_web_view.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ constexpr const char* kProject =
 
 struct Harness {
   std::filesystem::path dir;
-  kib::platform::FakePlatform platform;
+  kib::platform::HeadlessPlatform platform;
   std::unique_ptr<kib::BrowserWindow> window;
 
   Harness() {
@@ -56,7 +56,7 @@ struct Harness {
     std::ofstream(dir / "Config.KIB", std::ios::binary) << kProject;
     kib::BuilderOptions options;
     options.data_dir = dir.string() + "/";
-    platform.fake_shell().files.insert("/bin/tool");
+    platform.headless_shell().files.insert("/bin/tool");
     window = std::make_unique<kib::BrowserWindow>(platform, options);
     window->FormShow();
   }
@@ -66,7 +66,7 @@ struct Harness {
   }
 };
 
-// The fake platform records every navigation and program start; a fresh
+// The headless platform records every navigation and program start; a fresh
 // window now and then keeps those records (and the memory) small.
 Harness& harness() {
   static std::unique_ptr<Harness> instance;
@@ -92,10 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Harness& h = harness();
   kib::TSKBuilder& builder = h.window->builder();
-  auto& view = static_cast<kib::platform::FakeWebView&>(h.window->web());
+  auto& view = static_cast<kib::platform::HeadlessWebView&>(h.window->web());
   const std::size_t calls_before = view.navigate_calls().size();
   kib::SK2Command(builder, text, {"http://fuzz.example/"});
-  if (!h.platform.fake_shell().opens().empty()) std::abort();
+  if (!h.platform.headless_shell().opens().empty()) std::abort();
   {
     // Judged as the web page's own request would be.
     kib::ScopedPrivilege web(kib::PagePrivilege::Web);

@@ -8,13 +8,13 @@
 #include "base/error.h"
 #include "elements/builder.h"
 #include "elements/main_web.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 #include "project/project_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const kib::ProjectLines lines = kib::ParseProjectText("Config.KIB", bytes);
-  kib::platform::FakePlatform platform;
+  kib::platform::HeadlessPlatform platform;
   kib::TSKBuilder builder(platform, kib::BuilderOptions{});
   try {
     builder.LoadProject(lines);

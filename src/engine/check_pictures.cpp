@@ -1,11 +1,11 @@
 #include "engine/check_pictures.h"
 
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 
 namespace kib {
 
-CheckPictures::CheckPictures(platform::FakePlatform& platform, CheckOptions& options) {
-  platform::FakePictureDecoder& pictures = platform.fake_pictures();
+CheckPictures::CheckPictures(platform::HeadlessPlatform& platform, CheckOptions& options) {
+  platform::HeadlessPictureDecoder& pictures = platform.headless_pictures();
   pictures.extensions.clear();
   for (const char* extension : {"bmp", "ico", "jpg", "jpeg", "gif", "wmf"})
     if (decoder_.Handles(extension)) pictures.extensions.insert(extension);

@@ -11,14 +11,14 @@
 #include "graphics/picture_file_decoder.h"
 
 namespace kib::platform {
-class FakePlatform;
+class HeadlessPlatform;
 }
 
 namespace kib {
 
 class CheckPictures {
  public:
-  CheckPictures(platform::FakePlatform& platform, CheckOptions& options);
+  CheckPictures(platform::HeadlessPlatform& platform, CheckOptions& options);
   CheckPictures(const CheckPictures&) = delete;
   CheckPictures& operator=(const CheckPictures&) = delete;
 

@@ -17,7 +17,7 @@
 #include "engine/browser_window.h"
 #include "engine/json_writer.h"
 #include "engine/script_bridge.h"
-#include "platform/fake/fake_web_view.h"
+#include "headless/headless_web_view.h"
 #include "project/project_file.h"
 
 namespace kib {
@@ -33,7 +33,7 @@ void ApplyStep(BrowserWindow& window, const ConsoleStep& step) {
     case ConsoleStep::Kind::Navigate:
       // A navigation the page starts (a link): before-navigate comes from
       // the engine, and the page loads unless a handler cancels.
-      if (auto* fake = dynamic_cast<platform::FakeWebView*>(&web)) {
+      if (auto* fake = dynamic_cast<platform::HeadlessWebView*>(&web)) {
         fake->SimulateLinkClick(step.text);
       } else {
         web.Navigate(step.text);
@@ -53,7 +53,7 @@ ProjectReport::WebView DescribeView(const std::string& name, const platform::Web
   view.name = name;
   if (web == nullptr) return view;
   view.location = web->LocationUrl();
-  if (auto* fake = dynamic_cast<const platform::FakeWebView*>(web)) {
+  if (auto* fake = dynamic_cast<const platform::HeadlessWebView*>(web)) {
     for (const auto& request : fake->requests()) {
       view.navigations.push_back({request.url, request.cancelled});
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The platform seam: everything the core needs from a windowing system, a web
 // engine, sound, settings and the desktop shell. The Qt layer implements it
-// for real; the recording fake (platform/fake) implements it for tests and for
-// the headless project check. Nothing here includes Qt.
+// for real; the headless platform (src/headless) implements it for the project
+// check and for tests. Nothing here includes Qt.
 
 #include <memory>
 #include <string>

@@ -1,12 +1,12 @@
 #pragma once
-// A main window core on the fake platform, with a temporary data directory
+// A main window core on the headless platform, with a temporary data directory
 // to write project files into.
 
 #include <memory>
 #include <string>
 
 #include "elements/builder.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 #include "support/temp_dir.h"
 
 namespace kib::testing {
@@ -31,12 +31,12 @@ class BuilderFixture {
   std::string WriteConfig(const std::string& text) { return dir_.Write("Config.KIB", text); }
 
   TSKBuilder& builder() { return *builder_; }
-  platform::FakePlatform& platform() { return platform_; }
+  platform::HeadlessPlatform& platform() { return platform_; }
   const TempDir& dir() const { return dir_; }
 
  private:
   TempDir dir_;
-  platform::FakePlatform platform_;
+  platform::HeadlessPlatform platform_;
   std::unique_ptr<TSKBuilder> builder_;
 };
 

@@ -9,7 +9,7 @@
 #include <regex>
 
 #include "elements/builder.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 #include "project/project_file.h"
 
 namespace kib {
@@ -33,7 +33,7 @@ const char* const kProject[] = {
 
 // Loads the lines; returns an empty string or the LoadError's message.
 std::string TryLoad(const std::vector<std::string>& lines) {
-  platform::FakePlatform platform;
+  platform::HeadlessPlatform platform;
   TSKBuilder builder(platform, BuilderOptions{});
   try {
     builder.LoadProject(ProjectLines("Config.KIB", lines));

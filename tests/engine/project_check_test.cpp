@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 #include "support/temp_dir.h"
 
 namespace kib {
@@ -18,7 +18,7 @@ class ProjectCheckTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
-  platform::FakePlatform platform_;
+  platform::HeadlessPlatform platform_;
 };
 
 TEST_F(ProjectCheckTest, ReportsWhatTheProjectIsMadeOf) {

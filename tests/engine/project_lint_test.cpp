@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/project_check.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 #include "support/temp_dir.h"
 
 namespace kib {
@@ -33,7 +33,7 @@ class ProjectLintTest : public ::testing::TestWithParam<LintCase> {};
 std::vector<std::string> Problems(const std::string& config) {
   testing::TempDir dir;
   dir.Write("Config.KIB", config);
-  platform::FakePlatform platform;
+  platform::HeadlessPlatform platform;
   const ProjectReport report = CheckProject(platform, dir.path().string(), CheckOptions{});
   EXPECT_TRUE(report.loaded) << report.error;
   std::vector<std::string> found;
@@ -192,7 +192,7 @@ TEST(ProjectLint, DamagedProjectsAreReadToTheEnd) {
     for (const auto& line : lines) text += line + "\n";
     testing::TempDir dir;
     dir.Write("Config.KIB", text);
-    platform::FakePlatform platform;
+    platform::HeadlessPlatform platform;
     const ProjectReport report = CheckProject(platform, dir.path().string(), CheckOptions{});
     if (!report.loaded) continue;
     ++loaded;

@@ -6,7 +6,7 @@
 
 #include "doubles.h"
 #include "graphics/bitmap_cache.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 
 namespace kib::test {
 
@@ -22,10 +22,10 @@ struct SkinWorld {
       return found;
     });
   }
-  // The sweep's timer runs on the fake platform's clock: Advance(60000) is a minute.
-  void Advance(std::int64_t ms) { platform.fake_clock().Advance(ms); }
+  // The sweep's timer runs on the headless platform's clock: Advance(60000) is a minute.
+  void Advance(std::int64_t ms) { platform.headless_clock().Advance(ms); }
 
-  platform::FakePlatform platform;
+  platform::HeadlessPlatform platform;
   FakeDecoder decoder;
   platform::Timer* timer;
   std::set<std::string> missing_but_present;  // files that exist but do not decode

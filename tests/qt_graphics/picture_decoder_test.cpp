@@ -21,7 +21,7 @@
 #include "engine/check_pictures.h"
 #include "engine/project_check.h"
 #include "graphics/bitmap_cache.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 #include "graphics/substitute_picture.h"
 
 namespace kib {
@@ -240,7 +240,7 @@ class RealWorldPictures : public ::testing::Test {
     std::string problem;
   };
   static Seen Headless(const std::string& name) {
-    platform::FakePlatform platform;
+    platform::HeadlessPlatform platform;
     CheckOptions options;
     CheckPictures pictures(platform, options);
     return Through(platform.pictures(), name, options.picture_problem);
@@ -403,7 +403,7 @@ TEST_F(RealWorldPictures, TheCheckNamesUnreadablePicturesAndMeasuresTheOthers) {
          "Object=Button\r\nName=Go\r\nParent=Main Dialog\r\nMask=Graphics\\photo.jpg\r\n"
          "Touched=Graphics\\broken.gif\r\nend\r\n"
          "Object=MainDialog\r\nWidth=200\r\nHeight=100\r\nend\r\n";
-  platform::FakePlatform platform;
+  platform::HeadlessPlatform platform;
   CheckOptions options;
   CheckPictures pictures(platform, options);
   const ProjectReport report = CheckProject(platform, project.string(), options);

@@ -81,21 +81,21 @@ TEST_F(ButtonTest, DraggingCommandsRunOnMouseDownWithTheSoundFirst) {
   ASSERT_TRUE(mover.on_mouse_down);
   EXPECT_FALSE(mover.on_click);
   // Pressed as the native side reports it: the surface takes the pointer first.
-  auto& surface = static_cast<platform::FakeSurface&>(mover.native());
+  auto& surface = static_cast<platform::HeadlessSurface&>(mover.native());
   surface.events.on_mouse_down(MouseEvent{MouseButton::Right, {1, 1}});
   EXPECT_EQ(main_window().system_moves(), 1);
   EXPECT_FALSE(surface.mouse_capture());
   // The press does not show the pressed picture: the drag took the mouse-down.
   EXPECT_EQ(mover.graphic().file_name(), "b.bmp");
-  ASSERT_EQ(platform().fake_sound().plays().size(), 1u);
-  EXPECT_EQ(platform().fake_sound().plays()[0].path, data_dir() + "click.wav");
-  EXPECT_EQ(platform().fake_sound().plays()[0].mode, platform::PlayMode::Async);
+  ASSERT_EQ(platform().headless_sound().plays().size(), 1u);
+  EXPECT_EQ(platform().headless_sound().plays()[0].path, data_dir() + "click.wav");
+  EXPECT_EQ(platform().headless_sound().plays()[0].mode, platform::PlayMode::Async);
 
   TKibButton& max = *Element<TBButton>("Max").control();
   ASSERT_TRUE(max.on_click);
   max.on_click();
   EXPECT_EQ(main_window().window_state(), platform::WindowState::Maximized);
-  EXPECT_EQ(platform().fake_sound().plays().size(), 1u);  // a missing sound is skipped
+  EXPECT_EQ(platform().headless_sound().plays().size(), 1u);  // a missing sound is skipped
 }
 
 TEST_F(ButtonTest, ScreenReadersAndTheKeyboardFindAndPressButtons) {
@@ -105,8 +105,8 @@ TEST_F(ButtonTest, ScreenReadersAndTheKeyboardFindAndPressButtons) {
                "Object=Button", "Name=Mover", "Parent=Main Dialog", "Mask=b.bmp",
                "Object=Action", "Target=Main Dialog", "Command=Move", "end", "end",  //
                "Object=Edit", "Name=Search", "Parent=Main Dialog", "Style=Simple", "end"});
-  auto& max = static_cast<platform::FakeSurface&>(Element<TBButton>("Max").control()->native());
-  auto& mover = static_cast<platform::FakeSurface&>(Element<TBButton>("Mover").control()->native());
+  auto& max = static_cast<platform::HeadlessSurface&>(Element<TBButton>("Max").control()->native());
+  auto& mover = static_cast<platform::HeadlessSurface&>(Element<TBButton>("Mover").control()->native());
   // Named by the hint, else by the element's name.
   EXPECT_EQ(max.accessible_role(), platform::AccessibleRole::PushButton);
   EXPECT_EQ(max.accessible_name(), "Make the window big");
@@ -131,7 +131,7 @@ TEST_F(ButtonTest, StateSkinsEnablesAndDisables) {
   LoadButtons({"Object=Button", "Name=Back", "Parent=Main Dialog", "Mask=b.bmp",
                "Disabled=b_off.bmp", "Visible=0", "Hint=Go back", "end"});
   TBButton& back = Element<TBButton>("Back");
-  EXPECT_EQ(static_cast<platform::FakeSurface&>(back.control()->native()).tool_tip(), "Go back");
+  EXPECT_EQ(static_cast<platform::HeadlessSurface&>(back.control()->native()).tool_tip(), "Go back");
   EXPECT_EQ(back.control()->shape_mode(), ShapeMode::shAlpha);
   EXPECT_EQ(back.control()->graphic().transparency_mode(), TransparencyMode::tmColorKey);
   EXPECT_FALSE(back.control()->native().visible());

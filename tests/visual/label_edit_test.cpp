@@ -6,7 +6,7 @@
 #include "elements/main_web.h"
 #include "elements/panel.h"
 #include "elements/tool_web.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 #include "visual/visual_fixture.h"
 
 namespace kib::testing {
@@ -187,7 +187,7 @@ TEST_F(EditTest, AddressBoxOfAToolWeb) {
 }
 
 TEST_F(EditTest, RegistryBufferedTextIsKeptUnderTheElementsName) {
-  auto& settings = platform().fake_settings();
+  auto& settings = platform().headless_settings();
   settings.values["Search"] = "kept";
   settings.values["(Default)"] = "unnamed";
   Load({"Object=Edit", "Name=Search", "Style=Registry Buffered", "Parent=Main Dialog", "end",
@@ -223,7 +223,7 @@ TEST_F(EditTest, TwoInstancesKeepWhatWasTypedInEither) {
   for (const bool first_closes_first : {true, false}) {
     SCOPED_TRACE(first_closes_first ? "first closes first" : "second closes first");
     Reset();
-    auto& settings = platform().fake_settings();
+    auto& settings = platform().headless_settings();
     settings.values = {{"Notes", "old notes"}, {"Search", "old search"}};
     const std::size_t boxes_before = platform().edits().size();
     Load(project);

@@ -9,7 +9,7 @@
 
 #include "engine/project_check.h"
 #include "graphics/bmp_file.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 #include "support/temp_dir.h"
 
 namespace kib {
@@ -89,7 +89,7 @@ TEST(LayoutSize, TwoPositiveNumbers) {
 class LayoutCheckTest : public ::testing::Test {
  protected:
   void Picture(const std::string& name, int width, int height) {
-    platform_.fake_pictures().AddSolid(dir_.Write(name, "x"), width, height, 0xFF336699);
+    platform_.headless_pictures().AddSolid(dir_.Write(name, "x"), width, height, 0xFF336699);
   }
   ProjectReport Check(const std::string& body, LayoutOptions layout = {}) {
     dir_.Write("Config.KIB", "h\r\nx\r\n" + body);
@@ -107,7 +107,7 @@ class LayoutCheckTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
-  platform::FakePlatform platform_;
+  platform::HeadlessPlatform platform_;
 };
 
 constexpr const char* kProject =

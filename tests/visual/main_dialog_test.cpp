@@ -106,7 +106,7 @@ TEST_F(MainDialogTest, WindowCommands) {
 
 TEST_F(MainDialogTest, ExecProgramStartsTheLongestExistingFileInItsDirectory) {
   Load({"Object=MainDialog", "end"});
-  auto& shell = platform().fake_shell();
+  auto& shell = platform().headless_shell();
   shell.files = {"/opt/tools/app", "tools/run me"};
   dialog().ExecProgram("/opt/tools/app -x");
   dialog().ExecProgram("tools\\run me now");  // a project name written with "\"
@@ -128,7 +128,7 @@ TEST_F(MainDialogTest, ExecProgramStartsTheLongestExistingFileInItsDirectory) {
 
 TEST_F(MainDialogTest, DefaultClientsSplitTheirCommandAtTheFirstSwitch) {
   Load({"Object=MainDialog", "end"});
-  auto& shell = platform().fake_shell();
+  auto& shell = platform().headless_shell();
   shell.default_clients[DefaultClient::Mail] = "%ProgramFiles%\\Mail\\mail.exe /mail";
   shell.default_clients[DefaultClient::Contacts] = "%ProgramFiles%\\book.exe /c";
   shell.default_clients[DefaultClient::News] = "xdg-open news:";

@@ -3,7 +3,7 @@
 #include "elements/main_dialog.h"
 #include "elements/panel.h"
 #include "graphics/kib_form.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 #include "visual/visual_fixture.h"
 
 namespace kib::testing {
@@ -34,8 +34,8 @@ TEST(MenuPanelStays, InsideOverAVisiblePixelOnly) {
 
 class PanelTest : public VisualTest {
  protected:
-  platform::FakeWindow& panel_window(const std::string& name) {
-    return static_cast<platform::FakeWindow&>(Element<TBPanel>(name).window());
+  platform::HeadlessWindow& panel_window(const std::string& name) {
+    return static_cast<platform::HeadlessWindow&>(Element<TBPanel>(name).window());
   }
 };
 
@@ -117,11 +117,11 @@ TEST_F(PanelTest, MenuPanelHidesWhenThePointerLeavesItsPixels) {
   menu.ShowPanel();
   EXPECT_TRUE(panel_window("Menu").visible());
   EXPECT_TRUE(menu.hide_timer().active());
-  platform().fake_clock().Advance(300);
+  platform().headless_clock().Advance(300);
   EXPECT_TRUE(panel_window("Menu").visible());
 
   platform().pointer_position = Point{at.left + 25, at.top + 5};  // over the key colour
-  platform().fake_clock().Advance(30);
+  platform().headless_clock().Advance(30);
   EXPECT_FALSE(panel_window("Menu").visible());
   EXPECT_FALSE(menu.hide_timer().active());
 
@@ -131,7 +131,7 @@ TEST_F(PanelTest, MenuPanelHidesWhenThePointerLeavesItsPixels) {
   menu.HidePanel();
   EXPECT_TRUE(menu.hide_timer().active());
   platform().pointer_position = Point{-500, -500};
-  platform().fake_clock().Advance(30);
+  platform().headless_clock().Advance(30);
   EXPECT_FALSE(menu.hide_timer().active());
 }
 
@@ -141,7 +141,7 @@ TEST_F(PanelTest, VisibleMenuPanelStartsItsTimerAtOnce) {
   EXPECT_TRUE(panel_window("Menu").visible());
   EXPECT_TRUE(Element<TBPanel>("Menu").hide_timer().active());
   platform().pointer_position = Point{-1, -1};
-  platform().fake_clock().Advance(30);
+  platform().headless_clock().Advance(30);
   EXPECT_FALSE(panel_window("Menu").visible());
 }
 
@@ -165,7 +165,7 @@ TEST_F(PanelTest, AStatesPictureOfTheSameSizeShowsAtOnce) {
   Load({"Object=Panel", "Name=P", "Style=Free", "Bitmap=red.bmp", "Visible=1", "end",  //
         "Object=State", "Name=Blue", "Object=Panel", "Name=P", "Bitmap=blue.bmp", "end",
         "endState"});
-  platform::FakeWindow& window = panel_window("P");
+  platform::HeadlessWindow& window = panel_window("P");
   window.SimulatePaint(true);
   EXPECT_EQ(window.PresentedPixel(5, 5), 0xFFFF0000u);
   builder().SetState("Blue");

@@ -5,7 +5,7 @@
 #include "elements/label.h"
 #include "elements/main_dialog.h"
 #include "graphics/kib_button.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 #include "visual/visual_fixture.h"
 
 namespace kib::testing {
@@ -89,7 +89,7 @@ TEST_F(StatesTest, CommaFormResizesOnlyWithTwoPositiveNumbers) {
 TEST_F(StatesTest, ZOrderOfTheStateIsRestackedAtTheEnd) {
   builder().SetState("Stack");
   auto stack = [&](const char* name) {
-    return static_cast<platform::FakeSurface&>(Element<TBButton>(name).control()->native()).stack_order();
+    return static_cast<platform::HeadlessSurface&>(Element<TBButton>(name).control()->native()).stack_order();
   };
   EXPECT_GT(stack("A"), stack("B"));
 }

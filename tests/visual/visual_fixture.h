@@ -1,5 +1,5 @@
 #pragma once
-// A main window on the fake platform with helpers to write a project, give it
+// A main window on the headless platform with helpers to write a project, give it
 // pictures and show it the way the first show does.
 
 #include <gtest/gtest.h>
@@ -10,15 +10,15 @@
 
 #include "elements/builder.h"
 #include "elements/builder_fixture.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 
 namespace kib::testing {
 
 class VisualTest : public ::testing::Test {
  protected:
   TSKBuilder& builder() { return fixture_.builder(); }
-  platform::FakePlatform& platform() { return fixture_.platform(); }
-  platform::FakeWindow& main_window() { return static_cast<platform::FakeWindow&>(builder().window()); }
+  platform::HeadlessPlatform& platform() { return fixture_.platform(); }
+  platform::HeadlessWindow& main_window() { return static_cast<platform::HeadlessWindow&>(builder().window()); }
 
   // A solid picture (0xAARRGGBB) under a project name such as "Graphics\skin.bmp".
   void Picture(const std::string& name, int width, int height, std::uint32_t argb = 0xFF336699) {
@@ -26,7 +26,7 @@ class VisualTest : public ::testing::Test {
     for (char& c : file) {
       if (c == '\\') c = '/';
     }
-    platform().fake_pictures().AddSolid(fixture_.dir().Write(file, "picture"), width, height, argb);
+    platform().headless_pictures().AddSolid(fixture_.dir().Write(file, "picture"), width, height, argb);
   }
   // A picture whose pixel (x, y) is `pixel(x, y)`.
   template <typename F>
@@ -40,7 +40,7 @@ class VisualTest : public ::testing::Test {
         for (int shift = 0; shift < 32; shift += 8) picture.bgra.push_back(static_cast<std::uint8_t>(argb >> shift));
       }
     }
-    platform().fake_pictures().pictures[fixture_.dir().Write(name, "picture")] = std::move(picture);
+    platform().headless_pictures().pictures[fixture_.dir().Write(name, "picture")] = std::move(picture);
   }
   std::string WriteFile(const std::string& name) { return fixture_.dir().Write(name, "data"); }
   std::string data_dir() const { return fixture_.dir().dir(); }

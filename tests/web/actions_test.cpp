@@ -63,8 +63,8 @@ TEST(ExecuteAction, RoutesEachTargetAndCommandOrDoesNothing) {
     SCOPED_TRACE(std::string(c.target) + " / " + c.command);
     WebFixture fixture(kProject);
     fixture.window().FormShow();
-    platform::FakeWebView& main = fixture.main_view();
-    platform::FakeWebView& side = *fixture.view_of("Side");
+    platform::HeadlessWebView& main = fixture.main_view();
+    platform::HeadlessWebView& side = *fixture.view_of("Side");
     fixture.platform().ClearLog();
     fixture.Run(c.target, c.command, c.parameter);
 
@@ -103,7 +103,7 @@ TEST(ExecuteAction, ParametersAreExpandedWhenTheActionRuns) {
 TEST(ExecuteAction, ZoomClampsToTheTextSizesAndIgnoresNonNumbers) {
   WebFixture fixture(kProject);
   fixture.window().FormShow();
-  platform::FakeWebView& main = fixture.main_view();
+  platform::HeadlessWebView& main = fixture.main_view();
   fixture.Run("Main Web", "Zoom", "99");
   EXPECT_EQ(main.zoom_percent(), kTextSizePercent[4]);
   fixture.Run("Main Web", "Zoom", "-3");
@@ -141,7 +141,7 @@ TEST(ExecuteAction, FavoritesTwiceRestoresThePane) {
 
 TEST(ExecuteAction, OpenNavigatesToTheChosenFileOnly) {
   WebFixture fixture(kProject);
-  auto& dialogs = fixture.platform().fake_dialogs();
+  auto& dialogs = fixture.platform().headless_dialogs();
   dialogs.open_file_answers = {std::string("/tmp/a.htm"), std::nullopt};
   fixture.Run("Main Web", "Open");
   fixture.Run("Main Web", "Open");
@@ -192,7 +192,7 @@ TEST(ExecuteAction, AnEmptyTargetRunsNoListEvenWhenOneIsNamed) {
 TEST(ExecuteAction, VerboseRunsReportSwallowedErrors) {
   TempDir dir;
   dir.Write("Config.KIB", "KIB\nproject\nObject=Web\nend\n");
-  platform::FakePlatform platform;
+  platform::HeadlessPlatform platform;
   BuilderOptions options;
   options.data_dir = dir.dir();
   options.verbose = true;
@@ -250,7 +250,7 @@ TEST(ExecuteAction, AVerboseRunNamesTheCutOnce) {
             "Object=Action\nTarget=Main Web\nCommand=Loop\nend\n"
             "Object=Action\nTarget=Main Web\nCommand=Loop\nend\n"
             "end\nend\nend\n");
-  platform::FakePlatform platform;
+  platform::HeadlessPlatform platform;
   BuilderOptions options;
   options.data_dir = dir.dir();
   options.verbose = true;
@@ -269,7 +269,7 @@ TEST(ExecuteAction, AVerboseRunNamesTheCutOnce) {
 
 TEST(ExecuteAction, ProgramStartsNeedProjectPrivilege) {
   WebFixture fixture(kProject);
-  auto& shell = fixture.platform().fake_shell();
+  auto& shell = fixture.platform().headless_shell();
   shell.files.insert("/bin/tool");
   {
     ScopedPrivilege web(PagePrivilege::Web);

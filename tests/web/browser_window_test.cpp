@@ -64,7 +64,7 @@ TEST(FormShow, RunsItsStepsInOrder) {
   EXPECT_LT(main_page, side_page);
   EXPECT_LT(side_page, maximise);
 
-  auto& plays = fixture.platform().fake_sound().plays();
+  auto& plays = fixture.platform().headless_sound().plays();
   ASSERT_EQ(plays.size(), 1u);
   EXPECT_EQ(plays[0].path, fixture.dir().dir() + "start.wav");
   EXPECT_EQ(plays[0].mode, platform::PlayMode::Async);
@@ -140,8 +140,8 @@ TEST(FormShow, ShowReportsAStoppedShowAndTheWindowGoesOn) {
   fixture.window().Show();
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(fixture.window().window().visible());
-  ASSERT_EQ(fixture.platform().fake_dialogs().errors().size(), 1u);
-  EXPECT_NE(fixture.platform().fake_dialogs().errors()[0].message.find("abc"), std::string::npos);
+  ASSERT_EQ(fixture.platform().headless_dialogs().errors().size(), 1u);
+  EXPECT_NE(fixture.platform().headless_dialogs().errors()[0].message.find("abc"), std::string::npos);
   EXPECT_NE(err.find("abc"), std::string::npos);
 }
 
@@ -156,8 +156,8 @@ TEST(FormClose, SavesBufferedEditsPlaysTheExitSoundAndUnregisters) {
   fixture.main_view().SetRegisterAsBrowser(true);
   fixture.main_view().on_close_query();  // window.close() in the page
   EXPECT_TRUE(fixture.window().closed());
-  EXPECT_EQ(fixture.platform().fake_settings().values["Notes"], "unsaved");
-  const auto& plays = fixture.platform().fake_sound().plays();
+  EXPECT_EQ(fixture.platform().headless_settings().values["Notes"], "unsaved");
+  const auto& plays = fixture.platform().headless_sound().plays();
   ASSERT_FALSE(plays.empty());
   EXPECT_EQ(plays.back().path, fixture.dir().dir() + "bye.wav");
   EXPECT_EQ(plays.back().mode, platform::PlayMode::Sync);
@@ -172,7 +172,7 @@ TEST(FormClose, TheExitCommandClosesThroughTheCloseHandling) {
   fixture.Run("Main Dialog", "Exit");
   EXPECT_TRUE(fixture.window().closed());
   EXPECT_EQ(fixture.platform().quit_count(), 1);
-  EXPECT_EQ(fixture.platform().fake_sound().plays().back().mode, platform::PlayMode::Sync);
+  EXPECT_EQ(fixture.platform().headless_sound().plays().back().mode, platform::PlayMode::Sync);
 }
 
 TEST(WindowEvents, PageScriptSizesGiveThePageAreaTheRequestedSize) {
@@ -225,7 +225,7 @@ TEST(WindowEvents, TheNewWindowPolicyDecides) {
     ASSERT_EQ(fixture.window().popups().size(), c.popups);
     if (c.popups == 1) {
       BrowserWindow& popup = *fixture.window().popups()[0];
-      auto& view = static_cast<platform::FakeWebView&>(popup.web());
+      auto& view = static_cast<platform::HeadlessWebView&>(popup.web());
       EXPECT_EQ(view.LocationUrl(), "popup.htm");
       EXPECT_TRUE(view.register_as_browser());
       // Closing it hides it; the program goes on.
@@ -240,7 +240,7 @@ TEST(MainWeb, UpdateLayoutGrowsTheWebAreaWithTheWindow) {
   WebFixture fixture("Object=MainDialog\nBitmap=skin.bmp\nend\n"
                      "Object=Web\nLeft=10\nTop=20\nWidth=500\nHeight=400\nend\n");
   fixture.dir().Write("skin.bmp", "BM");
-  fixture.platform().fake_pictures().AddSolid(fixture.dir().dir() + "skin.bmp", 800, 600,
+  fixture.platform().headless_pictures().AddSolid(fixture.dir().dir() + "skin.bmp", 800, 600,
                                                0xFF000000);
   fixture.window().window().SetBounds({0, 0, 800, 600});
   fixture.builder().main_web().UpdateLayout();
@@ -289,7 +289,7 @@ namespace {
 // variables page scripts read.
 TEST(BrowserWindow, AFailedLoadLeavesTheFirstWindowsPlaceFree) {
   TempDir dir;
-  platform::FakePlatform platform;
+  platform::HeadlessPlatform platform;
   BuilderOptions options;
   options.data_dir = dir.dir();
   dir.Write("Config.KIB", "KIB\nproject\nObject=Label\nName=Open\n");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/project_check.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 #include "support/temp_dir.h"
 
 namespace kib::testing {
@@ -39,7 +39,7 @@ class ConsoleTest : public ::testing::Test {
   static ConsoleStep Event(const std::string& text) { return *ParseConsoleEvent(text); }
 
   TempDir dir_;
-  platform::FakePlatform platform_;
+  platform::HeadlessPlatform platform_;
 };
 
 TEST_F(ConsoleTest, ACancellingUrlHookThatSetsAStateLeavesBothVisible) {

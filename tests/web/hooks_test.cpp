@@ -116,7 +116,7 @@ TEST(Hooks, TitleHooksFireOnceForARepeatedTitle) {
   WebFixture fixture(Project(Hook("Welcome", Appender("t", "Source=Title Change\n")) +
                              Hook("Welcome", Appender("x", "Source=title change\n"))));
   fixture.window().FormShow();
-  platform::FakeWebView& view = fixture.main_view();
+  platform::HeadlessWebView& view = fixture.main_view();
   view.SimulateTitle("Welcome");
   view.SimulateTitle("Welcome");
   EXPECT_EQ(fixture.TextOf("Log"), "t");
@@ -131,7 +131,7 @@ TEST(Hooks, SilentStatusHooksKeepTheTextOutOfTheLabels) {
   WebFixture fixture(Project(Hook("secret", Appender("s", "Source=Status Silent\nFuzzy=1\n")) +
                              Hook("loud", Appender("l", "Source=Status\nFuzzy=1\n"))));
   fixture.window().FormShow();
-  platform::FakeWebView& view = fixture.main_view();
+  platform::HeadlessWebView& view = fixture.main_view();
   view.SimulateStatusText("Done");
   EXPECT_EQ(fixture.TextOf("Status"), "Done");
   view.SimulateStatusText("a secret link");

@@ -90,7 +90,7 @@ const std::string kBridgeProject =
 TEST(SK2Command, RunsTheTextAsAnAction) {
   WebFixture fixture(kBridgeProject);
   fixture.window().FormShow();
-  platform::FakeWebView& view = fixture.main_view();
+  platform::HeadlessWebView& view = fixture.main_view();
   view.SimulateExternalCommand("Edit1, Set Text, <_Greeting_>, world", "http://example.com/");
   EXPECT_EQ(fixture.TextOf("Edit1"), "hello, world");
   view.SimulateExternalCommand("Main Dialog,Set State,Small", "http://example.com/");
@@ -109,7 +109,7 @@ TEST(SK2Command, RunsTheTextAsAnAction) {
 TEST(SK2Command, OnlyProjectPagesStartPrograms) {
   WebFixture fixture(kBridgeProject);
   fixture.window().FormShow();
-  auto& shell = fixture.platform().fake_shell();
+  auto& shell = fixture.platform().headless_shell();
   shell.files.insert("/usr/bin/tool");
   const std::string project_page = "file://" + fixture.dir().dir() + "menu.htm";
   fixture.main_view().SimulateExternalCommand("Main Dialog,Exec Program,/usr/bin/tool",
@@ -126,7 +126,7 @@ TEST(SK2Command, AListRunByAForeignPageCannotStartProgramsEither) {
       "Object=Action\nTarget=Main Dialog\nCommand=Exec Program\nParameter=/usr/bin/tool\nend\n"
       "end\nend\nend\n");
   fixture.window().FormShow();
-  auto& shell = fixture.platform().fake_shell();
+  auto& shell = fixture.platform().headless_shell();
   shell.files.insert("/usr/bin/tool");
   fixture.main_view().SimulateExternalCommand("Main Web,Run", "http://example.com/");
   EXPECT_TRUE(shell.opens().empty());
@@ -157,13 +157,13 @@ struct RoadsFixture : WebFixture {
   RoadsFixture() : WebFixture(HostileRoadsProject()) {
     dir().Write("tick.htm", "tick");
     dir().Write("help/page.htm", "help");
-    platform().fake_shell().files.insert("/usr/bin/tool");
+    platform().headless_shell().files.insert("/usr/bin/tool");
     window().FormShow();
   }
   std::string ProjectUrl(const std::string& name) const { return "file://" + dir().dir() + name; }
-  std::size_t programs() { return platform().fake_shell().opens().size(); }
+  std::size_t programs() { return platform().headless_shell().opens().size(); }
   // Addresses handed to a view since `from`.
-  static std::vector<std::string> CallsSince(const platform::FakeWebView& view, std::size_t from) {
+  static std::vector<std::string> CallsSince(const platform::HeadlessWebView& view, std::size_t from) {
     return {view.navigate_calls().begin() + static_cast<std::ptrdiff_t>(from),
             view.navigate_calls().end()};
   }
@@ -201,8 +201,8 @@ TEST(SK2Command, PagesOutsideTheProjectCanNotRunProgramsOrScriptOnAnyRoad) {
   for (std::size_t who = 0; who < 4; ++who) {
     RoadsFixture fixture;
     const std::vector<std::string> callers_pages = callers(fixture)[who];
-    platform::FakeWebView& main = fixture.main_view();
-    platform::FakeWebView& tick = *fixture.view_of("Tick");
+    platform::HeadlessWebView& main = fixture.main_view();
+    platform::HeadlessWebView& tick = *fixture.view_of("Tick");
     const std::size_t main_before = main.navigate_calls().size();
     const std::size_t tick_before = tick.navigate_calls().size();
     for (const std::string& text : hostile) main.SimulateExternalCommand(text, callers_pages);
@@ -218,8 +218,8 @@ TEST(SK2Command, PagesOutsideTheProjectCanNotRunProgramsOrScriptOnAnyRoad) {
 
 TEST(SK2Command, WebPagesKeepTheHarmlessCommands) {
   RoadsFixture fixture;
-  platform::FakeWebView& main = fixture.main_view();
-  platform::FakeWebView& tick = *fixture.view_of("Tick");
+  platform::HeadlessWebView& main = fixture.main_view();
+  platform::HeadlessWebView& tick = *fixture.view_of("Tick");
   const std::string remote = "https://example.com/page.html";
   main.SimulateExternalCommand("Main Dialog,Set State,Small", remote);
   main.SimulateExternalCommand("Main Web,Navigate to Target,https://example.com/next", remote);
@@ -234,8 +234,8 @@ TEST(SK2Command, WebPagesKeepTheHarmlessCommands) {
 
 TEST(SK2Command, ProjectPagesInAProjectWindowKeepEveryCommand) {
   RoadsFixture fixture;
-  platform::FakeWebView& main = fixture.main_view();
-  platform::FakeWebView& tick = *fixture.view_of("Tick");
+  platform::HeadlessWebView& main = fixture.main_view();
+  platform::HeadlessWebView& tick = *fixture.view_of("Tick");
   const std::vector<std::string> pages = {fixture.ProjectUrl("tick.htm"),
                                           fixture.ProjectUrl("help/page.htm")};
   main.SimulateExternalCommand("Main Dialog,Exec Program,/usr/bin/tool direct", pages);
@@ -260,7 +260,7 @@ TEST(Hooks, RunWithThePrivilegeOfThePageWhoseEventRanThem) {
   for (const Case& c : cases) {
     for (const std::string event : {"link", "title"}) {
       RoadsFixture fixture;
-      platform::FakeWebView& main = fixture.main_view();
+      platform::HeadlessWebView& main = fixture.main_view();
       main.Navigate(c.starts ? fixture.ProjectUrl(c.shown) : c.shown);
       ASSERT_EQ(fixture.programs(), 0u);
       if (event == "link") {
@@ -292,12 +292,12 @@ TEST(Hooks, AForwardedLinkKeepsThePrivilegeOfThePageItCameFrom) {
         std::string(project_page ? "<_currentdir_>/side.htm" : "https://evil.example/") +
         "\nForward=1\nend\n");
     fixture.dir().Write("side.htm", "side");
-    fixture.platform().fake_shell().files.insert("/usr/bin/tool");
+    fixture.platform().headless_shell().files.insert("/usr/bin/tool");
     fixture.window().FormShow();
-    platform::FakeWebView& side = *fixture.view_of("Side");
+    platform::HeadlessWebView& side = *fixture.view_of("Side");
     side.SimulateLinkClick("https://x.example/launch");
     EXPECT_EQ(fixture.main_view().LocationUrl(), "https://x.example/launch");
-    EXPECT_EQ(fixture.platform().fake_shell().opens().size(), project_page ? 1u : 0u);
+    EXPECT_EQ(fixture.platform().headless_shell().opens().size(), project_page ? 1u : 0u);
   }
 }
 
@@ -307,7 +307,7 @@ TEST(SK2Command, ActsOnTheFirstWindowWhicheverWindowCalls) {
   fixture.window().FormShow();
   fixture.main_view().SimulateNewWindow("popup.htm");
   ASSERT_EQ(fixture.window().popups().size(), 1u);
-  auto& popup_view = static_cast<platform::FakeWebView&>(fixture.window().popups()[0]->web());
+  auto& popup_view = static_cast<platform::HeadlessWebView&>(fixture.window().popups()[0]->web());
   popup_view.SimulateExternalCommand("Edit1,Set Text,from the popup", "http://x/");
   EXPECT_EQ(fixture.TextOf("Edit1"), "from the popup");
   EXPECT_EQ(popup_view.SimulateExternalGetValue("<_Edit1.text_>", "http://x/"), "from the popup");

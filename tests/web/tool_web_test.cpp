@@ -8,7 +8,7 @@
 #include "elements/button.h"
 #include "elements/main_dialog.h"
 #include "elements/tool_web.h"
-#include "platform/fake/fake_timer.h"
+#include "headless/headless_timer.h"
 #include "web/web_fixture.h"
 
 namespace kib::testing {
@@ -27,7 +27,7 @@ TEST(ToolWeb, ForwardingLoadsLinksInTheMainViewButTheStartPageAtHome) {
                      ToolWeb("Startpage=menu.htm\nForward=1\n") +
                      "Object=Edit\nName=SideAddress\nParent=Main Dialog\nStyle=Addressbar Side\nend\n");
   fixture.window().FormShow();
-  platform::FakeWebView& side = *fixture.view_of("Side");
+  platform::HeadlessWebView& side = *fixture.view_of("Side");
   EXPECT_EQ(side.LocationUrl(), "menu.htm");
   EXPECT_EQ(fixture.TextOf("SideAddress"), "menu.htm");
   EXPECT_FALSE(SideOf(fixture).initial_navigation());
@@ -67,7 +67,7 @@ TEST(ToolWeb, TheReloadTimerRefreshesEveryReloadSeconds) {
   EXPECT_EQ(side.reload_timer().interval(), 30000);
   auto* still = dynamic_cast<TBToolWeb*>(fixture.builder().FindElement("Still"));
   EXPECT_FALSE(still->reload_timer().active());
-  fixture.platform().fake_clock().Advance(90000);
+  fixture.platform().headless_clock().Advance(90000);
   EXPECT_EQ(fixture.view_of("Side")->refresh_count(), 3);
 }
 
@@ -98,7 +98,7 @@ TEST(ToolWeb, TitleStatusAndHistoryReachTheWindowsControls) {
                      "Object=Button\nName=MainBack\nParent=Main Dialog\n"
                      "Object=Action\nTarget=Main Web\nCommand=Back\nend\nend\n");
   fixture.window().FormShow();
-  platform::FakeWebView& side = *fixture.view_of("Side");
+  platform::HeadlessWebView& side = *fixture.view_of("Side");
   side.SimulateTitle("Menu");
   side.SimulateStatusText("Ready");
   EXPECT_EQ(fixture.TextOf("Title"), "Menu");
@@ -131,7 +131,7 @@ TEST(ToolWeb, AStateThatChangesStylesAndActionsRedirectsLaterEvents) {
                      "Object=Button\nName=X\nObject=Action\nTarget=Main Web\nCommand=Back\nend\nend\n"
                      "endState\n");
   fixture.window().FormShow();
-  platform::FakeWebView& side = *fixture.view_of("Side");
+  platform::HeadlessWebView& side = *fixture.view_of("Side");
   auto x = dynamic_cast<TBButton*>(fixture.builder().FindElement("X"));
   side.SimulateTitle("one");
   side.SimulateLinkClick("second.htm");
@@ -179,7 +179,7 @@ TEST(ToolWeb, UpdateLayoutUsesAnchorsOnTheMainWindowAndPlainBoundsElsewhere) {
                        ToolWeb("Left=100\nTop=60\nWidth=200\nHeight=150\nAlignment=" +
                                c.alignment + "\n"));
     fixture.dir().Write("skin.bmp", "BM");
-    fixture.platform().fake_pictures().AddSolid(fixture.dir().dir() + "skin.bmp", 900, 650,
+    fixture.platform().headless_pictures().AddSolid(fixture.dir().dir() + "skin.bmp", 900, 650,
                                                  0xFF000000);
     fixture.builder().main_dialog().ApplyMainDialogSkin();
     fixture.window().window().SetBounds({0, 0, 1000, 700});

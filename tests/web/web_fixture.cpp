@@ -4,10 +4,10 @@
 
 namespace kib::testing {
 
-platform::FakeWebView* WebFixture::view_of(const std::string& tool_web) {
+platform::HeadlessWebView* WebFixture::view_of(const std::string& tool_web) {
   auto* element = dynamic_cast<TBToolWeb*>(builder().FindElement(tool_web));
   if (element == nullptr) return nullptr;
-  return static_cast<platform::FakeWebView*>(element->browser());
+  return static_cast<platform::HeadlessWebView*>(element->browser());
 }
 
 }  // namespace kib::testing

@@ -1,5 +1,5 @@
 #pragma once
-// A browser window on the fake platform, loaded from a project written into a
+// A browser window on the headless platform, loaded from a project written into a
 // fresh directory: the fixture of the web, action and window tests.
 
 #include <memory>
@@ -10,7 +10,7 @@
 #include "elements/builder.h"
 #include "elements/main_web.h"
 #include "engine/browser_window.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 #include "support/temp_dir.h"
 
 namespace kib::testing {
@@ -30,13 +30,13 @@ class WebFixture {
 
   BrowserWindow& window() { return *window_; }
   TSKBuilder& builder() { return window_->builder(); }
-  platform::FakePlatform& platform() { return platform_; }
+  platform::HeadlessPlatform& platform() { return platform_; }
   const TempDir& dir() const { return dir_; }
-  platform::FakeWebView& main_view() {
-    return static_cast<platform::FakeWebView&>(window_->web());
+  platform::HeadlessWebView& main_view() {
+    return static_cast<platform::HeadlessWebView&>(window_->web());
   }
   // The fake web view of a tool web (by its element name).
-  platform::FakeWebView* view_of(const std::string& tool_web);
+  platform::HeadlessWebView* view_of(const std::string& tool_web);
 
   // Runs one action as a button would.
   void Run(const std::string& target, const std::string& command,
@@ -55,7 +55,7 @@ class WebFixture {
 
  private:
   TempDir dir_;
-  platform::FakePlatform platform_;
+  platform::HeadlessPlatform platform_;
   std::unique_ptr<BrowserWindow> window_;
 };
 

@@ -2,9 +2,9 @@
 // letter case that differs from the files on disk.
 #include <gtest/gtest.h>
 
-#include "platform/fake/fake_controls.h"
-#include "platform/fake/fake_services.h"
-#include "platform/fake/fake_web_view.h"
+#include "headless/headless_controls.h"
+#include "headless/headless_services.h"
+#include "headless/headless_web_view.h"
 #include "web_fixture.h"
 
 namespace kib::testing {
@@ -24,13 +24,13 @@ TEST(WindowsPaths, ReachFilesWhateverTheirCaseAndSeparators) {
     dir.Write(file, "x");
   }
   const std::string pages = dir.dir() + "pages/";
-  auto& shell = fixture.platform().fake_shell();
+  auto& shell = fixture.platform().headless_shell();
   shell.file_exists = [](const std::string& path) { return std::filesystem::exists(path); };
 
   fixture.window().FormShow();
   EXPECT_EQ(fixture.main_view().LocationUrl(), pages + "index.htm");
   EXPECT_EQ(fixture.view_of("Side")->LocationUrl(), pages + "side.htm");
-  auto& plays = fixture.platform().fake_sound().plays();
+  auto& plays = fixture.platform().headless_sound().plays();
   ASSERT_EQ(plays.size(), 1u);
   EXPECT_EQ(plays[0].path, dir.dir() + "sounds/start.wav");
 
@@ -40,7 +40,7 @@ TEST(WindowsPaths, ReachFilesWhateverTheirCaseAndSeparators) {
   EXPECT_EQ(fixture.view_of("Side")->LocationUrl(), pages + "index.htm");
 
   // A local path typed into the address box.
-  platform::FakeEdit& box = *fixture.platform().edits().back();
+  platform::HeadlessEdit& box = *fixture.platform().edits().back();
   box.Type(dir.path().string() + "\\PAGES\\SIDE.HTM");
   box.PressEnter();
   EXPECT_EQ(fixture.main_view().LocationUrl(), pages + "side.htm");

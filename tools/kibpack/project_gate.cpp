@@ -2,12 +2,12 @@
 
 #include "engine/check_pictures.h"
 #include "engine/project_check.h"
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 
 namespace kib::pack {
 
 bool CheckBeforePacking(const std::string& project_dir, std::ostream& out) {
-  platform::FakePlatform platform;
+  platform::HeadlessPlatform platform;
   // Pictures are read for real, as the browser's own check reads them.
   CheckOptions options;
   const CheckPictures pictures(platform, options);

@@ -1,5 +1,5 @@
 #pragma once
-// A fake web view with a history. Navigations load at once (no network):
+// A headless web view with a history. Navigations load at once (no network):
 // before-navigate, then, unless cancelled, the new address, the command
 // states, navigate-complete and document-complete. Tests play the page's part
 // through the Simulate... calls.
@@ -12,13 +12,13 @@
 
 namespace kib::platform {
 
-class FakePlatform;
+class HeadlessPlatform;
 class NativeWindow;
 
-class FakeWebView : public WebView {
+class HeadlessWebView : public WebView {
  public:
-  FakeWebView(FakePlatform& platform, std::string id, NativeWindow& parent);
-  ~FakeWebView() override;
+  HeadlessWebView(HeadlessPlatform& platform, std::string id, NativeWindow& parent);
+  ~HeadlessWebView() override;
 
   void SetBounds(const Rect& bounds) override;
   Rect bounds() const override { return bounds_; }
@@ -99,7 +99,7 @@ class FakeWebView : public WebView {
   bool RaiseBeforeNavigate(const std::string& url, const std::string& target_frame);
   void Show(std::size_t history_index);
 
-  FakePlatform& platform_;
+  HeadlessPlatform& platform_;
   std::string id_;
   NativeWindow& parent_;
   Rect bounds_;

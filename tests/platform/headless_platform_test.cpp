@@ -1,15 +1,15 @@
-// The fake platform is what every core test stands on: its time and its web
+// The headless platform is what every core test stands on: its time and its web
 // view must behave like the real ones in the ways the core relies on.
 
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 
 #include <gtest/gtest.h>
 
 namespace kib::platform {
 namespace {
 
-TEST(FakeClock, FiresDueTimersInTimeOrder) {
-  FakePlatform platform;
+TEST(HeadlessClock, FiresDueTimersInTimeOrder) {
+  HeadlessPlatform platform;
   auto fast = platform.CreateTimer();
   auto slow = platform.CreateTimer();
   auto never = platform.CreateTimer();
@@ -23,16 +23,16 @@ TEST(FakeClock, FiresDueTimersInTimeOrder) {
   fast->Start(30);
   slow->Start(70);
   never->Start(0);
-  platform.fake_clock().Advance(100);
+  platform.headless_clock().Advance(100);
   EXPECT_EQ(fired, (std::vector<std::string>{"fast@30", "fast@60", "slow@70"}));
   EXPECT_EQ(platform.clock().NowMs(), 100);
   slow.reset();  // a deleted timer is forgotten by the clock and the platform
-  platform.fake_clock().Advance(100);
+  platform.headless_clock().Advance(100);
   EXPECT_EQ(platform.timers().size(), 2u);
 }
 
-TEST(FakeWebView, RaisesBeforeNavigateAndKeepsHistory) {
-  FakePlatform platform;
+TEST(HeadlessWebView, RaisesBeforeNavigateAndKeepsHistory) {
+  HeadlessPlatform platform;
   auto window = platform.CreateWindow();
   auto view = platform.CreateWebView(*window);
   std::vector<std::string> asked;

@@ -1,25 +1,25 @@
-#include "platform/fake/fake_timer.h"
+#include "headless/headless_timer.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 
 namespace kib::platform {
 
-void FakeClock::Detach(FakeTimer* timer) {
+void HeadlessClock::Detach(HeadlessTimer* timer) {
   // From the back: timers mostly go in reverse order of creation.
   const auto found = std::find(timers_.rbegin(), timers_.rend(), timer);
   if (found != timers_.rend()) timers_.erase(std::next(found).base());
 }
 
-void FakeClock::Advance(std::int64_t ms) {
+void HeadlessClock::Advance(std::int64_t ms) {
   const std::int64_t target = now_ms_ + std::max<std::int64_t>(ms, 0);
   for (;;) {
     // The earliest due timer; ties go to the timer created first. The list is
     // searched anew each time because a handler may start, stop or delete timers.
-    FakeTimer* next = nullptr;
-    for (FakeTimer* timer : timers_) {
+    HeadlessTimer* next = nullptr;
+    for (HeadlessTimer* timer : timers_) {
       if (timer->active_ && timer->interval_ms_ > 0 && timer->due_ms_ <= target &&
           (!next || timer->due_ms_ < next->due_ms_)) {
         next = timer;
@@ -33,29 +33,29 @@ void FakeClock::Advance(std::int64_t ms) {
   now_ms_ = target;
 }
 
-FakeTimer::FakeTimer(FakePlatform& platform, std::string id, FakeClock& clock)
+HeadlessTimer::HeadlessTimer(HeadlessPlatform& platform, std::string id, HeadlessClock& clock)
     : platform_(platform), id_(std::move(id)), clock_(clock) {
   clock_.Attach(this);
 }
 
-FakeTimer::~FakeTimer() {
+HeadlessTimer::~HeadlessTimer() {
   clock_.Detach(this);
   platform_.Forget(this);
 }
 
-void FakeTimer::Start(int interval_ms) {
+void HeadlessTimer::Start(int interval_ms) {
   active_ = true;
   interval_ms_ = interval_ms;
   due_ms_ = clock_.NowMs() + interval_ms;
   platform_.Record(id_ + " Start " + std::to_string(interval_ms));
 }
 
-void FakeTimer::Stop() {
+void HeadlessTimer::Stop() {
   active_ = false;
   platform_.Record(id_ + " Stop");
 }
 
-void FakeTimer::Fire() {
+void HeadlessTimer::Fire() {
   ++fire_count_;
   if (on_timeout) on_timeout();
 }

@@ -1,9 +1,10 @@
 #pragma once
-// FakePlatform: the recording platform. Everything it creates reports its
-// calls to one call log ("window1 SetBounds 0,0 640x480", "web1 Navigate x"),
-// and the platform keeps a list of the live objects of each kind, in order of
-// creation, so tests can find and drive them. Also the headless platform of
-// the project check.
+// HeadlessPlatform: the platform of the project check (`kibrowser --check`,
+// kibpack's check before packing), which shows nothing. Everything it creates
+// reports its calls to one call log ("window1 SetBounds 0,0 640x480", "web1
+// Navigate x"), and it keeps a list of the live objects of each kind, in order
+// of creation, so that the check reports the layout and tests find and drive
+// them.
 
 #include <algorithm>
 #include <cstdint>
@@ -12,19 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake/fake_controls.h"
-#include "platform/fake/fake_services.h"
-#include "platform/fake/fake_timer.h"
-#include "platform/fake/fake_web_view.h"
-#include "platform/fake/fake_window.h"
+#include "headless/headless_controls.h"
+#include "headless/headless_services.h"
+#include "headless/headless_timer.h"
+#include "headless/headless_web_view.h"
+#include "headless/headless_window.h"
 #include "platform/platform.h"
 
 namespace kib::platform {
 
-class FakePlatform : public Platform {
+class HeadlessPlatform : public Platform {
  public:
-  FakePlatform();
-  ~FakePlatform() override;
+  HeadlessPlatform();
+  ~HeadlessPlatform() override;
 
   std::unique_ptr<NativeWindow> CreateWindow() override;
   std::unique_ptr<NativeSurface> CreateSurface(NativeWindow& parent) override;
@@ -49,18 +50,18 @@ class FakePlatform : public Platform {
   void Quit() override;
 
   // Test access.
-  FakeClock& fake_clock() { return clock_; }
-  FakeSound& fake_sound() { return sound_; }
-  FakeSettings& fake_settings() { return settings_; }
-  FakeShell& fake_shell() { return shell_; }
-  FakePictureDecoder& fake_pictures() { return pictures_; }
-  FakeDialogs& fake_dialogs() { return dialogs_; }
-  const std::vector<FakeWindow*>& windows() const { return windows_; }
-  const std::vector<FakeSurface*>& surfaces() const { return surfaces_; }
-  const std::vector<FakeLabel*>& labels() const { return labels_; }
-  const std::vector<FakeEdit*>& edits() const { return edits_; }
-  const std::vector<FakeWebView*>& web_views() const { return web_views_; }
-  const std::vector<FakeTimer*>& timers() const { return timers_; }
+  HeadlessClock& headless_clock() { return clock_; }
+  HeadlessSound& headless_sound() { return sound_; }
+  HeadlessSettings& headless_settings() { return settings_; }
+  HeadlessShell& headless_shell() { return shell_; }
+  HeadlessPictureDecoder& headless_pictures() { return pictures_; }
+  HeadlessDialogs& headless_dialogs() { return dialogs_; }
+  const std::vector<HeadlessWindow*>& windows() const { return windows_; }
+  const std::vector<HeadlessSurface*>& surfaces() const { return surfaces_; }
+  const std::vector<HeadlessLabel*>& labels() const { return labels_; }
+  const std::vector<HeadlessEdit*>& edits() const { return edits_; }
+  const std::vector<HeadlessWebView*>& web_views() const { return web_views_; }
+  const std::vector<HeadlessTimer*>& timers() const { return timers_; }
   const std::vector<std::string>& log() const { return log_; }
   void ClearLog() { std::vector<std::string>().swap(log_); }
   // True when the log holds this exact entry.
@@ -71,15 +72,15 @@ class FakePlatform : public Platform {
   Rect screen_rect{0, 0, 1600, 1000};
   Point pointer_position;
 
-  // Used by the fakes themselves.
+  // Used by the headless parts themselves.
   void Record(std::string entry) { log_.push_back(std::move(entry)); }
   std::uint64_t NextStackOrder() { return ++stack_counter_; }
-  void Forget(FakeWindow* item) { Erase(windows_, item); }
-  void Forget(FakeSurface* item) { Erase(surfaces_, item); }
-  void Forget(FakeLabel* item) { Erase(labels_, item); }
-  void Forget(FakeEdit* item) { Erase(edits_, item); }
-  void Forget(FakeWebView* item) { Erase(web_views_, item); }
-  void Forget(FakeTimer* item) { Erase(timers_, item); }
+  void Forget(HeadlessWindow* item) { Erase(windows_, item); }
+  void Forget(HeadlessSurface* item) { Erase(surfaces_, item); }
+  void Forget(HeadlessLabel* item) { Erase(labels_, item); }
+  void Forget(HeadlessEdit* item) { Erase(edits_, item); }
+  void Forget(HeadlessWebView* item) { Erase(web_views_, item); }
+  void Forget(HeadlessTimer* item) { Erase(timers_, item); }
 
  private:
   WebEngineOptions web_engine_options_;
@@ -92,18 +93,18 @@ class FakePlatform : public Platform {
   }
   std::string NextId(const char* kind);
 
-  FakeClock clock_;
-  FakeSound sound_;
-  FakeSettings settings_;
-  FakeShell shell_;
-  FakePictureDecoder pictures_;
-  FakeDialogs dialogs_;
-  std::vector<FakeWindow*> windows_;
-  std::vector<FakeSurface*> surfaces_;
-  std::vector<FakeLabel*> labels_;
-  std::vector<FakeEdit*> edits_;
-  std::vector<FakeWebView*> web_views_;
-  std::vector<FakeTimer*> timers_;
+  HeadlessClock clock_;
+  HeadlessSound sound_;
+  HeadlessSettings settings_;
+  HeadlessShell shell_;
+  HeadlessPictureDecoder pictures_;
+  HeadlessDialogs dialogs_;
+  std::vector<HeadlessWindow*> windows_;
+  std::vector<HeadlessSurface*> surfaces_;
+  std::vector<HeadlessLabel*> labels_;
+  std::vector<HeadlessEdit*> edits_;
+  std::vector<HeadlessWebView*> web_views_;
+  std::vector<HeadlessTimer*> timers_;
   std::vector<std::string> log_;
   std::uint64_t stack_counter_ = 0;
   int id_counter_ = 0;

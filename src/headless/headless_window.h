@@ -1,5 +1,5 @@
 #pragma once
-// Fake native surfaces and windows: they keep what they are told and report
+// Headless native surfaces and windows: they keep what they are told and report
 // each call to the platform's call log.
 
 #include <cstdint>
@@ -10,13 +10,13 @@
 
 namespace kib::platform {
 
-class FakePlatform;
+class HeadlessPlatform;
 
-// The state every fake surface keeps, shared by FakeSurface and FakeWindow.
+// The state every headless surface keeps, shared by HeadlessSurface and HeadlessWindow.
 template <typename Interface>
-class FakeSurfaceBase : public Interface {
+class HeadlessSurfaceBase : public Interface {
  public:
-  FakeSurfaceBase(FakePlatform& platform, std::string id, NativeWindow* parent);
+  HeadlessSurfaceBase(HeadlessPlatform& platform, std::string id, NativeWindow* parent);
 
   void SetBounds(const Rect& bounds) override;
   Rect bounds() const override { return bounds_; }
@@ -61,7 +61,7 @@ class FakeSurfaceBase : public Interface {
   std::uint64_t stack_order() const { return stack_order_; }
 
  protected:
-  FakePlatform& platform_;
+  HeadlessPlatform& platform_;
   void Record(const std::string& call) const;
 
  private:
@@ -84,16 +84,16 @@ class FakeSurfaceBase : public Interface {
   std::uint64_t stack_order_ = 0;
 };
 
-class FakeSurface : public FakeSurfaceBase<NativeSurface> {
+class HeadlessSurface : public HeadlessSurfaceBase<NativeSurface> {
  public:
-  FakeSurface(FakePlatform& platform, std::string id, NativeWindow& parent);
-  ~FakeSurface() override;
+  HeadlessSurface(HeadlessPlatform& platform, std::string id, NativeWindow& parent);
+  ~HeadlessSurface() override;
 };
 
-class FakeWindow : public FakeSurfaceBase<NativeWindow> {
+class HeadlessWindow : public HeadlessSurfaceBase<NativeWindow> {
  public:
-  FakeWindow(FakePlatform& platform, std::string id);
-  ~FakeWindow() override;
+  HeadlessWindow(HeadlessPlatform& platform, std::string id);
+  ~HeadlessWindow() override;
 
   void SetTitle(const std::string& title) override;
   void SetStayOnTop(bool on) override;

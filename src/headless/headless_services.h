@@ -1,5 +1,5 @@
 #pragma once
-// Fakes of the process-wide services: sound, settings, shell, picture
+// The process-wide services, headless: sound, settings, shell, picture
 // decoding and dialogs. Each records what it was asked.
 
 #include <functional>
@@ -17,7 +17,7 @@
 
 namespace kib::platform {
 
-class FakeSound : public SoundOutput {
+class HeadlessSound : public SoundOutput {
  public:
   struct PlayCall {
     std::string path;
@@ -40,7 +40,7 @@ class FakeSound : public SoundOutput {
   int stops_ = 0;
 };
 
-class FakeSettings : public SettingsStore {
+class HeadlessSettings : public SettingsStore {
  public:
   std::optional<std::string> Read(const std::string& key) override;
   void Write(const std::string& key, const std::string& value) override;
@@ -49,7 +49,7 @@ class FakeSettings : public SettingsStore {
   std::vector<std::string> writes;  // "key=value", in order
 };
 
-class FakeShell : public Shell {
+class HeadlessShell : public Shell {
  public:
   struct OpenCall {
     std::string file;
@@ -76,7 +76,7 @@ class FakeShell : public Shell {
   std::vector<OpenCall> opens_;
 };
 
-class FakePictureDecoder : public PictureDecoder {
+class HeadlessPictureDecoder : public PictureDecoder {
  public:
   bool Handles(const std::string& extension) const override;
   // The picture registered for the path; for any other path what
@@ -92,7 +92,7 @@ class FakePictureDecoder : public PictureDecoder {
   std::function<std::optional<DecodedPicture>(const std::string& path)> read_file;
 };
 
-class FakeDialogs : public Dialogs {
+class HeadlessDialogs : public Dialogs {
  public:
   struct ShownError {
     std::string title;

@@ -1,5 +1,5 @@
 #pragma once
-// Fake time: a clock that moves only when a test advances it, and timers that
+// Headless time: a clock that moves only when a test advances it, and timers that
 // fire from that clock in time order.
 
 #include <cstdint>
@@ -10,10 +10,10 @@
 
 namespace kib::platform {
 
-class FakePlatform;
-class FakeTimer;
+class HeadlessPlatform;
+class HeadlessTimer;
 
-class FakeClock : public Clock {
+class HeadlessClock : public Clock {
  public:
   std::int64_t NowMs() const override { return now_ms_; }
 
@@ -21,18 +21,18 @@ class FakeClock : public Clock {
   // order (a timer that is due several times fires several times).
   void Advance(std::int64_t ms);
 
-  void Attach(FakeTimer* timer) { timers_.push_back(timer); }
-  void Detach(FakeTimer* timer);
+  void Attach(HeadlessTimer* timer) { timers_.push_back(timer); }
+  void Detach(HeadlessTimer* timer);
 
  private:
   std::int64_t now_ms_ = 0;
-  std::vector<FakeTimer*> timers_;
+  std::vector<HeadlessTimer*> timers_;
 };
 
-class FakeTimer : public Timer {
+class HeadlessTimer : public Timer {
  public:
-  FakeTimer(FakePlatform& platform, std::string id, FakeClock& clock);
-  ~FakeTimer() override;
+  HeadlessTimer(HeadlessPlatform& platform, std::string id, HeadlessClock& clock);
+  ~HeadlessTimer() override;
 
   // An interval of 0 or less never fires.
   void Start(int interval_ms) override;
@@ -45,12 +45,12 @@ class FakeTimer : public Timer {
   int fire_count() const { return fire_count_; }
 
  private:
-  friend class FakeClock;
+  friend class HeadlessClock;
   void Fire();
 
-  FakePlatform& platform_;
+  HeadlessPlatform& platform_;
   std::string id_;
-  FakeClock& clock_;
+  HeadlessClock& clock_;
   bool active_ = false;
   int interval_ms_ = 0;
   std::int64_t due_ms_ = 0;

@@ -1,9 +1,9 @@
-#include "platform/fake/fake_window.h"
+#include "headless/headless_window.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/fake/fake_platform.h"
+#include "headless/headless_platform.h"
 
 namespace kib::platform {
 
@@ -13,35 +13,35 @@ std::string ToString(const Rect& rect) {
 }
 
 template <typename Interface>
-FakeSurfaceBase<Interface>::FakeSurfaceBase(FakePlatform& platform, std::string id,
+HeadlessSurfaceBase<Interface>::HeadlessSurfaceBase(HeadlessPlatform& platform, std::string id,
                                             NativeWindow* parent)
     : platform_(platform), id_(std::move(id)), parent_(parent) {}
 
 template <typename Interface>
-void FakeSurfaceBase<Interface>::Record(const std::string& call) const {
+void HeadlessSurfaceBase<Interface>::Record(const std::string& call) const {
   platform_.Record(id_ + " " + call);
 }
 
 template <typename Interface>
-void FakeSurfaceBase<Interface>::SetBounds(const Rect& bounds) {
+void HeadlessSurfaceBase<Interface>::SetBounds(const Rect& bounds) {
   bounds_ = bounds;
   Record("SetBounds " + ToString(bounds));
 }
 
 template <typename Interface>
-void FakeSurfaceBase<Interface>::SetVisible(bool visible) {
+void HeadlessSurfaceBase<Interface>::SetVisible(bool visible) {
   visible_ = visible;
   Record(visible ? "Show" : "Hide");
 }
 
 template <typename Interface>
-void FakeSurfaceBase<Interface>::SetEnabled(bool enabled) {
+void HeadlessSurfaceBase<Interface>::SetEnabled(bool enabled) {
   enabled_ = enabled;
   Record(enabled ? "Enable" : "Disable");
 }
 
 template <typename Interface>
-void FakeSurfaceBase<Interface>::Present(const PixelView& pixels) {
+void HeadlessSurfaceBase<Interface>::Present(const PixelView& pixels) {
   ++present_count_;
   presented_width_ = std::max(pixels.width, 0);
   presented_height_ = std::max(pixels.height, 0);
@@ -57,7 +57,7 @@ void FakeSurfaceBase<Interface>::Present(const PixelView& pixels) {
 }
 
 template <typename Interface>
-std::uint32_t FakeSurfaceBase<Interface>::PresentedPixel(int x, int y) const {
+std::uint32_t HeadlessSurfaceBase<Interface>::PresentedPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= presented_width_ || y >= presented_height_) return 0;
   const std::uint8_t* p = presented_.data() + (static_cast<std::size_t>(y) * presented_width_ + x) * 4;
   return static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[2]) << 16 |
@@ -65,13 +65,13 @@ std::uint32_t FakeSurfaceBase<Interface>::PresentedPixel(int x, int y) const {
 }
 
 template <typename Interface>
-void FakeSurfaceBase<Interface>::Invalidate() {
+void HeadlessSurfaceBase<Interface>::Invalidate() {
   ++invalidate_count_;
   paint_pending_ = true;
 }
 
 template <typename Interface>
-bool FakeSurfaceBase<Interface>::SimulatePaint(bool always) {
+bool HeadlessSurfaceBase<Interface>::SimulatePaint(bool always) {
   if (!paint_pending_ && !always) return false;
   paint_pending_ = false;
   if (this->events.on_paint) this->events.on_paint();
@@ -79,69 +79,69 @@ bool FakeSurfaceBase<Interface>::SimulatePaint(bool always) {
 }
 
 template <typename Interface>
-void FakeSurfaceBase<Interface>::SetShape(const std::vector<Rect>& rects) {
+void HeadlessSurfaceBase<Interface>::SetShape(const std::vector<Rect>& rects) {
   shape_ = rects;
   Record("SetShape " + std::to_string(rects.size()));
 }
 
 template <typename Interface>
-void FakeSurfaceBase<Interface>::SetMouseCapture(bool capture) {
+void HeadlessSurfaceBase<Interface>::SetMouseCapture(bool capture) {
   capture_ = capture;
   Record(capture ? "Capture" : "Release");
 }
 
 template <typename Interface>
-void FakeSurfaceBase<Interface>::BringToFront() {
+void HeadlessSurfaceBase<Interface>::BringToFront() {
   stack_order_ = platform_.NextStackOrder();
   Record("BringToFront");
 }
 
-template class FakeSurfaceBase<NativeSurface>;
-template class FakeSurfaceBase<NativeWindow>;
+template class HeadlessSurfaceBase<NativeSurface>;
+template class HeadlessSurfaceBase<NativeWindow>;
 
-FakeSurface::FakeSurface(FakePlatform& platform, std::string id, NativeWindow& parent)
-    : FakeSurfaceBase(platform, std::move(id), &parent) {}
+HeadlessSurface::HeadlessSurface(HeadlessPlatform& platform, std::string id, NativeWindow& parent)
+    : HeadlessSurfaceBase(platform, std::move(id), &parent) {}
 
-FakeSurface::~FakeSurface() { platform_.Forget(this); }
+HeadlessSurface::~HeadlessSurface() { platform_.Forget(this); }
 
-FakeWindow::FakeWindow(FakePlatform& platform, std::string id)
-    : FakeSurfaceBase(platform, std::move(id), nullptr) {}
+HeadlessWindow::HeadlessWindow(HeadlessPlatform& platform, std::string id)
+    : HeadlessSurfaceBase(platform, std::move(id), nullptr) {}
 
-FakeWindow::~FakeWindow() { platform_.Forget(this); }
+HeadlessWindow::~HeadlessWindow() { platform_.Forget(this); }
 
-void FakeWindow::SetTitle(const std::string& title) {
+void HeadlessWindow::SetTitle(const std::string& title) {
   title_ = title;
   Record("SetTitle " + title);
 }
 
-void FakeWindow::SetStayOnTop(bool on) {
+void HeadlessWindow::SetStayOnTop(bool on) {
   stay_on_top_ = on;
   Record(on ? "StayOnTop" : "NotOnTop");
 }
 
-void FakeWindow::SetMinimumSize(Size size) {
+void HeadlessWindow::SetMinimumSize(Size size) {
   minimum_size_ = size;
   Record("SetMinimumSize " + std::to_string(size.width) + "x" + std::to_string(size.height));
 }
 
-void FakeWindow::SetWindowState(WindowState state) {
+void HeadlessWindow::SetWindowState(WindowState state) {
   window_state_ = state;
   Record(state == WindowState::Maximized   ? "Maximize"
          : state == WindowState::Minimized ? "Minimize"
                                            : "Restore");
 }
 
-void FakeWindow::StartSystemMove() {
+void HeadlessWindow::StartSystemMove() {
   ++system_moves_;
   Record("StartSystemMove");
 }
 
-void FakeWindow::StartSystemResize(ResizeEdge /*edge*/) {
+void HeadlessWindow::StartSystemResize(ResizeEdge /*edge*/) {
   ++system_resizes_;
   Record("StartSystemResize");
 }
 
-void FakeWindow::Close() {
+void HeadlessWindow::Close() {
   closed_ = true;
   Record("Close");
 }

@@ -1,44 +1,44 @@
-#include "platform/fake/fake_services.h"
+#include "headless/headless_services.h"
 
 namespace kib::platform {
 
-std::optional<std::string> FakeSettings::Read(const std::string& key) {
+std::optional<std::string> HeadlessSettings::Read(const std::string& key) {
   auto it = values.find(key);
   if (it == values.end()) return std::nullopt;
   return it->second;
 }
 
-void FakeSettings::Write(const std::string& key, const std::string& value) {
+void HeadlessSettings::Write(const std::string& key, const std::string& value) {
   values[key] = value;
   writes.push_back(key + "=" + value);
 }
 
-bool FakeShell::Open(const std::string& file, const std::string& parameters,
+bool HeadlessShell::Open(const std::string& file, const std::string& parameters,
                      const std::string& working_dir) {
   opens_.push_back({file, parameters, working_dir});
   return open_result;
 }
 
-std::string FakeShell::DefaultClientCommand(DefaultClient kind) {
+std::string HeadlessShell::DefaultClientCommand(DefaultClient kind) {
   auto it = default_clients.find(kind);
   return it == default_clients.end() ? std::string() : it->second;
 }
 
-bool FakeShell::SetCurrentDirectory(const std::string& dir) {
+bool HeadlessShell::SetCurrentDirectory(const std::string& dir) {
   current_directory = dir;
   return true;
 }
 
-bool FakeShell::FileExists(const std::string& path) {
+bool HeadlessShell::FileExists(const std::string& path) {
   if (file_exists) return file_exists(path);
   return files.count(path) > 0;
 }
 
-bool FakePictureDecoder::Handles(const std::string& extension) const {
+bool HeadlessPictureDecoder::Handles(const std::string& extension) const {
   return extensions.count(extension) > 0;
 }
 
-std::optional<DecodedPicture> FakePictureDecoder::Decode(const std::string& path) {
+std::optional<DecodedPicture> HeadlessPictureDecoder::Decode(const std::string& path) {
   decoded.push_back(path);
   auto it = pictures.find(path);
   if (it != pictures.end()) return it->second;
@@ -46,7 +46,7 @@ std::optional<DecodedPicture> FakePictureDecoder::Decode(const std::string& path
   return std::nullopt;
 }
 
-void FakePictureDecoder::AddSolid(const std::string& path, int width, int height,
+void HeadlessPictureDecoder::AddSolid(const std::string& path, int width, int height,
                                   std::uint32_t argb) {
   DecodedPicture picture;
   picture.width = width;
@@ -61,7 +61,7 @@ void FakePictureDecoder::AddSolid(const std::string& path, int width, int height
   pictures[path] = std::move(picture);
 }
 
-std::optional<std::string> FakeDialogs::OpenFile(const std::string& /*title*/,
+std::optional<std::string> HeadlessDialogs::OpenFile(const std::string& /*title*/,
                                                  const std::string& /*filter*/,
                                                  const std::string& /*default_extension*/) {
   const auto call = static_cast<std::size_t>(open_file_calls++);

@@ -1,5 +1,5 @@
 #pragma once
-// Fake labels and edit boxes: they keep what they are told, report each call
+// Headless labels and edit boxes: they keep what they are told, report each call
 // to the platform's call log, and let tests type into an edit box.
 
 #include <string>
@@ -11,12 +11,12 @@
 
 namespace kib::platform {
 
-class FakePlatform;
+class HeadlessPlatform;
 
-class FakeLabel : public LabelControl {
+class HeadlessLabel : public LabelControl {
  public:
-  FakeLabel(FakePlatform& platform, std::string id, NativeWindow& parent);
-  ~FakeLabel() override;
+  HeadlessLabel(HeadlessPlatform& platform, std::string id, NativeWindow& parent);
+  ~HeadlessLabel() override;
 
   void SetBounds(const Rect& bounds) override;
   Rect bounds() const override { return bounds_; }
@@ -38,7 +38,7 @@ class FakeLabel : public LabelControl {
   std::uint64_t stack_order() const { return stack_order_; }
 
  private:
-  FakePlatform& platform_;
+  HeadlessPlatform& platform_;
   std::string id_;
   NativeWindow& parent_;
   Rect bounds_;
@@ -51,10 +51,10 @@ class FakeLabel : public LabelControl {
   std::uint64_t stack_order_ = 0;
 };
 
-class FakeEdit : public EditControl {
+class HeadlessEdit : public EditControl {
  public:
-  FakeEdit(FakePlatform& platform, std::string id, NativeWindow& parent, EditKind kind);
-  ~FakeEdit() override;
+  HeadlessEdit(HeadlessPlatform& platform, std::string id, NativeWindow& parent, EditKind kind);
+  ~HeadlessEdit() override;
 
   void SetBounds(const Rect& bounds) override;
   Rect bounds() const override { return bounds_; }
@@ -88,7 +88,7 @@ class FakeEdit : public EditControl {
 
  private:
   std::string accessible_name_;
-  FakePlatform& platform_;
+  HeadlessPlatform& platform_;
   std::string id_;
   NativeWindow& parent_;
   EditKind kind_;

@@ -1,31 +1,31 @@
-#include "platform/fake/fake_web_view.h"
+#include "headless/headless_web_view.h"
 
-#include "platform/fake/fake_platform.h"
-#include "platform/fake/fake_window.h"
+#include "headless/headless_platform.h"
+#include "headless/headless_window.h"
 
 namespace kib::platform {
 
-FakeWebView::FakeWebView(FakePlatform& platform, std::string id, NativeWindow& parent)
+HeadlessWebView::HeadlessWebView(HeadlessPlatform& platform, std::string id, NativeWindow& parent)
     : platform_(platform), id_(std::move(id)), parent_(parent) {}
 
-FakeWebView::~FakeWebView() { platform_.Forget(this); }
+HeadlessWebView::~HeadlessWebView() { platform_.Forget(this); }
 
-void FakeWebView::SetBounds(const Rect& bounds) {
+void HeadlessWebView::SetBounds(const Rect& bounds) {
   bounds_ = bounds;
   platform_.Record(id_ + " SetBounds " + ToString(bounds));
 }
 
-void FakeWebView::SetVisible(bool visible) {
+void HeadlessWebView::SetVisible(bool visible) {
   visible_ = visible;
   platform_.Record(id_ + (visible ? " Show" : " Hide"));
 }
 
-void FakeWebView::BringToFront() {
+void HeadlessWebView::BringToFront() {
   stack_order_ = platform_.NextStackOrder();
   platform_.Record(id_ + " BringToFront");
 }
 
-bool FakeWebView::Load(const std::string& url, const std::string& target_frame) {
+bool HeadlessWebView::Load(const std::string& url, const std::string& target_frame) {
   const bool cancel = RaiseBeforeNavigate(url, target_frame);
   if (cancel) {
     platform_.Record(id_ + " Cancelled " + url);
@@ -37,7 +37,7 @@ bool FakeWebView::Load(const std::string& url, const std::string& target_frame) 
   return true;
 }
 
-bool FakeWebView::RaiseBeforeNavigate(const std::string& url, const std::string& target_frame) {
+bool HeadlessWebView::RaiseBeforeNavigate(const std::string& url, const std::string& target_frame) {
   // The request is listed before the handlers run, so that navigations they
   // start themselves come after it.
   const std::size_t index = requests_.size();
@@ -48,22 +48,22 @@ bool FakeWebView::RaiseBeforeNavigate(const std::string& url, const std::string&
   return cancel;
 }
 
-void FakeWebView::SetFavoritesPaneWidth(int width) {
+void HeadlessWebView::SetFavoritesPaneWidth(int width) {
   favorites_width_ = width;
   platform_.Record(id_ + " FavoritesPane " + std::to_string(width));
 }
 
-void FakeWebView::AddFavorite(const std::string& url, const std::string& title) {
+void HeadlessWebView::AddFavorite(const std::string& url, const std::string& title) {
   favorites_added_.push_back({url, title});
   platform_.Record(id_ + " AddFavorite " + url);
 }
 
-void FakeWebView::OrganizeFavorites() {
+void HeadlessWebView::OrganizeFavorites() {
   ++organize_favorites_count_;
   platform_.Record(id_ + " OrganizeFavorites");
 }
 
-void FakeWebView::Show(std::size_t history_index) {
+void HeadlessWebView::Show(std::size_t history_index) {
   position_ = history_index;
   loaded_.push_back(history_[position_]);
   platform_.Record(id_ + " Load " + history_[position_]);
@@ -77,87 +77,87 @@ void FakeWebView::Show(std::size_t history_index) {
   }
 }
 
-void FakeWebView::Navigate(const std::string& address) {
+void HeadlessWebView::Navigate(const std::string& address) {
   navigate_calls_.push_back(address);
   platform_.Record(id_ + " Navigate " + address);
   Load(address, "");
 }
 
-void FakeWebView::GoBack() {
+void HeadlessWebView::GoBack() {
   platform_.Record(id_ + " GoBack");
   if (position_ == 0 || history_.empty()) return;
   if (!RaiseBeforeNavigate(history_[position_ - 1], "")) Show(position_ - 1);
 }
 
-void FakeWebView::GoForward() {
+void HeadlessWebView::GoForward() {
   platform_.Record(id_ + " GoForward");
   if (history_.empty() || position_ + 1 >= history_.size()) return;
   if (!RaiseBeforeNavigate(history_[position_ + 1], "")) Show(position_ + 1);
 }
 
-void FakeWebView::GoHome() {
+void HeadlessWebView::GoHome() {
   platform_.Record(id_ + " GoHome");
   Load(home_page, "");
 }
 
-void FakeWebView::GoSearch() {
+void HeadlessWebView::GoSearch() {
   platform_.Record(id_ + " GoSearch");
   Load(search_page, "");
 }
 
-void FakeWebView::Stop() {
+void HeadlessWebView::Stop() {
   ++stop_count_;
   platform_.Record(id_ + " Stop");
 }
 
-void FakeWebView::Refresh() {
+void HeadlessWebView::Refresh() {
   ++refresh_count_;
   platform_.Record(id_ + " Refresh");
 }
 
-std::string FakeWebView::LocationUrl() const {
+std::string HeadlessWebView::LocationUrl() const {
   return history_.empty() ? std::string() : history_[position_];
 }
 
-void FakeWebView::ExecDocumentCommand(DocumentCommand command) {
+void HeadlessWebView::ExecDocumentCommand(DocumentCommand command) {
   document_commands_.push_back(command);
   platform_.Record(id_ + " DocumentCommand " + std::to_string(static_cast<int>(command)));
 }
 
-void FakeWebView::SetZoomPercent(int percent) {
+void HeadlessWebView::SetZoomPercent(int percent) {
   zoom_percent_ = percent;
   platform_.Record(id_ + " Zoom " + std::to_string(percent));
 }
 
-void FakeWebView::SetUserAgent(const std::string& user_agent) {
+void HeadlessWebView::SetUserAgent(const std::string& user_agent) {
   user_agent_ = user_agent;
   platform_.Record(id_ + " UserAgent " + user_agent);
 }
 
-void FakeWebView::SetScrollBars(bool on) {
+void HeadlessWebView::SetScrollBars(bool on) {
   scroll_bars_ = on;
   platform_.Record(id_ + (on ? " ScrollBars" : " NoScrollBars"));
 }
 
-void FakeWebView::SetRegisterAsBrowser(bool on) {
+void HeadlessWebView::SetRegisterAsBrowser(bool on) {
   register_as_browser_ = on;
   platform_.Record(id_ + (on ? " RegisterAsBrowser" : " NoRegisterAsBrowser"));
 }
 
-void FakeWebView::SimulateLinkClick(const std::string& url, const std::string& target_frame) {
+void HeadlessWebView::SimulateLinkClick(const std::string& url, const std::string& target_frame) {
   Load(url, target_frame);
 }
 
-void FakeWebView::SimulateTitle(const std::string& title) {
+void HeadlessWebView::SimulateTitle(const std::string& title) {
   title_ = title;
   if (on_title_change) on_title_change(title);
 }
 
-void FakeWebView::SimulateStatusText(const std::string& text) {
+void HeadlessWebView::SimulateStatusText(const std::string& text) {
   if (on_status_text_change) on_status_text_change(text);
 }
 
-NewWindowDecision FakeWebView::SimulateNewWindow(const std::string& url) {
+NewWindowDecision HeadlessWebView::SimulateNewWindow(const std::string& url) {
   NewWindowDecision decision = NewWindowDecision::Default;
   NewWindowRequest request{url};
   if (on_new_window) on_new_window(request, decision);
@@ -169,16 +169,16 @@ NewWindowDecision FakeWebView::SimulateNewWindow(const std::string& url) {
   return decision;
 }
 
-void FakeWebView::SimulateExternalCommand(const std::string& value, const std::string& page_url) {
+void HeadlessWebView::SimulateExternalCommand(const std::string& value, const std::string& page_url) {
   SimulateExternalCommand(value, std::vector<std::string>{page_url});
 }
 
-void FakeWebView::SimulateExternalCommand(const std::string& value,
+void HeadlessWebView::SimulateExternalCommand(const std::string& value,
                                           const std::vector<std::string>& pages) {
   if (on_external_command) on_external_command(value, pages);
 }
 
-std::string FakeWebView::SimulateExternalGetValue(const std::string& origin,
+std::string HeadlessWebView::SimulateExternalGetValue(const std::string& origin,
                                                   const std::string& page_url) {
   return on_external_get_value ? on_external_get_value(origin, page_url) : std::string();
 }
