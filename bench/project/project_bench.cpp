@@ -183,7 +183,7 @@ void BM_LoadMemory(benchmark::State& state) {
     kib::platform::HeadlessPlatform platform;
     kib::TSKBuilder builder(platform, OptionsFor(path));
     builder.LoadProject(path);
-    // The pictures the headless decoder keeps for the tests are not part of the project.
+    // The names the headless decoder was asked for, kept for the tests, are no part of the project.
     std::vector<std::string>().swap(platform.headless_pictures().decoded);
     ::malloc_trim(0);
     held = static_cast<double>(HeapInUse() - before);
