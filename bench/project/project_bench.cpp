@@ -111,9 +111,17 @@ std::size_t ReadAndSplit(const std::string& path) {
   return kib::SplitLines(buffer.str()).size();
 }
 
+// The options the project check loads with: the data directory is the
+// project's own, not wherever the benchmark happens to run.
+kib::BuilderOptions OptionsFor(const std::string& path) {
+  kib::BuilderOptions options;
+  options.data_dir = std::filesystem::path(path).parent_path().string() + "/";
+  return options;
+}
+
 std::size_t Load(const std::string& path) {
   kib::platform::HeadlessPlatform platform;
-  kib::TSKBuilder builder(platform, kib::BuilderOptions{});
+  kib::TSKBuilder builder(platform, OptionsFor(path));
   builder.LoadProject(path);
   return builder.elements().size();
 }
@@ -173,10 +181,9 @@ void BM_LoadMemory(benchmark::State& state) {
   for (auto _ : state) {
     const std::size_t before = HeapInUse();
     kib::platform::HeadlessPlatform platform;
-    kib::TSKBuilder builder(platform, kib::BuilderOptions{});
+    kib::TSKBuilder builder(platform, OptionsFor(path));
     builder.LoadProject(path);
-    // The headless platform's call log is a test aid, not part of the project.
-    platform.ClearLog();
+    // The names the headless decoder was asked for, kept for the tests, are no part of the project.
     std::vector<std::string>().swap(platform.headless_pictures().decoded);
     ::malloc_trim(0);
     held = static_cast<double>(HeapInUse() - before);

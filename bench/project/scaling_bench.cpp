@@ -105,8 +105,6 @@ void BM_StateSwitch(benchmark::State& state) {
     state.SetIterationTime(elapsed);
     seconds += elapsed;
     to_b = !to_b;
-    // The headless platform's call log is a test aid: keep it from growing.
-    loaded.platform.ClearLog();
   }
   SetPerElement(state, seconds);
 }

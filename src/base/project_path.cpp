@@ -1,7 +1,11 @@
 #include "base/project_path.h"
 
+#include <string>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "base/folded_index.h"
 #include "base/text.h"
 
 namespace kib {
@@ -45,6 +49,82 @@ std::optional<fs::path> FindIgnoringCase(const fs::path& dir, const std::string&
   return dir / *best;
 }
 
+// What a scope read of one directory.
+struct Listing {
+  enum class State { Read, Missing, Unreadable } state = State::Read;
+  std::unordered_set<std::string> names;
+  // Folded name -> the smallest entry with that folded name.
+  std::unordered_map<std::string, std::string> folded;
+};
+
+thread_local DirectoryListingScope::Listings* active_listings = nullptr;
+
+}  // namespace
+
+struct DirectoryListingScope::Listings {
+  std::unordered_map<std::string, Listing> dirs;
+
+  const Listing& Of(const fs::path& dir) {
+    const auto [slot, made] = dirs.try_emplace(dir.string());
+    Listing& listing = slot->second;
+    if (!made) return listing;
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) {
+      listing.state = ec == std::errc::permission_denied ? Listing::State::Unreadable
+                                                         : Listing::State::Missing;
+      return listing;
+    }
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+      if (ec) break;
+      std::string entry = it->path().filename().string();
+      auto [folded, fresh] = listing.folded.try_emplace(FoldedKey(entry), entry);
+      if (!fresh && entry < folded->second) folded->second = entry;
+      listing.names.insert(std::move(entry));
+    }
+    return listing;
+  }
+};
+
+DirectoryListingScope::DirectoryListingScope()
+    : listings_(std::make_unique<Listings>()), outer_(active_listings) {
+  active_listings = listings_.get();
+}
+
+DirectoryListingScope::~DirectoryListingScope() { active_listings = outer_; }
+
+namespace {
+
+// ResolveProjectPath's search from the listings of a scope: the same answer,
+// with no file system call for a name that is not there once its directories
+// have been read.
+std::optional<fs::path> ResolveFromListings(DirectoryListingScope::Listings& listings,
+                                            fs::path current, const std::string& normalized) {
+  std::size_t pos = 0;
+  while (pos <= normalized.size()) {
+    std::size_t slash = normalized.find('/', pos);
+    if (slash == std::string::npos) slash = normalized.size();
+    const std::string component = normalized.substr(pos, slash - pos);
+    pos = slash + 1;
+    if (component.empty() || component == ".") continue;
+    if (component == "..") {
+      current /= component;
+      continue;
+    }
+    const Listing& listing = listings.Of(current);
+    if (listing.state == Listing::State::Missing) return std::nullopt;
+    if (listing.state == Listing::State::Unreadable || listing.names.count(component) > 0) {
+      current /= component;
+      continue;
+    }
+    const auto found = listing.folded.find(FoldedKey(component));
+    if (found == listing.folded.end()) return std::nullopt;
+    current /= found->second;
+  }
+  if (!Exists(current)) return std::nullopt;
+  return current;
+}
+
 }  // namespace
 
 std::optional<fs::path> ResolveProjectPath(std::string_view base_dir, std::string_view name) {
@@ -52,6 +132,7 @@ std::optional<fs::path> ResolveProjectPath(std::string_view base_dir, std::strin
   if (normalized.empty()) return std::nullopt;
   const bool absolute = normalized[0] == '/';
   fs::path start = absolute ? fs::path("/") : fs::path(base_dir.empty() ? "." : std::string(base_dir));
+  if (active_listings != nullptr) return ResolveFromListings(*active_listings, start, normalized);
   const fs::path exact = absolute ? fs::path(normalized) : start / normalized;
   if (Exists(exact)) return exact;
 

@@ -3,6 +3,7 @@
 // any letter case). These helpers turn them into paths of this file system.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,5 +22,25 @@ std::optional<std::filesystem::path> ResolveProjectPath(std::string_view base_di
 // True when the name resolves to an existing file (relative to the process's
 // current directory when `base_dir` is empty).
 bool ProjectFileExists(std::string_view base_dir, std::string_view name);
+
+// While one of these lives, ResolveProjectPath on this thread reads each
+// directory it has to search once and answers from what it read. For bursts
+// of look-ups during which the files stay as they are, such as a project load
+// that names thousands of pictures, most of them perhaps missing: without it,
+// each missing name reads its directories again. Scopes may nest; the
+// innermost one serves.
+class DirectoryListingScope {
+ public:
+  DirectoryListingScope();
+  ~DirectoryListingScope();
+  DirectoryListingScope(const DirectoryListingScope&) = delete;
+  DirectoryListingScope& operator=(const DirectoryListingScope&) = delete;
+
+  struct Listings;
+
+ private:
+  std::unique_ptr<Listings> listings_;
+  Listings* outer_;
+};
 
 }  // namespace kib

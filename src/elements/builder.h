@@ -28,6 +28,7 @@ struct MouseEvent;
 namespace kib {
 
 class TBButton;
+class TBEdit;
 class TBGlobalVars;
 class TBLabel;
 class TBMainWeb;
@@ -118,12 +119,13 @@ class TSKBuilder {
   // order: the buttons, labels, edit boxes and tool webs on a window; the
   // panels; the panel that shows a window (none for others); the buttons
   // whose action has exactly this target and command; the labels of exactly
-  // this style.
+  // this style; the edit boxes linked to a web view (address boxes).
   const std::vector<TBKib*>& ControlsOn(const platform::NativeWindow& window);
   const std::vector<TBPanel*>& Panels();
   TBPanel* PanelOfWindow(const platform::NativeWindow* window);
   std::vector<TBButton*> ButtonsWithAction(std::string_view target, std::string_view command);
   std::vector<TBLabel*> LabelsOfStyle(std::string_view style);
+  std::vector<TBEdit*> AddressBoxes();
   // Held while a load or a state application changes elements: the indexes
   // of actions and styles are not used meanwhile and are rebuilt after it.
   class ContentChange {

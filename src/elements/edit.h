@@ -71,6 +71,8 @@ class TBEdit : public TBControl {
   const std::string& parent_name() const { return parent_name_; }
   // Read when needed: the web view's browser may come after the box.
   platform::WebView* linked_browser() const;
+  // The main web or tool web an address box is linked to; none for other boxes.
+  TBKib* linked_element() const { return linked_element_; }
   const std::string& linked_web_view_name() const { return linked_web_view_name_; }
   // The settings key of a registry-buffered box: the element's name.
   std::string SettingsKey() const;

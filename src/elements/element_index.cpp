@@ -54,6 +54,7 @@ struct TSKBuilder::Indexes {
   std::uint64_t built_generation = ~std::uint64_t{0};
   std::unordered_map<std::string, std::vector<TBButton*>> buttons_by_action;
   std::unordered_map<std::string, std::vector<TBLabel*>> labels_by_style;
+  std::vector<TBEdit*> address_boxes;
 };
 
 void TSKBuilder::IndexesDeleter::operator()(Indexes* indexes) const { delete indexes; }
@@ -109,12 +110,15 @@ void TSKBuilder::IndexContent() {
   if (index.built_generation == content_generation_) return;
   index.buttons_by_action.clear();
   index.labels_by_style.clear();
+  index.address_boxes.clear();
   for (const auto& [name, element] : elements_.entries()) {
     if (auto* button = dynamic_cast<TBButton*>(element)) {
       const TBAction& action = button->action();
       index.buttons_by_action[ActionKey(action.target(), action.command())].push_back(button);
     } else if (auto* label = dynamic_cast<TBLabel*>(element)) {
       index.labels_by_style[label->style()].push_back(label);
+    } else if (auto* edit = dynamic_cast<TBEdit*>(element)) {
+      if (edit->linked_element() != nullptr) index.address_boxes.push_back(edit);
     }
   }
   index.built_generation = content_generation_;
@@ -148,6 +152,19 @@ std::vector<TBLabel*> TSKBuilder::LabelsOfStyle(std::string_view style) {
   IndexContent();
   const auto found = indexes_->labels_by_style.find(std::string(style));
   return found == indexes_->labels_by_style.end() ? std::vector<TBLabel*>{} : found->second;
+}
+
+std::vector<TBEdit*> TSKBuilder::AddressBoxes() {
+  if (content_changes_ > 0) {
+    std::vector<TBEdit*> found;
+    for (const auto& [name, element] : elements_.entries()) {
+      auto* edit = dynamic_cast<TBEdit*>(element);
+      if (edit != nullptr && edit->linked_element() != nullptr) found.push_back(edit);
+    }
+    return found;
+  }
+  IndexContent();
+  return indexes_->address_boxes;
 }
 
 TSKBuilder::ContentChange::ContentChange(TSKBuilder& builder) : builder_(builder) {

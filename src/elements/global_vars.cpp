@@ -2,8 +2,19 @@
 
 namespace kib {
 
+namespace {
+
+// The name is the text before the first "=" (the empty name when there is none).
+std::string_view NameOf(const std::string& line) {
+  const auto eq = line.find('=');
+  return eq == std::string::npos ? std::string_view() : std::string_view(line).substr(0, eq);
+}
+
+}  // namespace
+
 void TBGlobalVars::ApplyProperty(const std::string& line, LoadMode /*mode*/) {
   lines_.push_back(line);
+  first_line_.try_emplace(std::string(NameOf(line)), lines_.size() - 1);
 }
 
 std::string TBGlobalVars::VariableName(std::size_t index) const { return KeyOf(lines_.at(index)); }
@@ -13,13 +24,8 @@ std::string TBGlobalVars::VariableValue(std::size_t index) const {
 }
 
 const std::string* TBGlobalVars::FindLine(const std::string& name) const {
-  for (const auto& line : lines_) {
-    // The name is the text before the first "=" (the empty name when there is none).
-    const auto eq = line.find('=');
-    const std::string_view key = eq == std::string::npos ? std::string_view() : std::string_view(line).substr(0, eq);
-    if (key == name) return &line;
-  }
-  return nullptr;
+  const auto found = first_line_.find(name);
+  return found == first_line_.end() ? nullptr : &lines_[found->second];
 }
 
 bool TBGlobalVars::HasVariable(const std::string& name) const { return FindLine(name) != nullptr; }

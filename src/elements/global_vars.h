@@ -4,6 +4,7 @@
 // lookup finds the first.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "elements/kib.h"
@@ -27,6 +28,8 @@ class TBGlobalVars : public TBKib {
   const std::string* FindLine(const std::string& name) const;
 
   std::vector<std::string> lines_;
+  // Each name's first line in lines_, so that a look-up does not read them all.
+  std::unordered_map<std::string, std::size_t> first_line_;
 };
 
 }  // namespace kib

@@ -2,6 +2,7 @@
 // each block to its element.
 
 #include "base/error.h"
+#include "base/project_path.h"
 #include "elements/builder.h"
 #include "elements/button.h"
 #include "elements/edit.h"
@@ -35,6 +36,9 @@ void TSKBuilder::LoadProject(const ProjectLines& lines) {
   }
   skipped_blocks_.clear();
   const ContentChange change(*this);
+  // The files stay as they are while the project loads: each directory that
+  // picture names are searched in is read once, not once per name.
+  const DirectoryListingScope listings;
 
   std::size_t index = 2;
   std::size_t block_start = index;

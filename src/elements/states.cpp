@@ -50,7 +50,7 @@ void TSKBuilder::ApplyStateText(const std::string& text, void (TSKBuilder::*by_n
 void TSKBuilder::ApplyState(TBState& state) {
   const ContentChange change(*this);
   zorder().Clear();
-  const ProjectLines lines("state \"" + state.name() + "\"", state.lines());
+  const ProjectLines lines = ProjectLines::Borrowing("state \"" + state.name() + "\"", state.lines());
   // Each block handler leaves `i` on its block's closing line, which names
   // no type, so the tests below never match it again.
   std::size_t i = 0;

@@ -36,9 +36,8 @@ void HandleStatusTextChange(TSKBuilder& window, TBHooks& hooks, std::string& las
 void UpdateAddressBoxes(TSKBuilder& window, const platform::WebView* browser,
                         const std::string& url) {
   if (browser == nullptr) return;
-  for (const auto& [name, element] : window.elements().entries()) {
-    auto* edit = dynamic_cast<TBEdit*>(element);
-    if (edit == nullptr || edit->linked_browser() != browser) continue;
+  for (TBEdit* edit : window.AddressBoxes()) {
+    if (edit->linked_browser() != browser) continue;
     if (edit->text() != url) edit->SetEditText(url);
   }
 }

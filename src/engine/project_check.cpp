@@ -168,6 +168,9 @@ ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,
   ShowAndRunSteps(*window, options, report);
   // The linter applies every state, so it comes after what the report shows.
   const std::string file = std::filesystem::path(report.project_file).filename().string();
+  // The linter looks up every file the project names, and nothing writes
+  // files meanwhile: each directory is read once.
+  const DirectoryListingScope listings;
   for (LintFinding& finding : LintProject(builder, lines, options.picture_problem)) {
     report.problems.push_back({file, finding.line, finding.severity, std::move(finding.message)});
   }

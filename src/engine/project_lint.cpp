@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/integer.h"
 #include "base/project_path.h"
@@ -321,7 +322,7 @@ class Linter {
         if (!value.empty() && !builder_.FindState(value)) {
           Error(i, std::string(spec.key == "NormalState" ? "the start state " : "the popped state ") +
                        Quoted(value) + " is not a state of the project" +
-                       DidYouMean(value, StateNames()));
+                       StateSuggestion(value));
         }
         break;
       case ValueKind::Words:
@@ -531,7 +532,7 @@ class Linter {
     TBKib* element = builder_.FindElement(target);
     if (element == nullptr) {
       Error(line, "Target " + Quoted(target) + " is no element of the project: the action does nothing" +
-                      DidYouMean(target, ElementNames()));
+                      ElementSuggestion(target));
       return;
     }
     const std::string& command = action.command;
@@ -578,7 +579,7 @@ class Linter {
     Error(action.parameter_line ? action.parameter_line : action.open,
           action.command + " names the state " + Quoted(name) +
               ", which is not a state of the project: the command changes nothing" +
-              DidYouMean(name, StateNames()));
+              StateSuggestion(name));
   }
 
   void CheckSource(const ActionLines& action) {
@@ -617,7 +618,7 @@ class Linter {
         if (element == nullptr) {
           Error(i + 1, "the state's " + type + " block names " + Quoted(name) +
                            ", which is no element of the project: the state skips it" +
-                           DidYouMean(name, ElementNames()));
+                           ElementSuggestion(name));
           continue;
         }
         if (element->TypeName() != type) {
@@ -658,7 +659,7 @@ class Linter {
       if (parent == nullptr) {
         Error(block.parent_line, "Parent " + Quoted(block.parent) +
                                      " is no element of the project: the " + what + " is never shown" +
-                                     DidYouMean(block.parent, ElementNames()));
+                                     ElementSuggestion(block.parent));
       } else {
         Error(block.parent_line, "Parent " + Quoted(block.parent) + " (a " +
                                      std::string(parent->TypeName()) + ") gives the " + what +
@@ -702,6 +703,21 @@ class Linter {
     }
   }
 
+  // The "did you mean" of a name that is no state (no element) of the
+  // project. A wrong name often comes again and again (thousands of times in a
+  // generated project): each is looked for once.
+  const std::string& StateSuggestion(const std::string& name) {
+    return Suggestion(state_suggestions_, name, &Linter::StateNames);
+  }
+  const std::string& ElementSuggestion(const std::string& name) {
+    return Suggestion(element_suggestions_, name, &Linter::ElementNames);
+  }
+  const std::string& Suggestion(std::unordered_map<std::string, std::string>& known, const std::string& word,
+                                std::vector<std::string> (Linter::*names)() const) {
+    auto found = known.find(word);
+    if (found == known.end()) found = known.emplace(word, DidYouMean(word, (this->*names)())).first;
+    return found->second;
+  }
   std::vector<std::string> StateNames() const {
     std::vector<std::string> names;
     for (const auto& [name, state] : builder_.states().entries()) names.push_back(name);
@@ -715,6 +731,8 @@ class Linter {
 
   TSKBuilder& builder_;
   const std::vector<std::string>& lines_;
+  std::unordered_map<std::string, std::string> state_suggestions_;
+  std::unordered_map<std::string, std::string> element_suggestions_;
   PictureProblem picture_problem_;
   std::string element_name_;  // of the element block whose line is being checked
   std::vector<LintFinding> findings_;

@@ -12,38 +12,38 @@ HeadlessLabel::~HeadlessLabel() { platform_.Forget(this); }
 
 void HeadlessLabel::SetBounds(const Rect& bounds) {
   bounds_ = bounds;
-  platform_.Record(id_ + " SetBounds " + ToString(bounds));
+  if (platform_.recording_calls()) platform_.Record(id_ + " SetBounds " + ToString(bounds));
 }
 
 void HeadlessLabel::SetVisible(bool visible) {
   visible_ = visible;
-  platform_.Record(id_ + (visible ? " Show" : " Hide"));
+  if (platform_.recording_calls()) platform_.Record(id_ + (visible ? " Show" : " Hide"));
 }
 
 void HeadlessLabel::SetText(const std::string& text) {
   text_ = text;
-  platform_.Record(id_ + " SetText " + text);
+  if (platform_.recording_calls()) platform_.Record(id_ + " SetText " + text);
 }
 
 void HeadlessLabel::SetFont(const FontSpec& font) {
   font_ = font;
-  platform_.Record(id_ + " SetFont " + font.family + " " + std::to_string(font.size));
+  if (platform_.recording_calls()) platform_.Record(id_ + " SetFont " + font.family + " " + std::to_string(font.size));
 }
 
 void HeadlessLabel::SetBackground(std::uint32_t color, bool transparent) {
   background_ = color;
   transparent_ = transparent;
-  platform_.Record(id_ + " SetBackground " + std::to_string(color) + (transparent ? " transparent" : ""));
+  if (platform_.recording_calls()) platform_.Record(id_ + " SetBackground " + std::to_string(color) + (transparent ? " transparent" : ""));
 }
 
 void HeadlessLabel::SetAlignment(TextAlign align) {
   alignment_ = align;
-  platform_.Record(id_ + " SetAlignment " + std::to_string(static_cast<int>(align)));
+  if (platform_.recording_calls()) platform_.Record(id_ + " SetAlignment " + std::to_string(static_cast<int>(align)));
 }
 
 void HeadlessLabel::BringToFront() {
   stack_order_ = platform_.NextStackOrder();
-  platform_.Record(id_ + " BringToFront");
+  if (platform_.recording_calls()) platform_.Record(id_ + " BringToFront");
 }
 
 HeadlessEdit::HeadlessEdit(HeadlessPlatform& platform, std::string id, NativeWindow& parent, EditKind kind)
@@ -53,38 +53,38 @@ HeadlessEdit::~HeadlessEdit() { platform_.Forget(this); }
 
 void HeadlessEdit::SetBounds(const Rect& bounds) {
   bounds_ = bounds;
-  platform_.Record(id_ + " SetBounds " + ToString(bounds));
+  if (platform_.recording_calls()) platform_.Record(id_ + " SetBounds " + ToString(bounds));
 }
 
 void HeadlessEdit::SetVisible(bool visible) {
   visible_ = visible;
-  platform_.Record(id_ + (visible ? " Show" : " Hide"));
+  if (platform_.recording_calls()) platform_.Record(id_ + (visible ? " Show" : " Hide"));
 }
 
 void HeadlessEdit::SetText(const std::string& text) {
   text_ = text;
-  platform_.Record(id_ + " SetText " + text);
+  if (platform_.recording_calls()) platform_.Record(id_ + " SetText " + text);
 }
 
 void HeadlessEdit::SetFont(const FontSpec& font) {
   font_ = font;
-  platform_.Record(id_ + " SetFont " + font.family + " " + std::to_string(font.size));
+  if (platform_.recording_calls()) platform_.Record(id_ + " SetFont " + font.family + " " + std::to_string(font.size));
 }
 
 void HeadlessEdit::SetColors(std::uint32_t background, std::uint32_t text) {
   background_ = background;
   text_color_ = text;
-  platform_.Record(id_ + " SetColors " + std::to_string(background) + " " + std::to_string(text));
+  if (platform_.recording_calls()) platform_.Record(id_ + " SetColors " + std::to_string(background) + " " + std::to_string(text));
 }
 
 void HeadlessEdit::SetBorder(bool border) {
   border_ = border;
-  platform_.Record(id_ + (border ? " Border" : " NoBorder"));
+  if (platform_.recording_calls()) platform_.Record(id_ + (border ? " Border" : " NoBorder"));
 }
 
 void HeadlessEdit::BringToFront() {
   stack_order_ = platform_.NextStackOrder();
-  platform_.Record(id_ + " BringToFront");
+  if (platform_.recording_calls()) platform_.Record(id_ + " BringToFront");
 }
 
 void HeadlessEdit::Type(const std::string& text) {

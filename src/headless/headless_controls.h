@@ -1,6 +1,6 @@
 #pragma once
 // Headless labels and edit boxes: they keep what they are told, report each call
-// to the platform's call log, and let tests type into an edit box.
+// to the platform's call log when it keeps one, and let tests type into an edit box.
 
 #include <string>
 #include <vector>

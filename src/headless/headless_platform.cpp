@@ -13,35 +13,35 @@ std::string HeadlessPlatform::NextId(const char* kind) {
 std::unique_ptr<NativeWindow> HeadlessPlatform::CreateWindow() {
   auto window = std::make_unique<HeadlessWindow>(*this, NextId("window"));
   windows_.push_back(window.get());
-  Record(window->id() + " Create");
+  if (recording_calls_) Record(window->id() + " Create");
   return window;
 }
 
 std::unique_ptr<NativeSurface> HeadlessPlatform::CreateSurface(NativeWindow& parent) {
   auto surface = std::make_unique<HeadlessSurface>(*this, NextId("surface"), parent);
   surfaces_.push_back(surface.get());
-  Record(surface->id() + " Create");
+  if (recording_calls_) Record(surface->id() + " Create");
   return surface;
 }
 
 std::unique_ptr<LabelControl> HeadlessPlatform::CreateLabel(NativeWindow& parent) {
   auto label = std::make_unique<HeadlessLabel>(*this, NextId("label"), parent);
   labels_.push_back(label.get());
-  Record(label->id() + " Create");
+  if (recording_calls_) Record(label->id() + " Create");
   return label;
 }
 
 std::unique_ptr<EditControl> HeadlessPlatform::CreateEdit(NativeWindow& parent, EditKind kind) {
   auto edit = std::make_unique<HeadlessEdit>(*this, NextId("edit"), parent, kind);
   edits_.push_back(edit.get());
-  Record(edit->id() + " Create");
+  if (recording_calls_) Record(edit->id() + " Create");
   return edit;
 }
 
 std::unique_ptr<WebView> HeadlessPlatform::CreateWebView(NativeWindow& parent) {
   auto view = std::make_unique<HeadlessWebView>(*this, NextId("web"), parent);
   web_views_.push_back(view.get());
-  Record(view->id() + " Create");
+  if (recording_calls_) Record(view->id() + " Create");
   return view;
 }
 
@@ -62,7 +62,7 @@ int HeadlessPlatform::Run() {
 
 void HeadlessPlatform::Quit() {
   ++quit_count_;
-  Record("Quit");
+  if (recording_calls_) Record("Quit");
 }
 
 }  // namespace kib::platform

@@ -5,6 +5,10 @@
 // Navigate x"), and it keeps a list of the live objects of each kind, in order
 // of creation, so that the check reports the layout and tests find and drive
 // them.
+//
+// The call log costs a formatted string per call, so it is kept only when asked
+// for (RecordCalls): the tests that read it turn it on, the project check and
+// the benchmarks do not.
 
 #include <algorithm>
 #include <cstdint>
@@ -62,6 +66,9 @@ class HeadlessPlatform : public Platform {
   const std::vector<HeadlessEdit*>& edits() const { return edits_; }
   const std::vector<HeadlessWebView*>& web_views() const { return web_views_; }
   const std::vector<HeadlessTimer*>& timers() const { return timers_; }
+  // Starts (or stops) keeping the call log; it is off on a new platform.
+  void RecordCalls(bool on = true) { recording_calls_ = on; }
+  bool recording_calls() const { return recording_calls_; }
   const std::vector<std::string>& log() const { return log_; }
   void ClearLog() { std::vector<std::string>().swap(log_); }
   // True when the log holds this exact entry.
@@ -106,6 +113,7 @@ class HeadlessPlatform : public Platform {
   std::vector<HeadlessWebView*> web_views_;
   std::vector<HeadlessTimer*> timers_;
   std::vector<std::string> log_;
+  bool recording_calls_ = false;
   std::uint64_t stack_counter_ = 0;
   int id_counter_ = 0;
   int run_count_ = 0;

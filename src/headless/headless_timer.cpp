@@ -47,12 +47,12 @@ void HeadlessTimer::Start(int interval_ms) {
   active_ = true;
   interval_ms_ = interval_ms;
   due_ms_ = clock_.NowMs() + interval_ms;
-  platform_.Record(id_ + " Start " + std::to_string(interval_ms));
+  if (platform_.recording_calls()) platform_.Record(id_ + " Start " + std::to_string(interval_ms));
 }
 
 void HeadlessTimer::Stop() {
   active_ = false;
-  platform_.Record(id_ + " Stop");
+  if (platform_.recording_calls()) platform_.Record(id_ + " Stop");
 }
 
 void HeadlessTimer::Fire() {

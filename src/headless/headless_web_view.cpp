@@ -12,23 +12,23 @@ HeadlessWebView::~HeadlessWebView() { platform_.Forget(this); }
 
 void HeadlessWebView::SetBounds(const Rect& bounds) {
   bounds_ = bounds;
-  platform_.Record(id_ + " SetBounds " + ToString(bounds));
+  if (platform_.recording_calls()) platform_.Record(id_ + " SetBounds " + ToString(bounds));
 }
 
 void HeadlessWebView::SetVisible(bool visible) {
   visible_ = visible;
-  platform_.Record(id_ + (visible ? " Show" : " Hide"));
+  if (platform_.recording_calls()) platform_.Record(id_ + (visible ? " Show" : " Hide"));
 }
 
 void HeadlessWebView::BringToFront() {
   stack_order_ = platform_.NextStackOrder();
-  platform_.Record(id_ + " BringToFront");
+  if (platform_.recording_calls()) platform_.Record(id_ + " BringToFront");
 }
 
 bool HeadlessWebView::Load(const std::string& url, const std::string& target_frame) {
   const bool cancel = RaiseBeforeNavigate(url, target_frame);
   if (cancel) {
-    platform_.Record(id_ + " Cancelled " + url);
+    if (platform_.recording_calls()) platform_.Record(id_ + " Cancelled " + url);
     return false;
   }
   if (!history_.empty()) history_.resize(position_ + 1);
@@ -50,23 +50,23 @@ bool HeadlessWebView::RaiseBeforeNavigate(const std::string& url, const std::str
 
 void HeadlessWebView::SetFavoritesPaneWidth(int width) {
   favorites_width_ = width;
-  platform_.Record(id_ + " FavoritesPane " + std::to_string(width));
+  if (platform_.recording_calls()) platform_.Record(id_ + " FavoritesPane " + std::to_string(width));
 }
 
 void HeadlessWebView::AddFavorite(const std::string& url, const std::string& title) {
   favorites_added_.push_back({url, title});
-  platform_.Record(id_ + " AddFavorite " + url);
+  if (platform_.recording_calls()) platform_.Record(id_ + " AddFavorite " + url);
 }
 
 void HeadlessWebView::OrganizeFavorites() {
   ++organize_favorites_count_;
-  platform_.Record(id_ + " OrganizeFavorites");
+  if (platform_.recording_calls()) platform_.Record(id_ + " OrganizeFavorites");
 }
 
 void HeadlessWebView::Show(std::size_t history_index) {
   position_ = history_index;
   loaded_.push_back(history_[position_]);
-  platform_.Record(id_ + " Load " + history_[position_]);
+  if (platform_.recording_calls()) platform_.Record(id_ + " Load " + history_[position_]);
   if (on_command_state_change) {
     on_command_state_change(1, position_ + 1 < history_.size());
     on_command_state_change(2, position_ > 0);
@@ -79,40 +79,40 @@ void HeadlessWebView::Show(std::size_t history_index) {
 
 void HeadlessWebView::Navigate(const std::string& address) {
   navigate_calls_.push_back(address);
-  platform_.Record(id_ + " Navigate " + address);
+  if (platform_.recording_calls()) platform_.Record(id_ + " Navigate " + address);
   Load(address, "");
 }
 
 void HeadlessWebView::GoBack() {
-  platform_.Record(id_ + " GoBack");
+  if (platform_.recording_calls()) platform_.Record(id_ + " GoBack");
   if (position_ == 0 || history_.empty()) return;
   if (!RaiseBeforeNavigate(history_[position_ - 1], "")) Show(position_ - 1);
 }
 
 void HeadlessWebView::GoForward() {
-  platform_.Record(id_ + " GoForward");
+  if (platform_.recording_calls()) platform_.Record(id_ + " GoForward");
   if (history_.empty() || position_ + 1 >= history_.size()) return;
   if (!RaiseBeforeNavigate(history_[position_ + 1], "")) Show(position_ + 1);
 }
 
 void HeadlessWebView::GoHome() {
-  platform_.Record(id_ + " GoHome");
+  if (platform_.recording_calls()) platform_.Record(id_ + " GoHome");
   Load(home_page, "");
 }
 
 void HeadlessWebView::GoSearch() {
-  platform_.Record(id_ + " GoSearch");
+  if (platform_.recording_calls()) platform_.Record(id_ + " GoSearch");
   Load(search_page, "");
 }
 
 void HeadlessWebView::Stop() {
   ++stop_count_;
-  platform_.Record(id_ + " Stop");
+  if (platform_.recording_calls()) platform_.Record(id_ + " Stop");
 }
 
 void HeadlessWebView::Refresh() {
   ++refresh_count_;
-  platform_.Record(id_ + " Refresh");
+  if (platform_.recording_calls()) platform_.Record(id_ + " Refresh");
 }
 
 std::string HeadlessWebView::LocationUrl() const {
@@ -121,27 +121,27 @@ std::string HeadlessWebView::LocationUrl() const {
 
 void HeadlessWebView::ExecDocumentCommand(DocumentCommand command) {
   document_commands_.push_back(command);
-  platform_.Record(id_ + " DocumentCommand " + std::to_string(static_cast<int>(command)));
+  if (platform_.recording_calls()) platform_.Record(id_ + " DocumentCommand " + std::to_string(static_cast<int>(command)));
 }
 
 void HeadlessWebView::SetZoomPercent(int percent) {
   zoom_percent_ = percent;
-  platform_.Record(id_ + " Zoom " + std::to_string(percent));
+  if (platform_.recording_calls()) platform_.Record(id_ + " Zoom " + std::to_string(percent));
 }
 
 void HeadlessWebView::SetUserAgent(const std::string& user_agent) {
   user_agent_ = user_agent;
-  platform_.Record(id_ + " UserAgent " + user_agent);
+  if (platform_.recording_calls()) platform_.Record(id_ + " UserAgent " + user_agent);
 }
 
 void HeadlessWebView::SetScrollBars(bool on) {
   scroll_bars_ = on;
-  platform_.Record(id_ + (on ? " ScrollBars" : " NoScrollBars"));
+  if (platform_.recording_calls()) platform_.Record(id_ + (on ? " ScrollBars" : " NoScrollBars"));
 }
 
 void HeadlessWebView::SetRegisterAsBrowser(bool on) {
   register_as_browser_ = on;
-  platform_.Record(id_ + (on ? " RegisterAsBrowser" : " NoRegisterAsBrowser"));
+  if (platform_.recording_calls()) platform_.Record(id_ + (on ? " RegisterAsBrowser" : " NoRegisterAsBrowser"));
 }
 
 void HeadlessWebView::SimulateLinkClick(const std::string& url, const std::string& target_frame) {

@@ -25,19 +25,19 @@ void HeadlessSurfaceBase<Interface>::Record(const std::string& call) const {
 template <typename Interface>
 void HeadlessSurfaceBase<Interface>::SetBounds(const Rect& bounds) {
   bounds_ = bounds;
-  Record("SetBounds " + ToString(bounds));
+  if (platform_.recording_calls()) Record("SetBounds " + ToString(bounds));
 }
 
 template <typename Interface>
 void HeadlessSurfaceBase<Interface>::SetVisible(bool visible) {
   visible_ = visible;
-  Record(visible ? "Show" : "Hide");
+  if (platform_.recording_calls()) Record(visible ? "Show" : "Hide");
 }
 
 template <typename Interface>
 void HeadlessSurfaceBase<Interface>::SetEnabled(bool enabled) {
   enabled_ = enabled;
-  Record(enabled ? "Enable" : "Disable");
+  if (platform_.recording_calls()) Record(enabled ? "Enable" : "Disable");
 }
 
 template <typename Interface>
@@ -53,7 +53,9 @@ void HeadlessSurfaceBase<Interface>::Present(const PixelView& pixels) {
                   static_cast<std::size_t>(presented_width_) * 4);
     }
   }
-  Record("Present " + std::to_string(presented_width_) + "x" + std::to_string(presented_height_));
+  if (platform_.recording_calls()) {
+    Record("Present " + std::to_string(presented_width_) + "x" + std::to_string(presented_height_));
+  }
 }
 
 template <typename Interface>
@@ -81,19 +83,19 @@ bool HeadlessSurfaceBase<Interface>::SimulatePaint(bool always) {
 template <typename Interface>
 void HeadlessSurfaceBase<Interface>::SetShape(const std::vector<Rect>& rects) {
   shape_ = rects;
-  Record("SetShape " + std::to_string(rects.size()));
+  if (platform_.recording_calls()) Record("SetShape " + std::to_string(rects.size()));
 }
 
 template <typename Interface>
 void HeadlessSurfaceBase<Interface>::SetMouseCapture(bool capture) {
   capture_ = capture;
-  Record(capture ? "Capture" : "Release");
+  if (platform_.recording_calls()) Record(capture ? "Capture" : "Release");
 }
 
 template <typename Interface>
 void HeadlessSurfaceBase<Interface>::BringToFront() {
   stack_order_ = platform_.NextStackOrder();
-  Record("BringToFront");
+  if (platform_.recording_calls()) Record("BringToFront");
 }
 
 template class HeadlessSurfaceBase<NativeSurface>;
@@ -111,39 +113,39 @@ HeadlessWindow::~HeadlessWindow() { platform_.Forget(this); }
 
 void HeadlessWindow::SetTitle(const std::string& title) {
   title_ = title;
-  Record("SetTitle " + title);
+  if (platform_.recording_calls()) Record("SetTitle " + title);
 }
 
 void HeadlessWindow::SetStayOnTop(bool on) {
   stay_on_top_ = on;
-  Record(on ? "StayOnTop" : "NotOnTop");
+  if (platform_.recording_calls()) Record(on ? "StayOnTop" : "NotOnTop");
 }
 
 void HeadlessWindow::SetMinimumSize(Size size) {
   minimum_size_ = size;
-  Record("SetMinimumSize " + std::to_string(size.width) + "x" + std::to_string(size.height));
+  if (platform_.recording_calls()) Record("SetMinimumSize " + std::to_string(size.width) + "x" + std::to_string(size.height));
 }
 
 void HeadlessWindow::SetWindowState(WindowState state) {
   window_state_ = state;
-  Record(state == WindowState::Maximized   ? "Maximize"
+  if (platform_.recording_calls()) Record(state == WindowState::Maximized   ? "Maximize"
          : state == WindowState::Minimized ? "Minimize"
                                            : "Restore");
 }
 
 void HeadlessWindow::StartSystemMove() {
   ++system_moves_;
-  Record("StartSystemMove");
+  if (platform_.recording_calls()) Record("StartSystemMove");
 }
 
 void HeadlessWindow::StartSystemResize(ResizeEdge /*edge*/) {
   ++system_resizes_;
-  Record("StartSystemResize");
+  if (platform_.recording_calls()) Record("StartSystemResize");
 }
 
 void HeadlessWindow::Close() {
   closed_ = true;
-  Record("Close");
+  if (platform_.recording_calls()) Record("Close");
 }
 
 }  // namespace kib::platform

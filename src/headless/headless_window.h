@@ -1,6 +1,6 @@
 #pragma once
 // Headless native surfaces and windows: they keep what they are told and report
-// each call to the platform's call log.
+// each call to the platform's call log when it keeps one.
 
 #include <cstdint>
 #include <string>

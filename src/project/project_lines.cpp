@@ -7,9 +7,16 @@ namespace kib {
 ProjectLines::ProjectLines(std::string file_name, std::vector<std::string> lines)
     : file_name_(std::move(file_name)), lines_(std::move(lines)) {}
 
+ProjectLines ProjectLines::Borrowing(std::string file_name, const std::vector<std::string>& lines) {
+  ProjectLines view(std::move(file_name), {});
+  view.borrowed_ = &lines;
+  return view;
+}
+
 const std::string& ProjectLines::at(std::size_t index) const {
-  if (index < lines_.size()) return lines_[index];
-  throw UnexpectedEndError(file_name_ + ": line " + std::to_string(lines_.size()) +
+  const std::vector<std::string>& in_use = lines();
+  if (index < in_use.size()) return in_use[index];
+  throw UnexpectedEndError(file_name_ + ": line " + std::to_string(in_use.size()) +
                            ": the block is not closed (unexpected end of file)");
 }
 

@@ -20,18 +20,21 @@ class ProjectLines {
  public:
   ProjectLines() = default;
   ProjectLines(std::string file_name, std::vector<std::string> lines);
+  // Lines kept elsewhere, read in place rather than copied (a state's stored
+  // block, read again on every switch): they must outlive this object.
+  static ProjectLines Borrowing(std::string file_name, const std::vector<std::string>& lines);
 
   // The line at `index`; throws LoadError naming the file and the 1-based
   // line number when a block runs past the last line.
   const std::string& at(std::size_t index) const;
-  std::size_t size() const { return lines_.size(); }
+  std::size_t size() const { return lines().size(); }
   const std::string& file_name() const { return file_name_; }
-  std::vector<std::string>& lines() { return lines_; }
-  const std::vector<std::string>& lines() const { return lines_; }
+  const std::vector<std::string>& lines() const { return borrowed_ != nullptr ? *borrowed_ : lines_; }
 
  private:
   std::string file_name_;
   std::vector<std::string> lines_;
+  const std::vector<std::string>* borrowed_ = nullptr;
 };
 
 // Key and value of a property line: the text before and after the first "=".

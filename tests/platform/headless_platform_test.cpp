@@ -33,6 +33,7 @@ TEST(HeadlessClock, FiresDueTimersInTimeOrder) {
 
 TEST(HeadlessWebView, RaisesBeforeNavigateAndKeepsHistory) {
   HeadlessPlatform platform;
+  platform.RecordCalls();
   auto window = platform.CreateWindow();
   auto view = platform.CreateWebView(*window);
   std::vector<std::string> asked;

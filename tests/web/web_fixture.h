@@ -21,6 +21,8 @@ class WebFixture {
   explicit WebFixture(const std::string& blocks, std::vector<std::string> arguments = {},
                       std::string executable = "kibrowser") {
     dir_.Write("Config.KIB", "KIB\nproject\n" + blocks);
+    // The web, action and window tests read what the window asked of its platform.
+    platform_.RecordCalls();
     BuilderOptions options;
     options.data_dir = dir_.dir();
     options.executable_name = std::move(executable);
