@@ -31,10 +31,10 @@ import time
 LOADED = re.compile(r"first page loaded after (-?\d+) ms")
 
 CONFIG = """Project=start-up benchmark
+Version=1
 Object=MainDialog
 Width=800
 Height=600
-Position=Center
 NormalState=Normal
 end
 Object=Web
@@ -195,6 +195,12 @@ def main():
         page = os.path.join(project, "start.htm")
         with open(page, "w") as f:
             f.write(PAGE)
+        # A project the check finds errors in may show no window at all, and
+        # its figures would measure nothing: refuse it.
+        check = subprocess.run([browser, "--check", project],
+                               capture_output=True, text=True)
+        if check.returncode != 0:
+            sys.exit("the benchmark's project does not pass the check:\n" + check.stdout + check.stderr)
         home = os.path.join(project, "home")
         os.mkdir(home)
         env["HOME"] = home  # a fresh profile and settings for every program
