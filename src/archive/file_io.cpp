@@ -33,18 +33,21 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 InputFile::~InputFile() { Close(); }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(std::exchange(other.size_, 0)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      base_(std::exchange(other.base_, 0)),
+      size_(std::exchange(other.size_, 0)) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
+    base_ = std::exchange(other.base_, 0);
     size_ = std::exchange(other.size_, 0);
   }
   return *this;
 }
 
-bool InputFile::Open(const std::string& path) {
+bool InputFile::Open(const std::string& path, FileSpan span) {
   Close();
   // O_NONBLOCK keeps a FIFO from blocking the open; such files are refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -54,15 +57,28 @@ bool InputFile::Open(const std::string& path) {
     ::close(fd);
     return false;
   }
+  const auto file_size = static_cast<std::uint64_t>(info.st_size);
+  if (span.offset > file_size) {
+    ::close(fd);
+    return false;
+  }
+  const std::uint64_t rest = file_size - span.offset;
+  if (span.length == FileSpan{}.length) span.length = rest;
+  if (span.length > rest) {
+    ::close(fd);
+    return false;
+  }
   fd_ = fd;
-  size_ = static_cast<std::uint64_t>(info.st_size);
-  ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  base_ = span.offset;
+  size_ = span.length;
+  ::posix_fadvise(fd_, static_cast<off_t>(base_), static_cast<off_t>(size_), POSIX_FADV_SEQUENTIAL);
   return true;
 }
 
 void InputFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  base_ = 0;
   size_ = 0;
 }
 
@@ -72,7 +88,7 @@ std::size_t InputFile::ReadAt(std::uint64_t offset, void* data, std::size_t size
   auto* out = static_cast<char*>(data);
   std::size_t total = 0;
   while (total < size) {
-    const ssize_t got = ::pread(fd_, out + total, size - total, static_cast<off_t>(offset + total));
+    const ssize_t got = ::pread(fd_, out + total, size - total, static_cast<off_t>(base_ + offset + total));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     total += static_cast<std::size_t>(got);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,13 @@ namespace kib {
 // Files are read and written in blocks of this size: large enough that the
 // system call cost disappears behind inflate and CRC work.
 inline constexpr std::size_t kFileBlockSize = 64 * 1024;
+
+// A stretch of a file: `length` bytes from `offset`, or everything from
+// `offset` to the end with the default length.
+struct FileSpan {
+  std::uint64_t offset = 0;
+  std::uint64_t length = std::numeric_limits<std::uint64_t>::max();
+};
 
 class InputFile {
  public:
@@ -25,7 +33,11 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   // Opens a regular file for reading; false when that is not possible.
-  bool Open(const std::string& path);
+  bool Open(const std::string& path) { return Open(path, FileSpan{}); }
+  // Opens only `span` of the file: offsets, size and reads are then those of
+  // the span, as if it were a file of its own. False when the span does not
+  // lie within the file.
+  bool Open(const std::string& path, FileSpan span);
   void Close();
   bool is_open() const { return fd_ >= 0; }
   std::uint64_t size() const { return size_; }
@@ -38,6 +50,7 @@ class InputFile {
 
  private:
   int fd_ = -1;
+  std::uint64_t base_ = 0;  // of the span in the file
   std::uint64_t size_ = 0;
 };
 

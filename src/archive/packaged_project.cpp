@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "archive/archive_error.h"
@@ -36,13 +39,71 @@ std::string DirectoryOf(const std::string& file) {
   return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
 }
 
-void Extract(const std::string& archive, const std::string& destination, bool with_path, ExtractBudget& budget) {
+// An archive to unpack: a file of its own, or a stretch of a larger file
+// (the executable's package, or a stored entry of an archive) read in place.
+struct ArchiveSource {
+  std::string file;
+  FileSpan span;
+  // The archive's name in messages, and where it lies (or would lie, had it
+  // been extracted): nested archives unpack into a folder named after it.
+  std::string label;
+  bool delete_after = false;  // a file extracted only to be unpacked
+};
+
+ArchiveSource ExtractedArchive(const std::string& path) { return {path, {}, path, true}; }
+
+bool IsNestedArchiveName(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dot != std::string::npos && LowerCase(name.substr(dot)) == ".x";
+}
+
+// Extracts `source` into `destination`, except the stored entries that
+// `read_in_place` picks (by file name, and whether they land at the top of
+// `destination`): those are not written but returned, by file name, as
+// archives to read where they lie. When an archive holds a name twice the
+// last entry wins, as it would on disk; a deflated one is extracted.
+std::map<std::string, ArchiveSource> Extract(const ArchiveSource& source, const std::string& destination,
+                                             bool with_path, ExtractBudget& budget,
+                                             const std::function<bool(const std::string&, bool)>& read_in_place) {
   TZLBArchive reader;
   reader.set_budget(&budget);
   reader.set_extract_with_path(with_path);
-  reader.OpenArchive(archive);
-  reader.ExtractAll(destination);
+  reader.OpenArchive(source.file, source.span, source.label);
+
+  std::map<std::string, int> last;  // target file -> index of its last entry
+  std::vector<std::string> targets(static_cast<std::size_t>(reader.EntryCount()));
+  if (read_in_place) {
+    for (int i = 0; i < reader.EntryCount(); ++i) {
+      ArchiveEntry entry = reader.GetEntry(i);
+      try {
+        const ExtractTarget target = ResolveExtractTarget(destination, entry, with_path);
+        entry.path.clear();
+        const bool top = target.directory == ResolveExtractTarget(destination, entry, false).directory;
+        if (!read_in_place(EntryFileName(entry), top)) continue;
+        targets[static_cast<std::size_t>(i)] = target.file;
+        last[target.file] = i;
+      } catch (const ArchiveError&) {
+        // A name that can't be extracted is refused by the extraction below.
+      }
+    }
+  }
+  std::map<std::string, ArchiveSource> in_place;
+  for (const auto& [file, index] : last) {
+    const auto span = reader.StoredEntrySpan(index);
+    if (!span) continue;
+    const std::size_t slash = file.rfind('/');
+    in_place[file.substr(slash + 1)] = ArchiveSource{source.file, *span, file, false};
+  }
+  reader.ExtractAll(destination, [&](int index) {
+    const std::string& target = targets[static_cast<std::size_t>(index)];
+    return !target.empty() && in_place.count(target.substr(target.rfind('/') + 1)) != 0;
+  });
   reader.CloseArchive();
+  return in_place;
+}
+
+void Extract(const ArchiveSource& source, const std::string& destination, ExtractBudget& budget) {
+  Extract(source, destination, false, budget, {});
 }
 
 void RemoveFile(const std::string& path) {
@@ -51,26 +112,59 @@ void RemoveFile(const std::string& path) {
   }
 }
 
-void UnpackNestedAt(const std::string& archive, int depth, ExtractBudget& budget) {
+void Finished(const ArchiveSource& archive) {
+  if (archive.delete_after) RemoveFile(archive.file);
+}
+
+void UnpackNestedAt(const ArchiveSource& archive, int depth, ExtractBudget& budget) {
   // Every nested archive counts, at whatever level: a few per level would
   // otherwise multiply into millions of folders.
-  budget.TakeArchive(archive, depth);
+  budget.TakeArchive(archive.label, depth);
   // Its folder is checked like every extracted path: "...x" must not become "..".
-  const std::string target = NestedArchiveTarget(archive);
+  const std::string target = NestedArchiveTarget(archive.label);
   std::error_code error;
   std::filesystem::create_directories(target, error);
-  Extract(archive, target, true, budget);
+  // Stored archives at the top are unpacked from where they lie instead of
+  // being written out only to be read again and deleted.
+  std::map<std::string, ArchiveSource> in_place =
+      Extract(archive, target, true, budget,
+              [](const std::string& name, bool top) { return top && IsNestedArchiveName(name); });
 
-  std::vector<std::string> nested;
+  std::vector<ArchiveSource> nested;
+  for (const auto& [name, inner] : in_place) nested.push_back(inner);
   for (const auto& item : std::filesystem::directory_iterator(target, error)) {
     const std::string item_name = item.path().filename().string();
-    const std::size_t item_dot = item_name.rfind('.');
-    if (item_dot == std::string::npos || LowerCase(item_name.substr(item_dot)) != ".x") continue;
+    if (!IsNestedArchiveName(item_name) || in_place.count(item_name) != 0) continue;
     const std::string item_path = target + "/" + item_name;
-    if (IsRegularFile(item_path)) nested.push_back(item_path);
+    if (IsRegularFile(item_path)) nested.push_back(ExtractedArchive(item_path));
   }
-  for (const std::string& inner : nested) UnpackNestedAt(inner, depth + 1, budget);
-  RemoveFile(archive);
+  for (const ArchiveSource& inner : nested) UnpackNestedAt(inner, depth + 1, budget);
+  Finished(archive);
+}
+
+// Extracts the outer archive into `directory` (ending in "/"), then the
+// inner archives it brings: read where they lie in the outer archive when
+// they are stored there, otherwise extracted first and deleted afterwards.
+void UnpackProjectFrom(const ArchiveSource& outer, const std::string& directory, ExtractBudget& budget) {
+  std::map<std::string, ArchiveSource> in_place =
+      Extract(outer, directory, false, budget, [](const std::string& name, bool) {
+        return name == "gfx.x" || name == "snd.x" || name == "Additional.x";
+      });
+  const auto inner = [&](const std::string& name) -> std::optional<ArchiveSource> {
+    const auto found = in_place.find(name);
+    if (found != in_place.end()) return found->second;
+    if (Exists(directory + name)) return ExtractedArchive(directory + name);
+    return std::nullopt;
+  };
+  // The graphics are required: without gfx.x the reader reports the missing archive.
+  const ArchiveSource graphics = inner("gfx.x").value_or(ExtractedArchive(directory + "gfx.x"));
+  Extract(graphics, directory + "Graphics", budget);
+  Finished(graphics);
+  if (const auto sounds = inner("snd.x")) {
+    Extract(*sounds, directory + "Sounds", budget);
+    Finished(*sounds);
+  }
+  if (const auto additional = inner("Additional.x")) UnpackNestedAt(*additional, 0, budget);
 }
 
 }  // namespace
@@ -107,21 +201,23 @@ void SavePackagedProject(const std::string& executable, const std::string& targe
 
 void UnpackProject(const std::string& archive, const ExtractLimits& limits) {
   ExtractBudget budget(limits);
-  const std::string directory = DirectoryOf(archive);
-  Extract(archive, directory, false, budget);
-  // The graphics are required: without gfx.x the reader reports the missing archive.
-  Extract(directory + "gfx.x", directory + "Graphics", false, budget);
-  RemoveFile(directory + "gfx.x");
-  if (Exists(directory + "snd.x")) {
-    Extract(directory + "snd.x", directory + "Sounds", false, budget);
-    RemoveFile(directory + "snd.x");
-  }
-  if (Exists(directory + "Additional.x")) UnpackNestedAt(directory + "Additional.x", 0, budget);
+  UnpackProjectFrom(ArchiveSource{archive, {}, archive, false}, DirectoryOf(archive), budget);
+}
+
+void UnpackPackagedProject(const std::string& executable, const std::string& directory,
+                           const ExtractLimits& limits) {
+  const auto package = FindPackage(executable);
+  if (!package) throw ArchiveError("The executable carries no packaged project (" + executable + ")");
+  ExtractBudget budget(limits);
+  std::string target = directory;
+  if (target.empty() || target.back() != '/') target += '/';
+  UnpackProjectFrom(ArchiveSource{executable, {package->offset, package->length}, executable, false}, target,
+                    budget);
 }
 
 void UnpackNested(const std::string& archive, const ExtractLimits& limits) {
   ExtractBudget budget(limits);
-  UnpackNestedAt(archive, 0, budget);
+  UnpackNestedAt(ExtractedArchive(archive), 0, budget);
 }
 
 void DeleteDirectoryTree(const std::string& directory) {

@@ -24,13 +24,22 @@ void SavePackagedProject(const std::string& executable, const std::string& targe
 // Extracts the outer archive `archive` into its own directory D, then
 // D/gfx.x into D/Graphics (required), D/snd.x into D/Sounds and
 // D/Additional.x (with stored paths, nested archives in turn) into
-// D/Additional; the inner archives are deleted, `archive` itself stays.
-// One budget with `limits` spans all of it (see extract_budget.h).
+// D/Additional; `archive` itself stays. Inner archives stored in the outer
+// one (as the packer writes them) are read where they lie and never written;
+// those that are extracted are deleted once unpacked. One budget with
+// `limits` spans all of it (see extract_budget.h).
 void UnpackProject(const std::string& archive, const ExtractLimits& limits = {});
+
+// The same for the package the executable carries, read in place inside the
+// executable: `directory` receives the project and no copy of the package.
+// Throws ArchiveError when the executable has no package.
+void UnpackPackagedProject(const std::string& executable, const std::string& directory,
+                           const ExtractLimits& limits = {});
 
 // Extracts `archive` with stored paths into a directory named after it (its
 // name without the extension, beside it), then every "*.x" file at the top
-// of that directory the same way, and deletes `archive`. A name that leaves
+// of that directory the same way (stored ones read in place, without being
+// written), and deletes `archive`. A name that leaves
 // no folder of its own (".x", "...x") is refused before anything is written.
 void UnpackNested(const std::string& archive, const ExtractLimits& limits = {});
 

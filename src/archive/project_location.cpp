@@ -46,8 +46,9 @@ ProjectLocation LocateProject(const std::string& executable) {
   location.cleanup = UnpackDirectoryGuard::CreateUnpackDirectory();
   location.unpack_dir = location.cleanup->directory();
   // A failure below leaves `location` and its guard, which removes the directory.
-  SavePackagedProject(program, location.unpack_dir + "/Data.Kib");
-  UnpackProject(location.unpack_dir + "/Data.Kib");
+  // The package is read where it lies in the executable: the disk holds the
+  // project once, unpacked, and no copy of the package.
+  UnpackPackagedProject(program, location.unpack_dir);
   location.data_dir = location.unpack_dir + "/";
   return location;
 }

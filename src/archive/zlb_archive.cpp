@@ -74,13 +74,15 @@ int ProgressPercentage(std::uint64_t done, std::uint64_t total) {
 
 TZLBArchive::~TZLBArchive() { CloseArchive(); }
 
-bool TZLBArchive::OpenArchive(const std::string& file_name) {
+bool TZLBArchive::OpenArchive(const std::string& file_name, FileSpan span, const std::string& label) {
   CloseArchive();
   file_name_ = file_name;
+  span_ = span;
+  label_ = label;
   if (file_name.empty()) return false;
   if (!FileExists(file_name)) throw ArchiveError("Archive file not found");
   InputFile file;
-  if (!file.Open(file_name)) throw ArchiveError("Unable to open file (" + file_name + ")");
+  if (!file.Open(file_name, span_)) throw ArchiveError("Unable to open file (" + file_name + ")");
 
   if (budget_ == nullptr) own_budget_ = ExtractBudget();
   const std::uint32_t crc = StreamCRC32(file, kTrailerSize);
@@ -105,7 +107,7 @@ bool TZLBArchive::OpenArchive(const std::string& file_name) {
   }
   if (OnArchiveOpened) OnArchiveOpened(*this);
   file.Close();
-  Progress(file_name_, 0, 0);
+  Progress(label_, 0, 0);
   return true;
 }
 
@@ -172,8 +174,10 @@ void TZLBArchive::CloseArchive() {
   entries_.clear();
   entries_.shrink_to_fit();
   trailer_ = {};
-  const std::string name = file_name_;
+  const std::string name = label_;
   file_name_.clear();
+  span_ = {};
+  label_.clear();
   if (was_open) Progress(name, 0, 0);
 }
 
@@ -187,22 +191,37 @@ const ArchiveEntry& TZLBArchive::GetEntry(int index) const {
   return entries_[static_cast<std::size_t>(index)];
 }
 
-void TZLBArchive::ExtractAll(const std::string& destination) {
+std::optional<FileSpan> TZLBArchive::StoredEntrySpan(int index) const {
+  const ArchiveEntry& entry = GetEntry(index);
+  if (!entry.stored || entry.size < 0 || entry.offset < 0) return std::nullopt;
+  InputFile file;
+  if (!file.Open(file_name_, span_)) return std::nullopt;
+  const auto offset = static_cast<std::uint64_t>(entry.offset);
+  const auto size = static_cast<std::uint64_t>(entry.size);
+  if (offset > file.size() || size > file.size() - offset) return std::nullopt;
+  return FileSpan{span_.offset + offset, size};
+}
+
+void TZLBArchive::ExtractAll(const std::string& destination, const std::function<bool(int)>& skip) {
   if (file_name_.empty()) throw ArchiveError("No archive is currently open");
   InputFile file;
-  if (!file.Open(file_name_)) throw ArchiveError("Unable to open file (" + file_name_ + ")");
+  if (!file.Open(file_name_, span_)) throw ArchiveError("Unable to open file (" + file_name_ + ")");
   // Everything this call will write is checked against the limits and the
   // free space before the first byte goes out.
   if (budget_ == nullptr) own_budget_ = ExtractBudget();
+  std::vector<int> wanted;
+  wanted.reserve(entries_.size());
   std::uint64_t bytes = 0;
-  for (const ArchiveEntry& entry : entries_) bytes += BytesEntryCanYield(entry, file.size());
-  budget().TakeEntries(entries_.size(), file_name_);
-  budget().TakeBytes(bytes, destination, file_name_);
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    ExtractEntry(file, static_cast<int>(i), destination);
+    if (skip && skip(static_cast<int>(i))) continue;
+    wanted.push_back(static_cast<int>(i));
+    bytes += BytesEntryCanYield(entries_[i], file.size());
   }
+  budget().TakeEntries(wanted.size(), label_);
+  budget().TakeBytes(bytes, destination, label_);
+  for (const int index : wanted) ExtractEntry(file, index, destination);
   file.Close();
-  Progress(file_name_, 0, 0);
+  Progress(label_, 0, 0);
 }
 
 void TZLBArchive::ExtractEntry(const InputFile& file, int index, const std::string& destination) {

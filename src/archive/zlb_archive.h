@@ -6,17 +6,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/archive_format.h"
 #include "archive/extract_budget.h"
+#include "archive/file_io.h"
 
 namespace kib {
 
 enum class TFileCompressionLevel { fcNone, fcFastest, fcDefault, fcMaximum };
-
-class InputFile;
 
 class TZLBArchive {
  public:
@@ -34,13 +34,21 @@ class TZLBArchive {
   // Closes any open archive, then opens, checks and reads the directory of
   // the named one. False only for an empty name; every failure throws
   // ArchiveError with its message.
-  bool OpenArchive(const std::string& file_name);
+  bool OpenArchive(const std::string& file_name) { return OpenArchive(file_name, FileSpan{}, file_name); }
+  // The same for an archive that is only `span` of the file (one carried
+  // inside another file); `label` names it in the messages of the limits and
+  // in progress reports.
+  bool OpenArchive(const std::string& file_name, FileSpan span, const std::string& label);
   // Frees the entries and forgets the archive; harmless when none is open.
   void CloseArchive();
   int EntryCount() const;
   const ArchiveEntry& GetEntry(int index) const;
-  // Extracts every entry, in directory order, into `destination`.
-  void ExtractAll(const std::string& destination);
+  // Extracts every entry, in directory order, into `destination`; with
+  // `skip`, every entry but those for whose index it says true.
+  void ExtractAll(const std::string& destination, const std::function<bool(int)>& skip = {});
+  // Where the body of a stored entry lies in the archive's file, when it
+  // lies wholly within the archive; nothing for a deflated entry.
+  std::optional<FileSpan> StoredEntrySpan(int index) const;
 
   const std::string& archive_file_name() const { return file_name_; }
   const ArchiveTrailer& trailer() const { return trailer_; }
@@ -71,6 +79,8 @@ class TZLBArchive {
   void Progress(const std::string& message, std::uint64_t done, std::uint64_t total);
 
   std::string file_name_;
+  FileSpan span_;
+  std::string label_;
   ArchiveTrailer trailer_;
   std::vector<ArchiveEntry> entries_;
   TFileCompressionLevel compression_level_ = TFileCompressionLevel::fcDefault;

@@ -123,6 +123,52 @@ TEST(UnpackProcess, AStartRemovesWhatKilledInstancesLeftAndNothingOfRunningOnes)
   EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
 }
 
+// While it runs, the unpack directory holds the project's files and nothing
+// more: no copy of the package, no inner archive, whether the inner archives
+// are stored in the package (as the packer writes them, read where they lie)
+// or deflated (extracted, unpacked and deleted).
+TEST(UnpackProcess, ARunningInstanceHoldsTheProjectOnceAndNoCopyOfThePackage) {
+  const std::string text(200, 'k');  // compressible: deflated archives really are
+  const std::map<std::string, std::string> project = {
+      {"Config.KIB", "project"},     {"Graphics/skin.bmp", "BM" + text},  {"Sounds/click.wav", "RIFF" + text},
+      {"Additional/page.htm", text}, {"Additional/img/a.gif", "GIF89a"}, {"Additional/help/index.htm", "help"}};
+  for (const ArchiveWriter::Body body : {ArchiveWriter::Body::Store, ArchiveWriter::Body::ByLevel}) {
+    SCOPED_TRACE(body == ArchiveWriter::Body::Store ? "stored" : "deflated");
+    TempDir dir;
+    TempDir tmp;
+    const ArchiveWriter::Options plain{TFileCompressionLevel::fcNone, false, true};
+    const auto write = [&](const std::string& name, auto add) {
+      ArchiveWriter writer(dir / name, plain);
+      add(writer);
+      writer.Finish();
+    };
+    write("gfx.x", [&](ArchiveWriter& w) { w.AddData("skin.bmp", "", project.at("Graphics/skin.bmp")); });
+    write("snd.x", [&](ArchiveWriter& w) { w.AddData("click.wav", "", project.at("Sounds/click.wav")); });
+    write("help.x", [&](ArchiveWriter& w) { w.AddData("index.htm", "", "help"); });
+    write("Additional.x", [&](ArchiveWriter& w) {
+      w.AddData("page.htm", "", text);
+      w.AddData("a.gif", "img/", "GIF89a");
+      w.AddData("help.x", "", test::ReadFile(dir / "help.x"), body);
+    });
+    ArchiveWriter outer(dir / "package.arc");
+    outer.AddData("Config.KIB", "", "project");
+    for (const char* inner : {"gfx.x", "snd.x", "Additional.x"}) {
+      outer.AddData(inner, "", test::ReadFile(dir / inner), body);
+    }
+    outer.Finish();
+    const std::string probe = dir / "browser";
+    test::AttachPackage(KIB_UNPACK_PROBE, dir / "package.arc", probe);
+
+    test::Child child({probe, "wait"}, tmp.path());
+    child.ReadLine();
+    const std::string unpack = child.ReadLine();
+    EXPECT_EQ(test::ReadTree(unpack), project);
+    child.CloseInput();
+    EXPECT_EQ(child.Wait().exit_code, 0);
+    EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
+  }
+}
+
 TEST(UnpackProcess, FailedStartRemovesThePartlyFilledDirectory) {
   TempDir dir;
   TempDir tmp;

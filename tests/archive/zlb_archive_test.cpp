@@ -164,6 +164,55 @@ TEST(ZlbArchive, EdgeCasesOfBodiesAndDestinations) {
   EXPECT_THROW(archive.EntryCount(), ArchiveError);
 }
 
+// An archive inside a larger file is read where it lies: its offsets count
+// from its own start, its CRC covers only its own bytes, and a stored entry
+// can be opened in turn as an archive of its own.
+TEST(ZlbArchive, ReadsAnArchiveLyingInsideAnotherFile) {
+  TempDir dir;
+  test::RawArchive inner_raw;
+  test::AddBody(inner_raw, "deep.txt", "", "deep");
+  const std::string inner = test::BuildArchive(inner_raw);
+  ArchiveWriter writer(dir / "outer.arc");
+  writer.AddData("a.txt", "", std::string(300, 'a'));
+  writer.AddData("inner.x", "", inner, ArchiveWriter::Body::Store);
+  writer.Finish();
+  const std::string outer = test::ReadFile(dir / "outer.arc");
+  test::WriteFile(dir / "carrier", "leading bytes" + outer + "trailing");
+  const FileSpan span{13, outer.size()};
+
+  TZLBArchive archive;
+  ASSERT_TRUE(archive.OpenArchive(dir / "carrier", span, "outer"));
+  ASSERT_EQ(archive.EntryCount(), 2);
+  EXPECT_FALSE(archive.StoredEntrySpan(0).has_value());  // deflated
+  const auto inner_span = archive.StoredEntrySpan(1);
+  ASSERT_TRUE(inner_span.has_value());
+  EXPECT_EQ(inner_span->offset, 13 + static_cast<std::uint64_t>(archive.GetEntry(1).offset));
+  archive.ExtractAll(dir / "out", [](int index) { return index == 1; });
+  EXPECT_EQ(test::ReadTree(dir / "out"), (std::map<std::string, std::string>{{"a.txt", std::string(300, 'a')}}));
+
+  TZLBArchive nested;
+  nested.OpenArchive(dir / "carrier", *inner_span, "inner.x");
+  nested.ExtractAll(dir / "deep");
+  EXPECT_EQ(test::ReadFile(dir / "deep/deep.txt"), "deep");
+
+  // A span that leaves the file can't be opened; one byte off, the CRC fails.
+  struct Case {
+    FileSpan span;
+    std::string message;
+  };
+  for (const Case& c : {Case{{13, outer.size() + 9}, "Unable to open file (" + dir / "carrier" + ")"},
+                        Case{{14, outer.size()}, "The archive file appears to be corrupted"},
+                        Case{{13, outer.size() - 1}, "The archive file appears to be corrupted"}}) {
+    SCOPED_TRACE(c.message);
+    try {
+      archive.OpenArchive(dir / "carrier", c.span, "outer");
+      ADD_FAILURE() << "opened";
+    } catch (const ArchiveError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+  }
+}
+
 TEST(ZlbArchive, AsksBeforeReplacingOnlyWhenAHandlerIsSet) {
   TempDir dir;
   test::RawArchive raw;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "archive/archive_error.h"
+#include "archive/package_footer.h"
 #include "archive/packaged_project.h"
 #include "archive/zlb_archive.h"
 #include "scratch_directory.h"
@@ -39,21 +40,26 @@ void ListArchive(const std::string& file, std::ostream& out) {
     for (int i = 0; i < archive.EntryCount(); ++i) ListEntry(archive.GetEntry(i), "", out);
     return;
   }
-  const ScratchDirectory scratch;
-  const std::string outer = scratch / "Data.Kib";
-  SavePackagedProject(file, outer);
-  archive.OpenArchive(outer);
-  const std::string inner_dir = scratch / "outer";
-  archive.ExtractAll(inner_dir);
+  // The package and the archives stored in it are read where they lie.
+  const auto package = FindPackage(file);
+  if (!package) throw Error("The executable carries no packaged project (" + file + ")");
+  archive.OpenArchive(file, {package->offset, package->length}, file);
   for (int i = 0; i < archive.EntryCount(); ++i) {
     const ArchiveEntry& entry = archive.GetEntry(i);
     ListEntry(entry, "", out);
     const std::string name = DecodeProjectText(entry.name);
-    if (IsInnerArchive(name)) {
-      TZLBArchive inner;
-      inner.OpenArchive(inner_dir + "/" + name);
+    if (!IsInnerArchive(name)) continue;
+    TZLBArchive inner;
+    if (const auto span = archive.StoredEntrySpan(i)) {
+      inner.OpenArchive(file, *span, name);
       for (int j = 0; j < inner.EntryCount(); ++j) ListEntry(inner.GetEntry(j), "  ", out);
+      continue;
     }
+    // A deflated inner archive has to be written out before it can be read.
+    const ScratchDirectory scratch;
+    archive.ExtractAll(scratch / "outer", [i](int index) { return index != i; });
+    inner.OpenArchive(scratch / ("outer/" + name));
+    for (int j = 0; j < inner.EntryCount(); ++j) ListEntry(inner.GetEntry(j), "  ", out);
   }
 }
 
@@ -68,10 +74,7 @@ void ExtractArchive(const std::string& file, const std::string& directory) {
     archive.ExtractAll(directory);
     return;
   }
-  const std::string outer = directory + "/Data.Kib";
-  SavePackagedProject(file, outer);
-  UnpackProject(outer);
-  ::unlink(outer.c_str());
+  UnpackPackagedProject(file, directory);
 }
 
 }  // namespace kib::pack
