@@ -131,22 +131,46 @@ class SoundServer:
         self.log.close()
 
 
+def split_by_pitch(samples, a, b):
+    """Splits the stretch a..b where its pitch changes and stays changed: two
+    tones with hardly any silence between them are two sounds. (The first
+    block, a tone's onset, may count differently and is never compared.)"""
+    block = RATE // 50  # 20 ms
+    starts = list(range(a, b - block + 1, block))
+    counts = []
+    for i in starts:
+        part = samples[i:i + block]
+        counts.append(sum(1 for x, y in zip(part, part[1:]) if (x < 0) != (y < 0)))
+    cuts = [a]
+    for j in range(2, len(counts)):
+        changed = abs(counts[j] - counts[j - 1]) > 0.2 * max(counts[j - 1], 1)
+        stays = j + 1 == len(counts) or abs(counts[j + 1] - counts[j]) <= 0.1 * max(counts[j], 1)
+        if changed and stays:
+            cuts.append(starts[j])
+    cuts.append(b)
+    return list(zip(cuts, cuts[1:]))
+
+
 def sounds_in(samples):
     """The sounds heard: (start second, length in seconds, peak of full
-    scale, frequency) for every stretch of sound between silences."""
+    scale, frequency) for every stretch of one tone between silences. (The
+    recording may lose silent time and hold two sounds close together: a
+    change of pitch parts them. A gap inside one sound, a sound not played
+    whole, splits it into pieces too short.)"""
     window = RATE // 200  # 5 ms
-    heard, start, last = [], None, None
+    stretches, start, last = [], None, None
     for i in range(0, len(samples), window):
         loud = max((abs(s) for s in samples[i:i + window]), default=0) > 300
         if loud:
             if start is None:
                 start = i
             last = i + window
-        elif start is not None and i - last > RATE // 10:
-            heard.append((start, last))
+        elif start is not None and i - last > RATE // 25:
+            stretches.append((start, last))
             start = None
     if start is not None:
-        heard.append((start, last))
+        stretches.append((start, last))
+    heard = [piece for a, b in stretches for piece in split_by_pitch(samples, a, b)]
     out = []
     for a, b in heard:
         part = samples[a:b]
@@ -158,7 +182,8 @@ def sounds_in(samples):
 def expect_sound(heard, name, what):
     """The one sound in `heard` that is `name`'s tone, checked whole and at its level."""
     frequency, seconds = SOUNDS[name][0], SOUNDS[name][1]
-    found = [h for h in heard if abs(h[3] - frequency) < frequency * 0.05]
+    # (Clicks of a few milliseconds, such as the demo's own ticks, are no tone.)
+    found = [h for h in heard if h[1] > 0.05 and abs(h[3] - frequency) < frequency * 0.05]
     check(len(found) == 1, "%s: expected the %s sound (%d Hz) once, heard %r" % (what, name, frequency, heard))
     start, length, peak, _ = found[0]
     check(abs(length - seconds) < 0.05, "%s: the %s sound lasted %.3f s of %.3f s" % (what, name, length, seconds))
