@@ -4,6 +4,8 @@
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "base/folded_index.h"
 #include "base/text.h"
@@ -95,18 +97,26 @@ DirectoryListingScope::~DirectoryListingScope() { active_listings = outer_; }
 
 namespace {
 
+// The components of a path written with "/", without empty ones and ".".
+std::vector<std::string> PathComponents(const std::string& normalized) {
+  std::vector<std::string> components;
+  std::size_t pos = 0;
+  while (pos <= normalized.size()) {
+    std::size_t slash = normalized.find('/', pos);
+    if (slash == std::string::npos) slash = normalized.size();
+    std::string component = normalized.substr(pos, slash - pos);
+    pos = slash + 1;
+    if (!component.empty() && component != ".") components.push_back(std::move(component));
+  }
+  return components;
+}
+
 // ResolveProjectPath's search from the listings of a scope: the same answer,
 // with no file system call for a name that is not there once its directories
 // have been read.
 std::optional<fs::path> ResolveFromListings(DirectoryListingScope::Listings& listings,
                                             fs::path current, const std::string& normalized) {
-  std::size_t pos = 0;
-  while (pos <= normalized.size()) {
-    std::size_t slash = normalized.find('/', pos);
-    if (slash == std::string::npos) slash = normalized.size();
-    const std::string component = normalized.substr(pos, slash - pos);
-    pos = slash + 1;
-    if (component.empty() || component == ".") continue;
+  for (const std::string& component : PathComponents(normalized)) {
     if (component == "..") {
       current /= component;
       continue;
@@ -137,13 +147,7 @@ std::optional<fs::path> ResolveProjectPath(std::string_view base_dir, std::strin
   if (Exists(exact)) return exact;
 
   fs::path current = start;
-  std::size_t pos = 0;
-  while (pos <= normalized.size()) {
-    std::size_t slash = normalized.find('/', pos);
-    if (slash == std::string::npos) slash = normalized.size();
-    const std::string component = normalized.substr(pos, slash - pos);
-    pos = slash + 1;
-    if (component.empty() || component == ".") continue;
+  for (const std::string& component : PathComponents(normalized)) {
     if (component == "..") {
       current /= component;
       continue;
