@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <functional>
 #include <memory>
@@ -31,7 +32,8 @@
 #include "platform/window.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_sound_output.h"
-#include "qt/qt_web_view.h"
+#include "qt/qt_late_web_view.h"
+#include "qt/qt_web_module.h"
 #include "qt/qt_window.h"
 #include "start_failure.h"
 
@@ -193,6 +195,26 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
     return 1;
   }
   if (!display.qpa_platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.qpa_platform));
+  const std::string program = std::filesystem::path(argv[0] ? argv[0] : "kibrowser").filename().string();
+  if (options.load_web_module) {
+    qt::SetWebEngineLoader([load = options.load_web_module, program]() -> qt::WebEngineModule* {
+      std::string error;
+      std::string loader_error;
+      void* entry = load(error, loader_error);
+      if (!entry) {
+        // As a start without the window module's libraries: say what is
+        // missing and end.
+        ReportStartFailure(program, loader_error.empty() ? error : MissingLibrariesMessage(loader_error));
+        QCoreApplication::exit(1);
+        return nullptr;
+      }
+      return reinterpret_cast<qt::WebEngineModuleEntry>(entry)();
+    });
+  }
+  qt::PendingWebEngineSettings().software = !options.gpu;
+  // On the GPU, the engine's libraries set the toolkit up for it before the
+  // application object exists.
+  if (options.gpu && !qt::LoadWebEngine()) return 1;
   qt::QtPlatformOptions platform_options;
   platform_options.verbose = options.verbose;
   platform_options.persistent_profile = !options.private_browsing;
