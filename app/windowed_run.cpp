@@ -30,6 +30,7 @@
 #include "platform/dialogs.h"
 #include "qt/qt_display.h"
 #include "platform/window.h"
+#include "project/project_file.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_sound_output.h"
 #include "qt/qt_late_web_view.h"
@@ -211,10 +212,19 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
       return reinterpret_cast<qt::WebEngineModuleEntry>(entry)();
     });
   }
-  qt::PendingWebEngineSettings().software = !options.gpu;
+  // The project may ask for the GPU as well ("GPU=1"); a project that does
+  // not read fails later, with its message.
+  bool gpu = options.gpu;
+  if (!gpu) {
+    try {
+      gpu = PreScanProject(ProjectFileIn(options.data_dir)).gpu;
+    } catch (const std::exception&) {
+    }
+  }
+  qt::PendingWebEngineSettings().software = !gpu;
   // On the GPU, the engine's libraries set the toolkit up for it before the
   // application object exists.
-  if (options.gpu && !qt::LoadWebEngine()) return 1;
+  if (gpu && !qt::LoadWebEngine()) return 1;
   qt::QtPlatformOptions platform_options;
   platform_options.verbose = options.verbose;
   platform_options.persistent_profile = !options.private_browsing;

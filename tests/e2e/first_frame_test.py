@@ -72,6 +72,10 @@ class Watcher:
         self.root = x.XDefaultRootWindow(self.display)
 
     def shown_windows(self):
+        """(x, y, width, height) of every mapped top-level window."""
+        return [rect for _, rect in self.shown_windows_with_ids()]
+
+    def shown_windows_with_ids(self):
         """(window id, (x, y, width, height)) of every mapped top-level window."""
         root, parent = ctypes.c_ulong(), ctypes.c_ulong()
         children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
@@ -115,7 +119,7 @@ class Watcher:
         (the server is held still while it is looked at)."""
         self.x.XGrabServer(self.display)
         try:
-            windows = self.shown_windows()
+            windows = self.shown_windows_with_ids()
             return [(rect, self.key_pixels(rect), window) for window, rect in windows]
         finally:
             self.x.XUngrabServer(self.display)
