@@ -15,6 +15,7 @@
 #include "qt/qt_accessible_button.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_edit.h"
+#include "qt/qt_font_warmup.h"
 #include "qt/qt_guard.h"
 #include "qt/qt_label.h"
 #include "graphics/picture_file_decoder.h"
@@ -79,6 +80,7 @@ void PrepareWebEngineEnvironment(bool verbose) {
 QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
   SetVerbose(options.verbose);
   if (!QApplication::instance()) {
+    StartReadingFontConfiguration();
     PrepareWebEngineEnvironment(options.verbose);
     app_ = std::make_unique<QApplication>(argc, argv);
   }
