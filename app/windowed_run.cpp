@@ -160,6 +160,23 @@ void ReloadProject(qt::QtPlatform& platform, const BuilderOptions& options, std:
   std::cerr << "kibrowser: reloaded " << options.data_dir << "\n";
 }
 
+QtMessageHandler toolkit_message_handler = nullptr;
+
+// Loaded once the application object exists, the engine's libraries warn
+// that the graphics context they would share was not set up before it (as
+// a plugin's would); pages composited in software share none, so the
+// warning (which --verbose would show) says nothing true.
+void* LoadQuietly(void* (*load)(std::string&, std::string&), std::string& error, std::string& loader_error) {
+  toolkit_message_handler = qInstallMessageHandler(
+      [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg && text.contains(QLatin1String("initialized from a plugin"))) return;
+        if (toolkit_message_handler) toolkit_message_handler(type, context, text);
+      });
+  void* entry = load(error, loader_error);
+  qInstallMessageHandler(toolkit_message_handler);
+  return entry;
+}
+
 int exit_status_without_handlers = 0;
 
 // Ends the process as `exit(status)` would, without running the exit
@@ -201,7 +218,7 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
     qt::SetWebEngineLoader([load = options.load_web_module, program]() -> qt::WebEngineModule* {
       std::string error;
       std::string loader_error;
-      void* entry = load(error, loader_error);
+      void* entry = LoadQuietly(load, error, loader_error);
       if (!entry) {
         // As a start without the window module's libraries: say what is
         // missing and end.
