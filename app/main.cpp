@@ -74,6 +74,8 @@ const char kUsage[] =
     "  --private       keep the pages' history, cookies, cache and storage in\n"
     "                  memory only: nothing of them is left after the run\n"
     "  --no-page-menu  pages show no right-click menu\n"
+    "  --gpu           draw pages on the graphics card (WebGL, heavy video); the\n"
+    "                  window then takes longer to appear\n"
     "  --wayland       on a Wayland session, draw on the compositor itself even\n"
     "                  where its X compatibility server is there (the default\n"
     "                  uses that server, where windows keep their designed places)\n"
@@ -126,6 +128,7 @@ struct Options {
   bool private_browsing = false;
   bool page_menu = true;
   bool prefer_wayland = false;
+  bool gpu = false;
 };
 
 struct ParseError {
@@ -223,6 +226,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, ParseError& error) {
       options.page_menu = false;
     } else if (arg == "--wayland") {
       options.prefer_wayland = true;
+    } else if (arg == "--gpu") {
+      options.gpu = true;
     } else if (arg == "--watch") {
       options.watch = true;
     } else if (arg == "--devtools" || arg.starts_with("--devtools=")) {
@@ -389,6 +394,8 @@ int RunBrowser(const Options& options, int& argc, char** argv) {
   run.private_browsing = options.private_browsing;
   run.page_menu = options.page_menu;
   run.prefer_wayland = options.prefer_wayland;
+  run.gpu = options.gpu;
+  run.load_web_module = &kib::LoadWebModule;
   run.arguments = options.positional;
   std::optional<kib::ProjectLocation> location;
   std::error_code ignored;

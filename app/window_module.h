@@ -12,6 +12,8 @@
 
 // The module's only exported symbol.
 #define KIB_WINDOW_MODULE_ENTRY "kib_run_windowed"
+// The web engine module's (qt/qt_web_module.h names it for the window side).
+#define KIB_WEB_MODULE_ENTRY "kib_web_engine_module"
 
 namespace kib {
 
@@ -22,5 +24,10 @@ using RunWindowedEntry = int (*)(int* argc, char** argv, const WindowedRunOption
 // tried and why it failed; when the dynamic loader refused the module for a
 // library it needs, `loader_error` is the loader's message.
 RunWindowedEntry LoadWindowModule(std::string& error, std::string& loader_error);
+
+// The web engine's module, carried the same way: the window module loads
+// it once the skin is on the screen. Returns its entry (a
+// qt::WebEngineModuleEntry), or null as LoadWindowModule does.
+void* LoadWebModule(std::string& error, std::string& loader_error);
 
 }  // namespace kib

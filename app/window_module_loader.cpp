@@ -15,10 +15,20 @@
 
 extern "C" const char kib_window_module_begin[];
 extern "C" const char kib_window_module_end[];
+extern "C" const char kib_web_module_begin[];
+extern "C" const char kib_web_module_end[];
 
 namespace kib {
 
 namespace {
+
+// A module carried in the executable: its bytes and the name it goes by.
+struct CarriedModule {
+  const char* begin;
+  const char* end;
+  const char* name;         // of its in-memory file
+  const char* description;  // in messages
+};
 
 // Where the module's bytes lie in the executable file: the loaded segment
 // that holds them says how its addresses map to file offsets.
@@ -45,10 +55,10 @@ std::string SystemError(const std::string& what) { return what + ": " + std::str
 
 // Copies the module's bytes from the executable file into `target`, kernel
 // to kernel, without reading them through this process's pages.
-bool CopyModuleInto(int target, std::string& error) {
-  const auto size = static_cast<size_t>(kib_window_module_end - kib_window_module_begin);
+bool CopyModuleInto(const CarriedModule& carried, int target, std::string& error) {
+  const auto size = static_cast<size_t>(carried.end - carried.begin);
   ModuleSearch search;
-  search.address = reinterpret_cast<std::uintptr_t>(kib_window_module_begin);
+  search.address = reinterpret_cast<std::uintptr_t>(carried.begin);
   dl_iterate_phdr(FindInMainProgram, &search);
   if (search.offset < 0) {
     error = "the module's bytes are not in a loaded segment of the executable";
@@ -97,14 +107,14 @@ void NoteLoaderError(const std::string& module_path, const char* text, std::stri
 }
 
 // The module in an anonymous in-memory file: nothing on disk to clean up.
-void* OpenFromMemory(std::string& error, std::string& loader_error) {
-  int memory = memfd_create("kibrowser-window", MFD_CLOEXEC | MFD_EXEC);
-  if (memory < 0 && errno == EINVAL) memory = memfd_create("kibrowser-window", MFD_CLOEXEC);
+void* OpenFromMemory(const CarriedModule& carried, std::string& error, std::string& loader_error) {
+  int memory = memfd_create(carried.name, MFD_CLOEXEC | MFD_EXEC);
+  if (memory < 0 && errno == EINVAL) memory = memfd_create(carried.name, MFD_CLOEXEC);
   if (memory < 0) {
     error = SystemError("cannot create an in-memory file");
     return nullptr;
   }
-  if (!CopyModuleInto(memory, error)) {
+  if (!CopyModuleInto(carried, memory, error)) {
     close(memory);
     return nullptr;
   }
@@ -125,20 +135,20 @@ void* OpenFromMemory(std::string& error, std::string& loader_error) {
 // Where in-memory files may not hold code (or /proc is missing): a file in
 // a private directory of its own under $TMPDIR, removed again as soon as it
 // is mapped.
-void* OpenFromTemporaryFile(std::string& error, std::string& loader_error) {
+void* OpenFromTemporaryFile(const CarriedModule& carried, std::string& error, std::string& loader_error) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string directory = std::string(tmp && *tmp ? tmp : "/tmp") + "/kibrowser-window-XXXXXX";
+  std::string directory = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + carried.name + "-XXXXXX";
   if (!mkdtemp(directory.data())) {
     error = SystemError("cannot create a directory for it in " + std::string(tmp && *tmp ? tmp : "/tmp"));
     return nullptr;
   }
-  const std::string path = directory + "/kibrowser-window.so";
+  const std::string path = directory + "/" + carried.name + ".so";
   void* module = nullptr;
   const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
   if (file < 0) {
     error = SystemError("cannot create " + path);
   } else {
-    const bool copied = CopyModuleInto(file, error);
+    const bool copied = CopyModuleInto(carried, file, error);
     close(file);
     if (copied) {
       module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
@@ -154,27 +164,38 @@ void* OpenFromTemporaryFile(std::string& error, std::string& loader_error) {
   return module;
 }
 
-}  // namespace
-
-RunWindowedEntry LoadWindowModule(std::string& error, std::string& loader_error) {
-  const std::string what = "cannot load the window module carried in this executable: ";
+// Loads a carried module and returns the address of its `entry`.
+void* LoadCarriedModule(const CarriedModule& carried, const char* entry, std::string& error,
+                        std::string& loader_error) {
+  const std::string what = std::string("cannot load the ") + carried.description + " carried in this executable: ";
   std::string from_memory;
-  void* module = OpenFromMemory(from_memory, loader_error);
+  void* module = OpenFromMemory(carried, from_memory, loader_error);
   if (!module) {
     std::string from_file;
-    module = OpenFromTemporaryFile(from_file, loader_error);
+    module = OpenFromTemporaryFile(carried, from_file, loader_error);
     if (!module) {
       error = what + from_memory + "; " + from_file;
       return nullptr;
     }
   }
-  void* entry = dlsym(module, KIB_WINDOW_MODULE_ENTRY);
-  if (!entry) {
+  void* address = dlsym(module, entry);
+  if (!address) {
     const char* text = dlerror();
-    error = what + (text ? text : "no " KIB_WINDOW_MODULE_ENTRY);
-    return nullptr;
+    error = what + (text ? text : std::string("no ") + entry);
   }
-  return reinterpret_cast<RunWindowedEntry>(entry);
+  return address;
+}
+
+}  // namespace
+
+RunWindowedEntry LoadWindowModule(std::string& error, std::string& loader_error) {
+  const CarriedModule window{kib_window_module_begin, kib_window_module_end, "kibrowser-window", "window module"};
+  return reinterpret_cast<RunWindowedEntry>(LoadCarriedModule(window, KIB_WINDOW_MODULE_ENTRY, error, loader_error));
+}
+
+void* LoadWebModule(std::string& error, std::string& loader_error) {
+  const CarriedModule web{kib_web_module_begin, kib_web_module_end, "kibrowser-web", "web engine module"};
+  return LoadCarriedModule(web, KIB_WEB_MODULE_ENTRY, error, loader_error);
 }
 
 }  // namespace kib

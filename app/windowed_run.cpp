@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <functional>
 #include <memory>
@@ -29,9 +30,11 @@
 #include "platform/dialogs.h"
 #include "qt/qt_display.h"
 #include "platform/window.h"
+#include "project/project_file.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_sound_output.h"
-#include "qt/qt_web_view.h"
+#include "qt/qt_late_web_view.h"
+#include "qt/qt_web_module.h"
 #include "qt/qt_window.h"
 #include "start_failure.h"
 
@@ -157,6 +160,23 @@ void ReloadProject(qt::QtPlatform& platform, const BuilderOptions& options, std:
   std::cerr << "kibrowser: reloaded " << options.data_dir << "\n";
 }
 
+QtMessageHandler toolkit_message_handler = nullptr;
+
+// Loaded once the application object exists, the engine's libraries warn
+// that the graphics context they would share was not set up before it (as
+// a plugin's would); pages composited in software share none, so the
+// warning (which --verbose would show) says nothing true.
+void* LoadQuietly(void* (*load)(std::string&, std::string&), std::string& error, std::string& loader_error) {
+  toolkit_message_handler = qInstallMessageHandler(
+      [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg && text.contains(QLatin1String("initialized from a plugin"))) return;
+        if (toolkit_message_handler) toolkit_message_handler(type, context, text);
+      });
+  void* entry = load(error, loader_error);
+  qInstallMessageHandler(toolkit_message_handler);
+  return entry;
+}
+
 int exit_status_without_handlers = 0;
 
 // Ends the process as `exit(status)` would, without running the exit
@@ -193,6 +213,35 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
     return 1;
   }
   if (!display.qpa_platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.qpa_platform));
+  const std::string program = std::filesystem::path(argv[0] ? argv[0] : "kibrowser").filename().string();
+  if (options.load_web_module) {
+    qt::SetWebEngineLoader([load = options.load_web_module, program]() -> qt::WebEngineModule* {
+      std::string error;
+      std::string loader_error;
+      void* entry = LoadQuietly(load, error, loader_error);
+      if (!entry) {
+        // As a start without the window module's libraries: say what is
+        // missing and end.
+        ReportStartFailure(program, loader_error.empty() ? error : MissingLibrariesMessage(loader_error));
+        QCoreApplication::exit(1);
+        return nullptr;
+      }
+      return reinterpret_cast<qt::WebEngineModuleEntry>(entry)();
+    });
+  }
+  // The project may ask for the GPU as well ("GPU=1"); a project that does
+  // not read fails later, with its message.
+  bool gpu = options.gpu;
+  if (!gpu) {
+    try {
+      gpu = PreScanProject(ProjectFileIn(options.data_dir)).gpu;
+    } catch (const std::exception&) {
+    }
+  }
+  qt::PendingWebEngineSettings().software = !gpu;
+  // On the GPU, the engine's libraries set the toolkit up for it before the
+  // application object exists.
+  if (gpu && !qt::LoadWebEngine()) return 1;
   qt::QtPlatformOptions platform_options;
   platform_options.verbose = options.verbose;
   platform_options.persistent_profile = !options.private_browsing;

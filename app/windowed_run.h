@@ -24,6 +24,14 @@ struct WindowedRunOptions {
   bool page_menu = true;
   // Reload the project when one of its files changes.
   bool watch = false;
+  // Pages drawn on the GPU (WebGL, heavy video), through a graphics context
+  // made at start; else composited in software, which lets the skin show
+  // without the graphics stack.
+  bool gpu = false;
+  // Loads the web engine's module (carried by the executable like the window
+  // module) and returns its entry; null, with the reasons as
+  // LoadWindowModule gives them, when it cannot.
+  void* (*load_web_module)(std::string& error, std::string& loader_error) = nullptr;
 };
 
 // Returns the exit code: 0 after a normal close, 1 when start-up failed (the

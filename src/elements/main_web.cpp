@@ -46,6 +46,7 @@ const KeyTable<TBMainWeb>& TBMainWeb::Keys() {
       {{"UserAgent", ValueKind::Text}, [](TBMainWeb&, const std::string&) {}},
       {{"PrivateBrowsing", ValueKind::Flag}, [](TBMainWeb&, const std::string&) {}},
       {{"PageMenu", ValueKind::Flag}, [](TBMainWeb&, const std::string&) {}},
+      {{"GPU", ValueKind::Flag}, [](TBMainWeb&, const std::string&) {}},
       {{"ZOrder", ValueKind::Integer},
        [](TBMainWeb& e, const std::string& value) {
          e.z_order_ = StrToInt(value);

@@ -250,7 +250,7 @@ class Linter {
     }
     if (spec == nullptr) {
       // The pre-scan reads these wherever they stand.
-      if (key == "UserAgent" || key == "PrivateBrowsing" || key == "PageMenu") return;
+      if (key == "UserAgent" || key == "PrivateBrowsing" || key == "PageMenu" || key == "GPU") return;
       UnknownKey(i, key, type, keys);
       return;
     }

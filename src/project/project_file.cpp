@@ -112,6 +112,8 @@ ProjectPreScan PreScanProject(const std::string& path) {
       scan.private_browsing = ValueOf(line) == "1";
     } else if (key == "PageMenu") {
       scan.page_menu = ValueOf(line) == "1";
+    } else if (key == "GPU") {
+      scan.gpu = ValueOf(line) == "1";
     }
   }
   return scan;

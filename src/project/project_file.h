@@ -47,6 +47,9 @@ struct ProjectPreScan {
   bool private_browsing = false;
   // "PageMenu" with any value but "1": pages show no right-click menu.
   bool page_menu = true;
+  // "GPU=1": pages are drawn on the graphics card (WebGL, heavy video), at
+  // the cost of a slower first frame.
+  bool gpu = false;
 };
 
 // Raises LoadError like ReadProjectFile.

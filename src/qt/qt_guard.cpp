@@ -17,6 +17,7 @@ bool verbose = false;
 }  // namespace
 
 void SetErrorReporter(ErrorReporter reporter) { Reporter() = std::move(reporter); }
+const ErrorReporter& CurrentErrorReporter() { return Reporter(); }
 
 void ReportError(const std::string& message) {
   if (Reporter()) {

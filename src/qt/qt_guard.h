@@ -13,6 +13,7 @@ using ErrorReporter = std::function<void(const std::string& message)>;
 
 // Replaces the reporter; the default writes the message to stderr.
 void SetErrorReporter(ErrorReporter reporter);
+const ErrorReporter& CurrentErrorReporter();
 void ReportError(const std::string& message);
 
 // Diagnostics that only --verbose shows (swallowed script errors, engine flags).

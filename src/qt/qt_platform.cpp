@@ -15,7 +15,7 @@
 #include "qt/qt_accessible_button.h"
 #include "qt/qt_dialogs.h"
 #include "qt/qt_edit.h"
-#include "qt/qt_file_requests.h"
+#include "qt/qt_font_warmup.h"
 #include "qt/qt_guard.h"
 #include "qt/qt_label.h"
 #include "graphics/picture_file_decoder.h"
@@ -24,7 +24,8 @@
 #include "qt/qt_sound_output.h"
 #include "qt/qt_text.h"
 #include "qt/qt_timer.h"
-#include "qt/qt_web_view.h"
+#include "qt/qt_late_web_view.h"
+#include "qt/qt_web_module.h"
 #include "qt/qt_window.h"
 
 namespace kib::qt {
@@ -70,12 +71,16 @@ void PrepareWebEngineEnvironment(bool verbose) {
     VerboseLog("web engine flags: " + flags.toStdString() +
                (geteuid() == 0 ? " (running as root: the engine's sandbox is off)" : ""));
   }
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The accelerated path shares one graphics context between the toolkit and
+  // the engine, made with the application object (which loads the graphics
+  // drivers). Pages composited in software need none.
+  if (!PendingWebEngineSettings().software) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
   SetVerbose(options.verbose);
   if (!QApplication::instance()) {
+    StartReadingFontConfiguration();
     PrepareWebEngineEnvironment(options.verbose);
     app_ = std::make_unique<QApplication>(argc, argv);
   }
@@ -83,10 +88,11 @@ QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
   QApplication::setQuitOnLastWindowClosed(false);
   qApp->installEventFilter(new ClickToFocus);
   InstallAccessibleButtons();
-  if (options.persistent_profile) UsePersistentProfile("kibrowser");
-  ShowPageMenus(options.page_menu);
+  WebEngineSettings& web = PendingWebEngineSettings();
+  if (options.persistent_profile) web.profile_name = "kibrowser";
+  web.page_menus = options.page_menu;
   page_menu_ = options.page_menu;
-  SetProjectDataDir(options.data_dir);
+  web.data_dir = options.data_dir;
   std::string executable = options.executable_name;
   if (executable.empty()) executable = FromQString(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
   clock_ = std::make_unique<QtClock>();
@@ -123,15 +129,22 @@ std::unique_ptr<platform::EditControl> QtPlatform::CreateEdit(platform::NativeWi
 }
 
 std::unique_ptr<platform::WebView> QtPlatform::CreateWebView(platform::NativeWindow& parent) {
-  return std::make_unique<QtWebView>(ParentWidget(parent), EngineStart::WhenReleased);
+  QWidget* widget = ParentWidget(parent);
+  if (!WebEngineHeld()) {
+    if (auto view = CreateEngineWebView(widget)) return view;
+  }
+  // Held: the engine comes once the skin is on the screen. Without an engine
+  // the view stays an empty place.
+  return std::make_unique<LateWebView>(widget);
 }
 
 std::unique_ptr<platform::Timer> QtPlatform::CreateTimer() { return std::make_unique<QtTimer>(); }
 
 void QtPlatform::ConfigureWebEngine(const platform::WebEngineOptions& options) {
   // The project can only narrow what the command line allows.
-  if (!options.keep_data) UsePersistentProfile("");
-  ShowPageMenus(page_menu_ && options.page_menu);
+  WebEngineSettings& web = PendingWebEngineSettings();
+  if (!options.keep_data) web.profile_name.clear();
+  web.page_menus = page_menu_ && options.page_menu;
 }
 
 platform::Clock& QtPlatform::clock() { return *clock_; }

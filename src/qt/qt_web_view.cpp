@@ -34,15 +34,13 @@
 #include "qt/qt_plain_browser_window.h"
 #include "qt/qt_script_bridge.h"
 #include "qt/qt_text.h"
+#include "qt/qt_web_module.h"
 #include "qt/qt_web_page.h"
 
 namespace kib::qt {
 
 namespace {
 
-const char kHomePage[] = "about:blank";
-// "Search" opens a web search page, as a browser's search button does.
-const char kSearchPage[] = "https://duckduckgo.com/";
 const int kFileResolution = 300;
 
 std::string persistent_profile_name;
@@ -108,65 +106,7 @@ void UsePersistentProfile(const std::string& name) { persistent_profile_name = n
 void ShowPageMenus(bool show) { page_menus = show; }
 
 
-namespace {
-
-bool engine_held = false;
-std::vector<QPointer<QtWebView>>& HeldViews() {
-  static std::vector<QPointer<QtWebView>> views;
-  return views;
-}
-
-// Releases the engine after the first paint of the widget it watches.
-class FirstPaintWatcher final : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !released_) {
-      released_ = true;
-      // After the paint has reached the screen, not from inside it.
-      QTimer::singleShot(0, [] { ReleaseWebEngine(); });
-      deleteLater();
-    }
-    return false;
-  }
-
- private:
-  bool released_ = false;
-};
-
-}  // namespace
-
-void HoldWebEngine() { engine_held = true; }
-
-void ReleaseWebEngine() {
-  if (!engine_held) return;
-  engine_held = false;
-  // In the order the views were made; a view may be gone already.
-  std::vector<QPointer<QtWebView>> views = std::move(HeldViews());
-  HeldViews().clear();
-  for (const QPointer<QtWebView>& view : views) {
-    if (view) view->StartEngine();
-  }
-}
-
-void ReleaseWebEngineAfterFirstPaint(QWidget* window) {
-  if (!engine_held) return;
-  if (!window) {
-    ReleaseWebEngine();
-    return;
-  }
-  window->installEventFilter(new FirstPaintWatcher(window));
-  // Once the window's own show has run (it goes on the screen from the event
-  // loop): a window that stays hidden has no frame to wait for.
-  QTimer::singleShot(0, window, [window] {
-    if (!window->isVisible()) ReleaseWebEngine();
-  });
-  QTimer::singleShot(1000, [] { ReleaseWebEngine(); });
-}
-
-QtWebView::QtWebView(QWidget* parent, EngineStart start) {
+QtWebView::QtWebView(QWidget* parent) {
   // The view and the favourites pane beside it share one box: the bounds
   // the core gives are the box's.
   container_ = new QWidget(parent);
@@ -181,11 +121,7 @@ QtWebView::QtWebView(QWidget* parent, EngineStart start) {
     Navigate(FromQString(item->data(Qt::UserRole).toString()));
   });
   container_->show();
-  if (start == EngineStart::WhenReleased && engine_held) {
-    HeldViews().emplace_back(this);
-  } else {
-    StartEngine();
-  }
+  StartEngine();
 }
 
 void QtWebView::StartEngine() {

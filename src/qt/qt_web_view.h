@@ -23,13 +23,9 @@ namespace kib::qt {
 
 class WebPage;
 
-// When a view gets its engine part: at once, or once ReleaseWebEngine runs
-// (the windowed browser holds the engine until its skin is on the screen).
-enum class EngineStart { Now, WhenReleased };
-
 class QtWebView final : public QObject, public platform::WebView {
  public:
-  explicit QtWebView(QWidget* parent, EngineStart start = EngineStart::Now);
+  explicit QtWebView(QWidget* parent);
   ~QtWebView() override;
 
   void SetBounds(const Rect& bounds) override;
@@ -74,10 +70,8 @@ class QtWebView final : public QObject, public platform::WebView {
   void Soon(std::function<void()> action);
   // As Soon once the view has its page; until then the action waits.
   void WithPage(std::function<void()> action);
-  // Makes the engine's view and page and catches up with what was asked of
-  // the view before.
+  // Makes the engine's view and page.
   void StartEngine();
-  friend void ReleaseWebEngine();
   void Layout();
   void FillFavoritesPane();
   bool ConsumePending(const QUrl& url);
@@ -126,14 +120,6 @@ class QtWebView final : public QObject, public platform::WebView {
 
   friend class WebPage;
 };
-
-// Views made with EngineStart::WhenReleased while the engine is held wait
-// for ReleaseWebEngine: the skin shows first, the pages fill in after.
-void HoldWebEngine();
-void ReleaseWebEngine();
-// Releases the engine once `window` has been painted for the first time (or
-// after a second at the latest).
-void ReleaseWebEngineAfterFirstPaint(QWidget* window);
 
 // The profile every view shares: off the record until UsePersistentProfile.
 QWebEngineProfile& BrowserProfile();

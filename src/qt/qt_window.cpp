@@ -1,12 +1,12 @@
 #include "qt/qt_window.h"
 
 #include <QCloseEvent>
-#include <QQuickWidget>
 #include <QWindow>
 
 #include "qt/qt_guard.h"
 #include "qt/qt_pointer_follower.h"
 #include "qt/qt_text.h"
+#include "qt/qt_web_module.h"
 
 namespace kib::qt {
 
@@ -47,14 +47,11 @@ QtSurface::QtSurface(QWidget* parent) { widget_ = new SkinWidget(parent, events)
 QtWindow::QtWindow() {
   auto* widget = new Widget(*this);
   widget_ = widget;
-  // Web views draw through the toolkit's accelerated path, which needs a
-  // window made for it: a window made for plain drawing would be destroyed
-  // and made again when its first web view appears (a flicker, and a new
-  // native window). A hidden child of that kind makes it right from the start.
-  auto* accelerated = new QQuickWidget(widget);
-  accelerated->setGeometry(0, 0, 1, 1);
-  accelerated->setAttribute(Qt::WA_TransparentForMouseEvents);
-  accelerated->hide();
+  // Web views drawn on the GPU need a window made for it from the start;
+  // in software they go into any window.
+  if (!PendingWebEngineSettings().software) {
+    if (WebEngineModule* web = LoadWebEngine()) web->PrepareAcceleratedWindow(widget);
+  }
   follower_ = std::make_unique<PointerFollower>(*widget);
 }
 

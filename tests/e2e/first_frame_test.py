@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """What a person sees in the first moments: the packed demo's main window is
-on the screen at its designed size from the first frame on, and the skin's
-key colour never reaches the screen, not even for one frame. The X server is
-watched as fast as it answers while the browser starts."""
+on the screen at its designed size from the first frame on, the skin's key
+colour never reaches the screen, not even for one frame, and the window
+stays the same X window when its web views arrive after the skin (no window
+destroyed and made again on the screen). The X server is watched as fast
+as it answers while the browser starts."""
 
 import ctypes
 import ctypes.util
@@ -71,6 +73,10 @@ class Watcher:
 
     def shown_windows(self):
         """(x, y, width, height) of every mapped top-level window."""
+        return [rect for _, rect in self.shown_windows_with_ids()]
+
+    def shown_windows_with_ids(self):
+        """(window id, (x, y, width, height)) of every mapped top-level window."""
         root, parent = ctypes.c_ulong(), ctypes.c_ulong()
         children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
         self.x.XQueryTree(self.display, self.root, ctypes.byref(root), ctypes.byref(parent),
@@ -80,7 +86,7 @@ class Watcher:
             attributes = _Attributes()
             if self.x.XGetWindowAttributes(self.display, children[i], ctypes.byref(attributes)) and \
                     attributes.map_state == 2:  # IsViewable
-                found.append((attributes.x, attributes.y, attributes.width, attributes.height))
+                found.append((children[i], (attributes.x, attributes.y, attributes.width, attributes.height)))
         if children:
             self.x.XFree(children)
         return found
@@ -113,8 +119,8 @@ class Watcher:
         (the server is held still while it is looked at)."""
         self.x.XGrabServer(self.display)
         try:
-            windows = self.shown_windows()
-            return [(w, self.key_pixels(w)) for w in windows]
+            windows = self.shown_windows_with_ids()
+            return [(rect, self.key_pixels(rect), window) for window, rect in windows]
         finally:
             self.x.XUngrabServer(self.display)
             self.x.XSync(self.display, 0)
@@ -138,7 +144,7 @@ def scenario(args, work):
             while time.monotonic() < deadline:
                 frame = watcher.frame()
                 frames.append((time.monotonic(), frame))
-                large = [w for w, _ in frame if w[2] >= 300 and w[3] >= 200]
+                large = [w for w, _, _ in frame if w[2] >= 300 and w[3] >= 200]
                 if large and first_main is None:
                     first_main = time.monotonic()
                 if first_main is not None and time.monotonic() - first_main > 2:
@@ -148,12 +154,17 @@ def scenario(args, work):
             watcher.close()
             shown = [f for f in frames if f[1]]
             print("%d frames watched, %d with windows" % (len(frames), len(shown)))
+            main_windows = set()
             for _, frame in shown:
-                for rect, key in frame:
+                for rect, key, window in frame:
                     check(key == 0, "%d key-coloured pixels on the screen in window %r" % (key, rect))
                     if rect[2] >= 300 and rect[3] >= 200:
                         check(rect[2:] == DESIGNED, "the main window appeared at %dx%d, not its designed %dx%d"
                               % (rect[2], rect[3], *DESIGNED))
+                        main_windows.add(window)
+            # Two seconds cover the web engine's start and the first pages.
+            check(len(main_windows) == 1, "the main window was made again on the screen: X windows %s"
+                  % sorted(main_windows))
             check(browser.wait_exit(30) == 0, "the browser did not end well:\n" + browser.output())
 
 

@@ -139,25 +139,27 @@ TEST(ScanUserAgent, TakesTheLastUserAgentLineOfTheWholeFile) {
   EXPECT_THROW(ScanUserAgent(dir.dir() + "missing.KIB"), LoadError);
 }
 
-TEST(PreScanProject, PrivacyKeysAreBooleansWhoseLastLineWins) {
+TEST(PreScanProject, FlagKeysAreBooleansWhoseLastLineWins) {
   testing::TempDir dir;
   struct Case {
     const char* text;
     bool private_browsing;
     bool page_menu;
+    bool gpu;
   };
   const Case cases[] = {
-      {"h\nx\n", false, true},  // today's browsers keep their data and menus
-      {"h\nx\nObject=Web\nPrivateBrowsing=1\nPageMenu=0\nend\n", true, false},
-      {"h\nPrivateBrowsing=1\nx\nPrivateBrowsing=0\n", false, true},
-      {"h\nx\nPrivateBrowsing=yes\nPageMenu=1\n", false, true},  // only "1" is true
-      {"h\nx\nPageMenu=\n", false, false},
-      {"h\nx\nprivatebrowsing=1\n", false, true},  // keys are exact
+      {"h\nx\n", false, true, false},  // today's browsers keep their data and menus, pages in software
+      {"h\nx\nObject=Web\nPrivateBrowsing=1\nPageMenu=0\nGPU=1\nend\n", true, false, true},
+      {"h\nPrivateBrowsing=1\nx\nPrivateBrowsing=0\nGPU=1\nGPU=0\n", false, true, false},
+      {"h\nx\nPrivateBrowsing=yes\nPageMenu=1\nGPU=yes\n", false, true, false},  // only "1" is true
+      {"h\nx\nPageMenu=\n", false, false, false},
+      {"h\nx\nprivatebrowsing=1\ngpu=1\n", false, true, false},  // keys are exact
   };
   for (const Case& c : cases) {
     const ProjectPreScan scan = PreScanProject(dir.Write("p.KIB", c.text));
     EXPECT_EQ(scan.private_browsing, c.private_browsing) << c.text;
     EXPECT_EQ(scan.page_menu, c.page_menu) << c.text;
+    EXPECT_EQ(scan.gpu, c.gpu) << c.text;
   }
 }
 

@@ -169,10 +169,10 @@ void Build(const DebOptions& options, const std::string& partial) {
   WriteFileTo(share + "/man/man1/" + info.file_name + ".1", ManualPage(info), 0644);
   Gzipped(share + "/man/man1/" + info.file_name + ".1");
 
-  // Depends: what the engine and the window module link, then the packages
+  // Depends: what the engine and its two modules link, then the packages
   // of the files that they load by name: the plugins (whose packages bring
   // what the plugins link), the helper process, its resources and locales.
-  std::vector<std::string> depends = LibraryDepends({lean, runtime.module}, scratch / "");
+  std::vector<std::string> depends = LibraryDepends({lean, runtime.module, runtime.web_module}, scratch / "");
   std::vector<std::string> loaded = {runtime.helper_process, runtime.resources.front(),
                                      runtime.locales + "/en-US.pak"};
   for (const auto& plugin : runtime.plugins) loaded.push_back(runtime.qt.plugins + "/" + plugin);

@@ -104,11 +104,14 @@ WindowRuntime FindWindowRuntime(const std::string& engine, const std::string& qt
   if (!module || module->empty()) {
     throw Error("The engine " + engine + " carries no window module (a build without the windowed browser?)");
   }
+  const auto web_module = FindEmbeddedModule(engine, "kib_web_engine_module");
+  if (!web_module || web_module->empty()) throw Error("The engine " + engine + " carries no web engine module");
   runtime.module = scratch + "/kibrowser-window.so";
-  {
-    std::ofstream out(runtime.module, std::ios::binary);
-    out.write(module->data(), static_cast<std::streamsize>(module->size()));
-    if (!out) throw Error("Unable to write " + runtime.module);
+  runtime.web_module = scratch + "/kibrowser-web.so";
+  for (const auto& [file, bytes] : {std::pair{runtime.module, &*module}, std::pair{runtime.web_module, &*web_module}}) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+    if (!out) throw Error("Unable to write " + file);
   }
   runtime.qt = QueryQtPaths(qt_helper);
 
@@ -120,6 +123,9 @@ WindowRuntime FindWindowRuntime(const std::string& engine, const std::string& qt
   const auto module_libraries = add_libraries(runtime.module);
   if (const auto missing = MissingOf(module_libraries); !missing.empty()) {
     throw Error("The window module needs libraries that are not installed here: " + JoinNames(missing));
+  }
+  if (const auto missing = MissingOf(add_libraries(runtime.web_module)); !missing.empty()) {
+    throw Error("The web engine module needs libraries that are not installed here: " + JoinNames(missing));
   }
 
   const fs::path plugins(runtime.qt.plugins);

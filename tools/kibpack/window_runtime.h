@@ -24,11 +24,12 @@ struct QtPaths {
 struct WindowRuntime {
   QtPaths qt;
   std::string module;                  // the window module, copied out of the engine
+  std::string web_module;              // the web engine module, likewise
   std::vector<std::string> plugins;    // relative to qt.plugins, "platforms/libqxcb.so"
   std::string helper_process;          // QtWebEngineProcess
   std::vector<std::string> resources;  // the engine's .pak and data files
   std::string locales;                 // the folder of the engine's locale files
-  // soname -> file, for every library the module, the plugins and the helper
+  // soname -> file, for every library the modules, the plugins and the helper
   // process load (directly or through each other).
   std::map<std::string, std::string> libraries;
 };

@@ -1,0 +1,266 @@
+#include "qt/qt_late_web_view.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "qt/qt_guard.h"
+#include "qt/qt_text.h"
+#include "qt/qt_web_module.h"
+
+namespace kib::qt {
+
+namespace {
+
+bool engine_held = false;
+
+std::vector<QPointer<QObject>>& HeldPlaces() {
+  static std::vector<QPointer<QObject>> places;
+  return places;
+}
+
+// The late view that owns a place, found through the place (which a view
+// deleted before the release takes along).
+const char kLateViewProperty[] = "kib_late_web_view";
+
+}  // namespace
+
+LateWebView::LateWebView(QWidget* parent) {
+  place_ = new QWidget(parent);
+  place_->setProperty(kLateViewProperty, QVariant::fromValue(static_cast<void*>(this)));
+  place_->show();
+  if (engine_held) {
+    HeldPlaces().emplace_back(place_.data());
+  } else {
+    Attach();
+  }
+}
+
+LateWebView::~LateWebView() {
+  // The engine's view lives inside the place: it goes first.
+  view_.reset();
+  delete place_.data();
+}
+
+void LateWebView::Attach() {
+  if (view_ || !place_) return;
+  view_ = CreateEngineWebView(place_);
+  if (!view_) return;
+  ForwardEvents();
+  view_->SetBounds(Rect{0, 0, place_->width(), place_->height()});
+  for (Action& action : std::exchange(waiting_, {})) action(*view_);
+}
+
+void LateWebView::ForwardEvents() {
+  platform::WebView& view = *view_;
+  // Each event goes to the handler this view has when it happens.
+  const auto forward = [this](auto member) {
+    return [this, member](auto&&... args) {
+      if (this->*member) (this->*member)(std::forward<decltype(args)>(args)...);
+    };
+  };
+  view.on_before_navigate = [this](const std::string& url, const std::string& frame, bool& cancel) {
+    if (replaying_navigation_ || !on_before_navigate) return;
+    on_before_navigate(url, frame, cancel);
+  };
+  view.on_new_window = [this](platform::NewWindowRequest& request, platform::NewWindowDecision& decision) {
+    if (on_new_window) on_new_window(request, decision);
+    // The engine's view opens the page in the engine's view of the target.
+    if (auto* late = dynamic_cast<LateWebView*>(request.target)) request.target = late->engine_view();
+  };
+  view.on_title_change = forward(&WebView::on_title_change);
+  view.on_status_text_change = forward(&WebView::on_status_text_change);
+  view.on_command_state_change = forward(&WebView::on_command_state_change);
+  view.on_navigate_complete = forward(&WebView::on_navigate_complete);
+  view.on_document_complete = forward(&WebView::on_document_complete);
+  view.on_tool_bar = forward(&WebView::on_tool_bar);
+  view.on_full_screen = forward(&WebView::on_full_screen);
+  view.on_window_set_left = forward(&WebView::on_window_set_left);
+  view.on_window_set_top = forward(&WebView::on_window_set_top);
+  view.on_window_set_width = forward(&WebView::on_window_set_width);
+  view.on_window_set_height = forward(&WebView::on_window_set_height);
+  view.on_close_query = forward(&WebView::on_close_query);
+  view.on_external_command = forward(&WebView::on_external_command);
+  view.on_external_get_value = [this](const std::string& origin, const std::string& page_url) {
+    return on_external_get_value ? on_external_get_value(origin, page_url) : std::string();
+  };
+}
+
+void LateWebView::Later(Action action) {
+  if (view_) {
+    action(*view_);
+  } else {
+    waiting_.push_back(std::move(action));
+  }
+}
+
+void LateWebView::LaterNavigation(const std::string& address, Action action) {
+  if (view_) {
+    action(*view_);
+    return;
+  }
+  // As the engine's view asks: scripts as they were written, addresses as
+  // the engine would load them.
+  const QString text = ToQString(address).trimmed();
+  const bool script = text.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive);
+  const QUrl url = script ? QUrl() : AddressToUrl(address);
+  bool cancel = false;
+  Raise(on_before_navigate, script ? address : FromQUrl(url), std::string(), cancel);
+  if (cancel || !place_ || (!script && !url.isValid())) return;
+  waiting_.push_back([this, action = std::move(action)](platform::WebView& view) {
+    replaying_navigation_ = true;
+    action(view);
+    replaying_navigation_ = false;
+  });
+}
+
+void LateWebView::SetBounds(const Rect& bounds) {
+  if (!place_) return;
+  place_->setGeometry(ToQRect(bounds));
+  if (view_) view_->SetBounds(Rect{0, 0, bounds.width, bounds.height});
+}
+
+Rect LateWebView::bounds() const { return place_ ? FromQRect(place_->geometry()) : Rect{}; }
+
+void LateWebView::SetVisible(bool visible) {
+  visible_ = visible;
+  if (place_) place_->setVisible(visible);
+}
+
+bool LateWebView::visible() const { return visible_; }
+
+void LateWebView::BringToFront() {
+  if (place_) place_->raise();
+}
+
+void LateWebView::Navigate(const std::string& address) {
+  LaterNavigation(address, [address](platform::WebView& view) { view.Navigate(address); });
+}
+
+void LateWebView::GoBack() {
+  Later([](platform::WebView& view) { view.GoBack(); });
+}
+
+void LateWebView::GoForward() {
+  Later([](platform::WebView& view) { view.GoForward(); });
+}
+
+void LateWebView::GoHome() {
+  LaterNavigation(kHomePage, [](platform::WebView& view) { view.GoHome(); });
+}
+
+void LateWebView::GoSearch() {
+  LaterNavigation(kSearchPage, [](platform::WebView& view) { view.GoSearch(); });
+}
+
+void LateWebView::Stop() {
+  Later([](platform::WebView& view) { view.Stop(); });
+}
+
+void LateWebView::Refresh() {
+  Later([](platform::WebView& view) { view.Refresh(); });
+}
+
+std::string LateWebView::LocationUrl() const { return view_ ? view_->LocationUrl() : std::string(); }
+
+std::string LateWebView::title() const { return view_ ? view_->title() : std::string(); }
+
+bool LateWebView::HasDocument() const { return view_ && view_->HasDocument(); }
+
+void LateWebView::ExecDocumentCommand(platform::DocumentCommand command) {
+  // Without a document there is nothing to print, copy or save.
+  if (view_) view_->ExecDocumentCommand(command);
+}
+
+void LateWebView::SetZoomPercent(int percent) {
+  zoom_percent_ = std::clamp(percent, 25, 500);
+  Later([percent](platform::WebView& view) { view.SetZoomPercent(percent); });
+}
+
+int LateWebView::zoom_percent() const { return view_ ? view_->zoom_percent() : zoom_percent_; }
+
+void LateWebView::SetUserAgent(const std::string& user_agent) {
+  Later([user_agent](platform::WebView& view) { view.SetUserAgent(user_agent); });
+}
+
+void LateWebView::SetScrollBars(bool on) {
+  Later([on](platform::WebView& view) { view.SetScrollBars(on); });
+}
+
+void LateWebView::SetRegisterAsBrowser(bool on) {
+  Later([on](platform::WebView& view) { view.SetRegisterAsBrowser(on); });
+}
+
+void LateWebView::SetFavoritesPaneWidth(int width) {
+  Later([width](platform::WebView& view) { view.SetFavoritesPaneWidth(width); });
+}
+
+void LateWebView::AddFavorite(const std::string& url, const std::string& title) {
+  Later([url, title](platform::WebView& view) { view.AddFavorite(url, title); });
+}
+
+void LateWebView::OrganizeFavorites() {
+  Later([](platform::WebView& view) { view.OrganizeFavorites(); });
+}
+
+namespace {
+
+// Releases the engine after the first paint of the widget it watches.
+class FirstPaintWatcher final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !released_) {
+      released_ = true;
+      // After the paint has reached the screen, not from inside it.
+      QTimer::singleShot(0, [] { ReleaseWebEngine(); });
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  bool released_ = false;
+};
+
+}  // namespace
+
+void HoldWebEngine() { engine_held = true; }
+
+bool WebEngineHeld() { return engine_held; }
+
+void ReleaseWebEngine() {
+  if (!engine_held) return;
+  engine_held = false;
+  // In the order the views were made; a view may be gone already (its
+  // place with it).
+  std::vector<QPointer<QObject>> places = std::move(HeldPlaces());
+  HeldPlaces().clear();
+  for (const QPointer<QObject>& place : places) {
+    if (!place) continue;
+    auto* view = static_cast<LateWebView*>(place->property(kLateViewProperty).value<void*>());
+    if (view) view->Attach();
+  }
+}
+
+void ReleaseWebEngineAfterFirstPaint(QWidget* window) {
+  if (!engine_held) return;
+  if (!window) {
+    ReleaseWebEngine();
+    return;
+  }
+  window->installEventFilter(new FirstPaintWatcher(window));
+  // Once the window's own show has run (it goes on the screen from the event
+  // loop): a window that stays hidden has no frame to wait for.
+  QTimer::singleShot(0, window, [window] {
+    if (!window->isVisible()) ReleaseWebEngine();
+  });
+  QTimer::singleShot(1000, [] { ReleaseWebEngine(); });
+}
+
+}  // namespace kib::qt

@@ -1,0 +1,85 @@
+#pragma once
+// A web view whose engine part comes later: the windowed browser shows its
+// skin before it loads the web engine, while the project already makes its
+// web views. Until the engine is there this view holds its place among its
+// siblings, answers as a view without a page would, raises before-navigate
+// for each navigation when it is asked for (as the engine's view does) and
+// keeps what it was asked to do; then it makes the engine's view inside its
+// place and hands it all that, in order.
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/web_view.h"
+
+class QWidget;
+
+namespace kib::qt {
+
+class LateWebView final : public platform::WebView {
+ public:
+  explicit LateWebView(QWidget* parent);
+  ~LateWebView() override;
+
+  // Makes the engine's view (nothing when the engine cannot load).
+  void Attach();
+  // The engine's view once attached, else null.
+  platform::WebView* engine_view() const { return view_.get(); }
+
+  void SetBounds(const Rect& bounds) override;
+  Rect bounds() const override;
+  void SetVisible(bool visible) override;
+  bool visible() const override;
+  void BringToFront() override;
+
+  void Navigate(const std::string& address) override;
+  void GoBack() override;
+  void GoForward() override;
+  void GoHome() override;
+  void GoSearch() override;
+  void Stop() override;
+  void Refresh() override;
+  std::string LocationUrl() const override;
+  std::string title() const override;
+  bool HasDocument() const override;
+  void ExecDocumentCommand(platform::DocumentCommand command) override;
+  void SetZoomPercent(int percent) override;
+  int zoom_percent() const override;
+  void SetUserAgent(const std::string& user_agent) override;
+  void SetScrollBars(bool on) override;
+  void SetRegisterAsBrowser(bool on) override;
+  void SetFavoritesPaneWidth(int width) override;
+  void AddFavorite(const std::string& url, const std::string& title) override;
+  void OrganizeFavorites() override;
+
+ private:
+  using Action = std::function<void(platform::WebView&)>;
+  // Runs `action` on the engine's view now, or once it is there.
+  void Later(Action action);
+  // A navigation to `address` started by `action`: before-navigate is
+  // raised now; the engine's view, which raises it again when it runs the
+  // action, is not heard then.
+  void LaterNavigation(const std::string& address, Action action);
+  void ForwardEvents();
+
+  QPointer<QWidget> place_;
+  std::unique_ptr<platform::WebView> view_;
+  std::vector<Action> waiting_;
+  bool visible_ = true;
+  int zoom_percent_ = 100;
+  bool replaying_navigation_ = false;
+};
+
+// Web views made through the platform while the engine is held are late
+// views: the skin shows first, the pages fill in after.
+void HoldWebEngine();
+bool WebEngineHeld();
+// Loads the engine and attaches the late views, in the order they were made.
+void ReleaseWebEngine();
+// Releases the engine once `window` has been painted for the first time (or
+// after a second at the latest).
+void ReleaseWebEngineAfterFirstPaint(QWidget* window);
+
+}  // namespace kib::qt
