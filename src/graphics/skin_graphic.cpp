@@ -1,5 +1,7 @@
 #include "graphics/skin_graphic.h"
 
+#include <optional>
+
 #include "graphics/bitmap_cache.h"
 #include "graphics/color_key.h"
 
@@ -68,6 +70,22 @@ const TBitmap32& KGraphic::GetBitmap() {
   }
   dirty_ &= static_cast<std::uint8_t>(~kSpare);
   return bitmap_;
+}
+
+const TBitmap32& KGraphic::GetDeviceBitmap(double scale) {
+  const TBitmap32& picture = GetBitmap();
+  if (scale == 1.0 || file_name_.empty()) return picture;
+  const bool keyed = transparency_mode_ == TransparencyMode::tmColorKey;
+  if (scale != device_scale_ || file_name_ != device_file_ || transparency_mode_ != device_mode_ ||
+      (keyed && key_color_ != device_key_)) {
+    const std::optional<Pixel32> key = keyed ? std::optional<Pixel32>(ColorToPixel(key_color_)) : std::nullopt;
+    device_bitmap_.Assign(cache_.FetchDeviceBitmap(file_name_, key, scale));
+    device_scale_ = scale;
+    device_file_ = file_name_;
+    device_mode_ = transparency_mode_;
+    device_key_ = key_color_;
+  }
+  return device_bitmap_;
 }
 
 }  // namespace kib

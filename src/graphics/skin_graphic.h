@@ -49,6 +49,10 @@ class KGraphic {
 
   // The processed picture, brought up to date first; empty without a file name.
   const TBitmap32& GetBitmap();
+  // The same picture at `scale` device pixels per picture pixel (the
+  // author's `@2x` art where there is one, see device_scale.h); GetBitmap()
+  // itself at scale 1. Kept until the file, mode, colour or scale changes.
+  const TBitmap32& GetDeviceBitmap(double scale);
 
  protected:
   virtual void NotifyChange();
@@ -68,6 +72,12 @@ class KGraphic {
   std::function<void(KGraphic&)> on_graphic_change_;
   TColor key_color_ = 0;
   SliceEdges slice_rect_;
+  // The device picture and what it was made for (scale 0: none yet).
+  TBitmap32 device_bitmap_;
+  double device_scale_ = 0;
+  std::string device_file_;
+  TransparencyMode device_mode_ = TransparencyMode::tmNone;
+  TColor device_key_ = 0;
 };
 
 }  // namespace kib

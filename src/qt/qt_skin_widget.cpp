@@ -10,6 +10,7 @@
 
 #include "qt/qt_display.h"
 #include "qt/qt_guard.h"
+#include "qt/qt_native_shape.h"
 
 namespace kib::qt {
 
@@ -35,6 +36,7 @@ SkinWidget::SkinWidget(QWidget* parent, platform::InputEvents& events)
     : QWidget(parent, parent ? Qt::Widget : (Qt::Window | Qt::FramelessWindowHint)),
       events_(events) {
   setMouseTracking(true);
+  reported_scale_ = devicePixelRatioF();
   // The whole client area is painted from the back buffer.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
@@ -55,12 +57,65 @@ void SkinWidget::Present(const platform::PixelView& pixels) {
   } else {
     // Bytes B, G, R, A are a native 0xAARRGGBB word on this machine; the
     // alpha byte is ignored because transparency shows only through the shape.
-    image_ = QImage(pixels.bits, pixels.width, pixels.height, pixels.stride, QImage::Format_RGB32);
+    // At another scale than 1 the core settles alpha to the outline, and a
+    // child surface (or a see-through window) blends by it: of the logical
+    // pixels its mask keeps, those device pixels outside the outline show
+    // what lies beneath.
+    const bool blend = pixels.scale != 1.0 && (parentWidget() != nullptr || translucent_);
+    image_ = QImage(pixels.bits, pixels.width, pixels.height, pixels.stride,
+                    blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image_.setDevicePixelRatio(pixels.scale);
+    // What it leaves clear must show the parent's picture, painted first.
+    if (parentWidget() != nullptr) setAttribute(Qt::WA_OpaquePaintEvent, !blend);
   }
   if (!in_paint_) update();
 }
 
+void SkinWidget::SetDeviceShape(const std::vector<Rect>& rects, double scale) {
+  if (isWindow() && !translucent_ && DeviceShapesSupported()) {
+    // The toolkit's own mask would be scaled over ours: it goes.
+    if (!mask().isEmpty()) clearMask();
+    native_shape_ = true;
+    device_shape_ = rects;
+    ApplyNativeShape();
+    shape_empty_ = rects.empty();
+    ApplyVisibility();
+    return;
+  }
+  SetShape(platform::DeviceShapeToLogical(rects, scale));
+}
+
+void SkinWidget::ApplyNativeShape() {
+  if (native_shape_ && !device_shape_.empty() && testAttribute(Qt::WA_WState_Created))
+    SetNativeDeviceShape(*this, device_shape_);
+}
+
+bool SkinWidget::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::WinIdChange:
+      // A new native window (made at the first show, or again when the
+      // window flags change) starts without our outline.
+      ApplyNativeShape();
+      break;
+    case QEvent::ScreenChangeInternal:
+      if (devicePixelRatioF() != reported_scale_) {
+        reported_scale_ = devicePixelRatioF();
+        Raise(events_.on_device_scale_changed);
+      }
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
 void SkinWidget::SetShape(const std::vector<Rect>& rects) {
+  if (native_shape_) {
+    // Back to a logical outline (scale 1): the window system's shape is
+    // replaced by the toolkit's mask below.
+    native_shape_ = false;
+    device_shape_.clear();
+  }
   QRegion region;
   if (!rects.empty()) {
     std::vector<QRect> qrects;
@@ -113,9 +168,20 @@ void SkinWidget::paintEvent(QPaintEvent* event) {
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (!mask().isEmpty()) painter.setClipRegion(mask());
   }
-  if (!image_.isNull()) painter.drawImage(area.topLeft(), image_, area);
+  QRect picture;
+  if (image_.isNull()) {
+  } else if (image_.devicePixelRatio() == 1.0) {
+    painter.drawImage(area.topLeft(), image_, area);
+    picture = image_.rect();
+  } else {
+    // At device pixels from the window's origin, so that every device pixel
+    // of the picture lands on one of the screen; the painter clips to the
+    // area to be painted.
+    painter.drawImage(QPointF(0, 0), image_);
+    picture = QRect(QPoint(0, 0), image_.deviceIndependentSize().toSize());
+  }
   // Parts the picture doesn't cover stay black rather than showing garbage.
-  const QRegion rest = QRegion(area) - QRegion(image_.rect());
+  const QRegion rest = QRegion(area) - QRegion(picture);
   for (const QRect& r : rest) painter.fillRect(r, Qt::black);
   if (hasFocus() && role_ == platform::AccessibleRole::PushButton) PaintFocusMark(painter);
 }
