@@ -76,16 +76,17 @@ const TBitmap32& KGraphic::GetDeviceBitmap(double scale) {
   const TBitmap32& picture = GetBitmap();
   if (scale == 1.0 || file_name_.empty()) return picture;
   const bool keyed = transparency_mode_ == TransparencyMode::tmColorKey;
-  if (scale != device_scale_ || file_name_ != device_file_ || transparency_mode_ != device_mode_ ||
-      (keyed && key_color_ != device_key_)) {
+  if (!device_) device_ = std::make_unique<DevicePicture>();
+  DevicePicture& d = *device_;
+  if (scale != d.scale || file_name_ != d.file || transparency_mode_ != d.mode || (keyed && key_color_ != d.key)) {
     const std::optional<Pixel32> key = keyed ? std::optional<Pixel32>(ColorToPixel(key_color_)) : std::nullopt;
-    device_bitmap_.Assign(cache_.FetchDeviceBitmap(file_name_, key, scale));
-    device_scale_ = scale;
-    device_file_ = file_name_;
-    device_mode_ = transparency_mode_;
-    device_key_ = key_color_;
+    d.bitmap.Assign(cache_.FetchDeviceBitmap(file_name_, key, scale));
+    d.scale = scale;
+    d.file = file_name_;
+    d.mode = transparency_mode_;
+    d.key = key_color_;
   }
-  return device_bitmap_;
+  return d.bitmap;
 }
 
 }  // namespace kib

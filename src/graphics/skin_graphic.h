@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "graphics/bitmap32.h"
@@ -72,12 +73,16 @@ class KGraphic {
   std::function<void(KGraphic&)> on_graphic_change_;
   TColor key_color_ = 0;
   SliceEdges slice_rect_;
-  // The device picture and what it was made for (scale 0: none yet).
-  TBitmap32 device_bitmap_;
-  double device_scale_ = 0;
-  std::string device_file_;
-  TransparencyMode device_mode_ = TransparencyMode::tmNone;
-  TColor device_key_ = 0;
+  // The device picture and what it was made for; made only at a scale
+  // other than 1.
+  struct DevicePicture {
+    TBitmap32 bitmap;
+    double scale = 0;
+    std::string file;
+    TransparencyMode mode = TransparencyMode::tmNone;
+    TColor key = 0;
+  };
+  std::unique_ptr<DevicePicture> device_;
 };
 
 }  // namespace kib

@@ -16,7 +16,6 @@ TZSurface::TZSurface(SurfaceKind kind, std::unique_ptr<platform::NativeSurface> 
     rect_valid_ = false;
     Invalidate();
   };
-  device_bitmap_.on_resize = [this] { rect_valid_ = false; };
   // At run time a repaint clears what the picture leaves uncovered, draws the
   // picture and the (absent) layers; the frames are for design time only.
   stages_ = {
@@ -45,7 +44,7 @@ TZSurface::~TZSurface() {
   BeginUpdate();
   bitmap_.on_change = nullptr;
   bitmap_.on_resize = nullptr;
-  device_bitmap_.on_resize = nullptr;
+  if (device_bitmap_) device_bitmap_->on_resize = nullptr;
   // The native surface outlives nothing of ours: it must not call back.
   native_->events = platform::InputEvents{};
 }
@@ -136,16 +135,29 @@ void TZSurface::SetScaleMode(TScaleMode mode) {
 void TZSurface::SetDeviceScale(double scale) {
   if (!(scale > 0) || scale == device_scale_) return;
   device_scale_ = scale;
-  if (scale == 1.0) device_bitmap_ = TBitmap32();  // scale 1 draws bitmap() itself
+  if (scale == 1.0) device_bitmap_.reset();  // scale 1 draws bitmap() itself
   DeviceScaleChanged();
   Invalidate();
+}
+
+TBitmap32& TZSurface::device_bitmap() {
+  if (!device_bitmap_) {
+    device_bitmap_ = std::make_unique<TBitmap32>();
+    device_bitmap_->on_resize = [this] { rect_valid_ = false; };
+  }
+  return *device_bitmap_;
+}
+
+const TBitmap32& TZSurface::device_bitmap() const {
+  static const TBitmap32 kNone;
+  return device_bitmap_ ? *device_bitmap_ : kNone;
 }
 
 int TZSurface::device_width() const { return DeviceLength(width(), device_scale_); }
 int TZSurface::device_height() const { return DeviceLength(height(), device_scale_); }
 
 const TBitmap32& TZSurface::PaintedBitmap() const {
-  if (device_scale_ != 1.0 && !device_bitmap_.empty()) return device_bitmap_;
+  if (device_scale_ != 1.0 && device_bitmap_ && !device_bitmap_->empty()) return *device_bitmap_;
   return bitmap_;
 }
 
@@ -153,8 +165,9 @@ Rect TZSurface::PaintedRect() const {
   if (device_scale_ == 1.0) return BitmapRect();
   // The same modes at device pixels; a picture at its own size is the
   // device picture at its own size.
-  if (scale_mode_ == TScaleMode::smNormal && !device_bitmap_.empty() && width() > 0 && height() > 0)
-    return Rect{0, 0, device_bitmap_.width(), device_bitmap_.height()};
+  const TBitmap32& device = device_bitmap();
+  if (scale_mode_ == TScaleMode::smNormal && !device.empty() && width() > 0 && height() > 0)
+    return Rect{0, 0, device.width(), device.height()};
   const Size extent = DeviceSize(BitmapExtent(), device_scale_);
   return Rect{0, 0, extent.width, extent.height};
 }

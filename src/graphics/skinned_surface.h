@@ -102,8 +102,9 @@ class TZSurface {
   void SetDeviceScale(double scale);
   // The picture at device pixels, shown instead of bitmap() when the scale
   // is not 1; when it is empty then, bitmap() is shown scaled.
-  TBitmap32& device_bitmap() { return device_bitmap_; }
-  const TBitmap32& device_bitmap() const { return device_bitmap_; }
+  // Made on first use, so that a surface at scale 1 holds none.
+  TBitmap32& device_bitmap();
+  const TBitmap32& device_bitmap() const;
   // The client area in device pixels.
   int device_width() const;
   int device_height() const;
@@ -180,7 +181,7 @@ class TZSurface {
   bool buffer_valid_ = false;
   TBitmap32 bitmap_;
   double device_scale_ = 1.0;
-  TBitmap32 device_bitmap_;
+  std::unique_ptr<TBitmap32> device_bitmap_;
   float offset_horz_ = 0;
   float offset_vert_ = 0;
   std::vector<PaintStage> stages_;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "graphics/bitmap_cache.h"
 #include "graphics/kib_form.h"
@@ -205,7 +206,7 @@ struct ScaledForm {
 TEST(DeviceScaleForm, AtScaleOneNothingIsMadeOrLookedFor) {
   ScaledForm f(1.0);
   f.native->events.on_paint();
-  EXPECT_TRUE(f.form->device_bitmap().empty());
+  EXPECT_TRUE(std::as_const(*f.form).device_bitmap().empty());
   EXPECT_EQ(f.native->presented.scale, 1.0);
   EXPECT_EQ(f.native->presented.width, 40);
   EXPECT_FALSE(f.native->shape.empty());
@@ -277,7 +278,7 @@ TEST(DeviceScaleForm, FollowsTheScaleOfTheScreen) {
   f.native->events.on_paint();
   EXPECT_EQ(f.native->presented.width, 40);
   EXPECT_EQ(f.native->presented.scale, 1.0);
-  EXPECT_TRUE(f.form->device_bitmap().empty());
+  EXPECT_TRUE(std::as_const(*f.form).device_bitmap().empty());
   EXPECT_EQ(f.native->shape, f.form->region().rects());
   EXPECT_TRUE(f.form->region().Contains(Point{0, 5}));
 }
