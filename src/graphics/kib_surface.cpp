@@ -1,9 +1,5 @@
 #include "graphics/kib_surface.h"
 
-#include <algorithm>
-#include <span>
-#include <utility>
-
 #include "graphics/device_scale.h"
 
 namespace kib {
@@ -67,7 +63,10 @@ void TKibSurface::DeviceScaleChanged() {
 void TKibSurface::ComposeDevicePicture() {
   TBitmap32& out = device_bitmap();
   const double scale = device_scale();
-  const TBitmap32& skin = graphic_.GetDeviceBitmap(scale);
+  // Alpha comes settled to in or out, so composing (whole pixels copied)
+  // keeps it so, and the outline and a blending native side agree.
+  const TBitmap32& skin =
+      graphic_.GetDeviceBitmap(scale, shape_mode_ == ShapeMode::shAlpha ? alpha_threshold_ : -1);
   const int w = device_width(), h = device_height();
   if (kind() == SurfaceKind::Form && graphic_.nine_slice()) {
     out.SetSize(w, h);
@@ -78,18 +77,6 @@ void TKibSurface::ComposeDevicePicture() {
   } else {
     out.SetSize(w, h);
     StretchDraw(out, out.BoundsRect(), skin, skin.BoundsRect(), scratch_);
-  }
-  // Inside the outline or not, nothing between: pixels that scaling made
-  // partly transparent fall to the side the threshold puts them on.
-  const bool alpha_shape = shape_mode_ == ShapeMode::shAlpha;
-  const Pixel32 threshold = static_cast<Pixel32>(std::clamp(alpha_threshold_, 0, 255)) << 24;
-  auto settled = [&](Pixel32 p) {
-    const bool inside = !alpha_shape || (p & kAlphaMask) > threshold;
-    return inside ? (p | kAlphaMask) : (p & ~kAlphaMask);
-  };
-  const std::span<const Pixel32> pixels = std::as_const(out).Pixels();
-  if (std::any_of(pixels.begin(), pixels.end(), [&](Pixel32 p) { return settled(p) != p; })) {
-    for (Pixel32& p : out.Pixels()) p = settled(p);
   }
 }
 

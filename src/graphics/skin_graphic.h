@@ -51,9 +51,13 @@ class KGraphic {
   // The processed picture, brought up to date first; empty without a file name.
   const TBitmap32& GetBitmap();
   // The same picture at `scale` device pixels per picture pixel (the
-  // author's `@2x` art where there is one, see device_scale.h); GetBitmap()
-  // itself at scale 1. Kept until the file, mode, colour or scale changes.
-  const TBitmap32& GetDeviceBitmap(double scale);
+  // author's `@2x` art where there is one, see device_scale.h), with its
+  // alpha settled to 255 where it is above `threshold` and 0 elsewhere
+  // (every pixel 255 for a threshold below 0): scaling leaves partly covered
+  // pixels at the cut edges, and a window's outline keeps or drops each
+  // whole. GetBitmap() itself at scale 1. Kept until the file, mode, colour,
+  // scale or threshold changes.
+  const TBitmap32& GetDeviceBitmap(double scale, int threshold);
 
  protected:
   virtual void NotifyChange();
@@ -78,6 +82,7 @@ class KGraphic {
   struct DevicePicture {
     TBitmap32 bitmap;
     double scale = 0;
+    int threshold = 0;
     std::string file;
     TransparencyMode mode = TransparencyMode::tmNone;
     TColor key = 0;
