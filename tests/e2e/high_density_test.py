@@ -6,7 +6,7 @@ logical size times the scale); the screen shows, at the skin's cut edge,
 exactly the drawing expected from the picture that should be used (scaled
 by averaging where its size is not the device size); the
 window's outline (where it takes the pointer) follows that drawing to the
-device pixel; and a picture scaled by 1.5 keeps its thin lines even."""
+device pixel, and so does the cut corner of an image button on it; and a picture scaled by 1.5 keeps its thin lines even."""
 
 import json
 import os
@@ -25,6 +25,10 @@ SIZE = (240, 160)           # the skin, in logical pixels
 LINES = (100, 103)          # one-pixel dark lines of the skin, rows 60 to 139
 CUT = 40                    # the skin keys out x + y < CUT
 CUT_2X = 81                 # the @2x skin keys out x + y < CUT_2X (an edge a logical pixel can't draw)
+ORANGE = (0xE0, 0x80, 0x20)  # the button's picture
+YELLOW = (0xE0, 0xD0, 0x20)  # its @2x picture
+BUTTON = (160, 20, 40)       # the button's left, top and size in logical pixels
+BUTTON_CUT, BUTTON_CUT_2X = 10, 21
 
 
 def write_bmp(path, width, height, pixel):
@@ -56,6 +60,14 @@ def skin_2x_pixel(x, y):
     return KEY if x + y < CUT_2X else GREEN
 
 
+def button_pixel(x, y):
+    return KEY if x + y < BUTTON_CUT else ORANGE
+
+
+def button_2x_pixel(x, y):
+    return KEY if x + y < BUTTON_CUT_2X else YELLOW
+
+
 CONFIG = """KIB
 Project=High density
 Object=MainDialog
@@ -69,10 +81,34 @@ IRight=180
 IBottom=100
 NormalState=Normal
 end
+Object=Button
+Name=Decoy
+Parent=Main Dialog
+Mask=Graphics\\Button.bmp
+InvisibleColor=$FF00FF
+Alignment=left,top
+end
+Object=Button
+Name=Corner
+Parent=Main Dialog
+Mask=Graphics\\Button.bmp
+InvisibleColor=$FF00FF
+Alignment=left,top
+end
 Object=State
 Name=Normal
 Object=MainDialog
 Bitmap=Graphics\\Skin.bmp
+end
+Object=Button
+Name=Decoy
+Left=160
+Top=100
+end
+Object=Button
+Name=Corner
+Left=160
+Top=20
 end
 endState
 """
@@ -82,8 +118,10 @@ def make_project(root, with_2x):
     # The @2x file is named in other letter case than the project says, as
     # a project made on Windows may be.
     write_bmp(os.path.join(root, "graphics", "skin.bmp"), SIZE[0], SIZE[1], skin_pixel)
+    write_bmp(os.path.join(root, "graphics", "button.bmp"), BUTTON[2], BUTTON[2], button_pixel)
     if with_2x:
         write_bmp(os.path.join(root, "graphics", "SKIN@2x.BMP"), SIZE[0] * 2, SIZE[1] * 2, skin_2x_pixel)
+        write_bmp(os.path.join(root, "graphics", "Button@2x.bmp"), BUTTON[2] * 2, BUTTON[2] * 2, button_2x_pixel)
     with open(os.path.join(root, "Config.KIB"), "w", newline="\r\n") as f:
         f.write(CONFIG)
 
@@ -102,13 +140,13 @@ def overlaps(index, step):
     return out
 
 
-def expected(x, y, scale, with_2x):
+def expected(x, y, scale, with_2x, cuts=(CUT, CUT_2X)):
     """'kept' or 'cut': whether device pixel (x, y) belongs to the window.
     Scaling averages the source area under each device pixel; the share on
     the skin's body, as alpha 0..255, must be above 100 (the engine's
     outline threshold). Kept pixels show the body's colour alone, since
     keyed-out pixels add nothing to the colour."""
-    step, cut = (Fraction(2) / scale, CUT_2X) if with_2x else (Fraction(1) / scale, CUT)
+    step, cut = (Fraction(2) / scale, cuts[1]) if with_2x else (Fraction(1) / scale, cuts[0])
     cover = sum(sx * sy for i, sx in overlaps(x, step) for j, sy in overlaps(y, step) if i + j >= cut)
     return "kept" if round(cover * 255) > 100 else "cut"
 
@@ -161,6 +199,30 @@ def run_case(args, work, scale, with_2x):
             except AssertionError:
                 wrong = drawn_as_expected()
                 raise AssertionError("%s: %d pixels of the skin's corner differ from the expected drawing, "
+                                     "such as %r" % (name, len(wrong), wrong[:5]))
+
+            # The button on the skin: its cut corner shows the skin beneath
+            # (neither the key colour nor black), to the device pixel. (The
+            # window gives the keyboard focus, and its mark, to the first
+            # button: the decoy.)
+            button = kibe2e.Rect(int(BUTTON[0] * scale), int(BUTTON[1] * scale), 24, 24)
+            button_body = YELLOW if with_2x else ORANGE
+
+            def button_as_expected():
+                shot = display.screenshot(button)
+                wrong = []
+                for y in range(button.h):
+                    for x in range(button.w):
+                        want = expected(x, y, Fraction(str(scale)), with_2x, (BUTTON_CUT, BUTTON_CUT_2X))
+                        colour = body if want == "cut" else button_body
+                        if shot.pixel(button.x + x, button.y + y) != colour:
+                            wrong.append((x, y, want, shot.pixel(button.x + x, button.y + y)))
+                return wrong
+            try:
+                kibe2e.wait_until(lambda: not button_as_expected(), 10, "the button's expected drawing")
+            except AssertionError:
+                wrong = button_as_expected()
+                raise AssertionError("%s: %d pixels of the button's corner differ from the expected drawing, "
                                      "such as %r" % (name, len(wrong), wrong[:5]))
 
             # The outline: along a row, the last device pixel cut away is
