@@ -82,7 +82,9 @@ const TBitmap32& KMediaList::FetchDeviceBitmap(const std::string& name, std::opt
                                                double scale) {
   Entry& entry = FindOrLoad(name);
   if (key) *key &= 0x00FFFFFFu;
-  for (const auto& variant : entry.device) {
+  if (!entry.device) entry.device = std::make_unique<Entry::DevicePictures>();
+  Entry::DevicePictures& device_pictures = *entry.device;
+  for (const auto& variant : device_pictures.variants) {
     if (variant.key == key && variant.scale == scale) return variant.bitmap;
   }
   const TBitmap32& picture = key ? Keyed(entry, *key) : Opaque(entry);
@@ -90,13 +92,13 @@ const TBitmap32& KMediaList::FetchDeviceBitmap(const std::string& name, std::opt
   // A picture that could not be loaded shows the substitute, whatever lies
   // beside its name.
   const bool substitute = entry.bitmap.SharesPixelsWith(SubstitutePicture());
-  if (WantsHighDensity(scale) && !substitute && !entry.high_density_looked_for) {
-    entry.high_density_looked_for = true;
-    LoadHighDensity(name, entry.high_density);
+  if (WantsHighDensity(scale) && !substitute && !device_pictures.high_density_looked_for) {
+    device_pictures.high_density_looked_for = true;
+    LoadHighDensity(name, device_pictures.high_density);
   }
   TBitmap32 source = picture;
-  if (WantsHighDensity(scale) && !entry.high_density.empty()) {
-    source = entry.high_density;
+  if (WantsHighDensity(scale) && !device_pictures.high_density.empty()) {
+    source = device_pictures.high_density;
     if (key) {
       ApplyColorKey(source, *key);
     } else {
@@ -117,8 +119,8 @@ const TBitmap32& KMediaList::FetchDeviceBitmap(const std::string& name, std::opt
       break;
   }
   device.set_draw_mode(DrawMode::Opaque);
-  entry.device.push_back(Entry::DeviceVariant{key, scale, std::move(device)});
-  return entry.device.back().bitmap;
+  device_pictures.variants.push_back(Entry::DevicePictures::Variant{key, scale, std::move(device)});
+  return device_pictures.variants.back().bitmap;
 }
 
 void KMediaList::LoadHighDensity(const std::string& name, TBitmap32& out) {

@@ -90,16 +90,20 @@ class KMediaList {
     // Keyed variants by key colour (a file is rarely keyed with more than one).
     std::vector<std::pair<Pixel32, TBitmap32>> keyed;
     std::optional<TBitmap32> opaque;
-    // The `@2x` picture as decoded, looked for once (at the first request
-    // that wants it); empty when there is none.
-    bool high_density_looked_for = false;
-    TBitmap32 high_density;
-    struct DeviceVariant {
-      std::optional<Pixel32> key;
-      double scale;
-      TBitmap32 bitmap;
+    // Made at the first request for a device picture: none at scale 1.
+    struct DevicePictures {
+      // The `@2x` picture as decoded, looked for once (at the first request
+      // that wants it); empty when there is none.
+      bool high_density_looked_for = false;
+      TBitmap32 high_density;
+      struct Variant {
+        std::optional<Pixel32> key;
+        double scale;
+        TBitmap32 bitmap;
+      };
+      std::vector<Variant> variants;
     };
-    std::vector<DeviceVariant> device;
+    std::unique_ptr<DevicePictures> device;
   };
 
   Entry* Find(const std::string& name) const;
