@@ -56,6 +56,7 @@ void TKibSurface::SizeChanged() {
 }
 
 void TKibSurface::DeviceScaleChanged() {
+  if (device_scale() == 1.0) graphic_.ReleaseDeviceBitmap();
   if (!graphic_.file_name().empty()) RebuildBitmap();
   ApplyWindowShape();
 }

@@ -58,6 +58,8 @@ class KGraphic {
   // whole. GetBitmap() itself at scale 1. Kept until the file, mode, colour,
   // scale or threshold changes.
   const TBitmap32& GetDeviceBitmap(double scale, int threshold);
+  // Drops the device picture (the window is back on a screen of scale 1).
+  void ReleaseDeviceBitmap() { device_.reset(); }
 
  protected:
   virtual void NotifyChange();

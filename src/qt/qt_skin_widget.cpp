@@ -57,10 +57,10 @@ void SkinWidget::Present(const platform::PixelView& pixels) {
   } else {
     // Bytes B, G, R, A are a native 0xAARRGGBB word on this machine; the
     // alpha byte is ignored because transparency shows only through the shape.
-    // At another scale than 1 the core settles alpha to the outline, and a
-    // child surface (or a see-through window) blends by it: of the logical
-    // pixels its mask keeps, those device pixels outside the outline show
-    // what lies beneath.
+    // Except at a scale other than 1, where the core settles alpha to the
+    // outline and a child surface (or a see-through window) blends by it:
+    // of the logical pixels its mask keeps, those device pixels outside the
+    // outline show what lies beneath.
     const bool blend = pixels.scale != 1.0 && (parentWidget() != nullptr || translucent_);
     image_ = QImage(pixels.bits, pixels.width, pixels.height, pixels.stride,
                     blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -169,14 +169,12 @@ void SkinWidget::paintEvent(QPaintEvent* event) {
     if (!mask().isEmpty()) painter.setClipRegion(mask());
   }
   QRect picture;
-  if (image_.isNull()) {
-  } else if (image_.devicePixelRatio() == 1.0) {
+  if (!image_.isNull() && image_.devicePixelRatio() == 1.0) {
     painter.drawImage(area.topLeft(), image_, area);
     picture = image_.rect();
-  } else {
-    // At device pixels from the window's origin, so that every device pixel
-    // of the picture lands on one of the screen; the painter clips to the
-    // area to be painted.
+  } else if (!image_.isNull()) {
+    // Whole, from the widget's origin, so that each device pixel of the
+    // picture lands on one of the screen; the painter clips to the area.
     painter.drawImage(QPointF(0, 0), image_);
     picture = QRect(QPoint(0, 0), image_.deviceIndependentSize().toSize());
   }
