@@ -29,6 +29,7 @@ ORANGE = (0xE0, 0x80, 0x20)  # the button's picture
 YELLOW = (0xE0, 0xD0, 0x20)  # its @2x picture
 BUTTON = (160, 20, 40)       # the button's left, top and size in logical pixels
 BUTTON_CUT, BUTTON_CUT_2X = 10, 21
+AWAY = (1500, 900)           # the pointer, far from the window
 
 
 def write_bmp(path, width, height, pixel):
@@ -174,7 +175,7 @@ def run_case(args, work, scale, with_2x):
     check(reported == kibe2e.Rect(0, 0, *SIZE), name + ": the check reports %r" % reported)
 
     with kibe2e.Display() as display:
-        display.move(display_far := 1500, 900)
+        display.move(*AWAY)
         background = display.screenshot()
         browser_env = dict(display.env(), QT_SCALE_FACTOR=str(scale))
         browser = kibe2e.Browser(display, args.engine, home, args=[project], env=browser_env)
@@ -183,13 +184,15 @@ def run_case(args, work, scale, with_2x):
             main = browser.main_rect()
             check((main.x, main.y) == (0, 0), name + ": the window is at %r" % main)
             corner = kibe2e.Rect(0, 0, 130, 130)
+            exact = Fraction(str(scale))
+            corner_wants = {(x, y): expected(x, y, exact, with_2x) for y in range(corner.h) for x in range(corner.w)}
 
             def drawn_as_expected():
                 shot = display.screenshot(corner)
                 wrong = []
                 for y in range(corner.h):
                     for x in range(corner.w):
-                        want = expected(x, y, Fraction(str(scale)), with_2x)
+                        want = corner_wants[(x, y)]
                         colour = background.pixel(x, y) if want == "cut" else body
                         if shot.pixel(x, y) != colour:
                             wrong.append((x, y, want, shot.pixel(x, y)))
@@ -207,13 +210,15 @@ def run_case(args, work, scale, with_2x):
             # button: the decoy.)
             button = kibe2e.Rect(int(BUTTON[0] * scale), int(BUTTON[1] * scale), 24, 24)
             button_body = YELLOW if with_2x else ORANGE
+            button_wants = {(x, y): expected(x, y, exact, with_2x, (BUTTON_CUT, BUTTON_CUT_2X))
+                            for y in range(button.h) for x in range(button.w)}
 
             def button_as_expected():
                 shot = display.screenshot(button)
                 wrong = []
                 for y in range(button.h):
                     for x in range(button.w):
-                        want = expected(x, y, Fraction(str(scale)), with_2x, (BUTTON_CUT, BUTTON_CUT_2X))
+                        want = button_wants[(x, y)]
                         colour = body if want == "cut" else button_body
                         if shot.pixel(button.x + x, button.y + y) != colour:
                             wrong.append((x, y, want, shot.pixel(button.x + x, button.y + y)))
@@ -228,14 +233,14 @@ def run_case(args, work, scale, with_2x):
             # The outline: along a row, the last device pixel cut away is
             # not the window, the one beside it is.
             for row in (4, 11, 30):
-                states = [expected(x, row, Fraction(str(scale)), with_2x) for x in range(130)]
+                states = [corner_wants[(x, row)] for x in range(130)]
                 inside = states.index("kept")
                 outside = inside - 1
                 check(window_under(display, outside, row) != browser.main,
                       "%s: the pointer at (%d, %d), outside the outline, is over the window" % (name, outside, row))
                 check(window_under(display, inside, row) == browser.main,
                       "%s: the pointer at (%d, %d), inside the outline, is not over the window" % (name, inside, row))
-            display.move(display_far, 900)
+            display.move(*AWAY)
 
             if not with_2x:
                 # Thin lines keep the same weight wherever they fall on the
