@@ -40,6 +40,7 @@ SkinWidget::SkinWidget(QWidget* parent, platform::InputEvents& events)
   // The whole client area is painted from the back buffer.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
+  UpdateOpacity(reported_scale_);
   if (parent) setVisible(false);
   // Where the shape alone does not hide the cut-outs (Wayland sessions), a
   // top-level window is drawn with per-pixel transparency as well, clear
@@ -65,10 +66,20 @@ void SkinWidget::Present(const platform::PixelView& pixels) {
     image_ = QImage(pixels.bits, pixels.width, pixels.height, pixels.stride,
                     blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     image_.setDevicePixelRatio(pixels.scale);
-    // What it leaves clear must show the parent's picture, painted first.
-    if (parentWidget() != nullptr) setAttribute(Qt::WA_OpaquePaintEvent, !blend);
+    UpdateOpacity(pixels.scale);
   }
   if (!in_paint_) update();
+}
+
+void SkinWidget::UpdateOpacity(double scale) {
+  // A child surface that blends must have its parent's picture painted
+  // beneath it, which the toolkit does only for children it does not take
+  // for opaque; decided before the paint that needs it.
+  if (parentWidget() == nullptr) return;
+  const bool opaque = scale == 1.0;
+  if (testAttribute(Qt::WA_OpaquePaintEvent) == opaque) return;
+  setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+  update();
 }
 
 void SkinWidget::SetDeviceShape(const std::vector<Rect>& rects, double scale) {
@@ -100,6 +111,7 @@ bool SkinWidget::event(QEvent* event) {
     case QEvent::ScreenChangeInternal:
       if (devicePixelRatioF() != reported_scale_) {
         reported_scale_ = devicePixelRatioF();
+        UpdateOpacity(reported_scale_);
         Raise(events_.on_device_scale_changed);
       }
       break;

@@ -56,6 +56,7 @@ class SkinWidget : public QWidget {
  private:
   void ApplyVisibility();
   void ApplyNativeShape();
+  void UpdateOpacity(double scale);
   void PaintFocusMark(QPainter& painter);
 
   platform::InputEvents& events_;

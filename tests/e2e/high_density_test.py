@@ -27,7 +27,7 @@ CUT = 40                    # the skin keys out x + y < CUT
 CUT_2X = 81                 # the @2x skin keys out x + y < CUT_2X (an edge a logical pixel can't draw)
 ORANGE = (0xE0, 0x80, 0x20)  # the button's picture
 YELLOW = (0xE0, 0xD0, 0x20)  # its @2x picture
-BUTTON = (160, 20, 40)       # the button's left, top and size in logical pixels
+BUTTON = (161, 21, 40)       # the button's left, top and size in logical pixels (between device pixels at 1.5)
 BUTTON_CUT, BUTTON_CUT_2X = 10, 21
 AWAY = (1500, 900)           # the pointer, far from the window
 
@@ -108,8 +108,8 @@ Top=100
 end
 Object=Button
 Name=Corner
-Left=160
-Top=20
+Left=161
+Top=21
 end
 endState
 """
@@ -208,7 +208,7 @@ def run_case(args, work, scale, with_2x):
             # (neither the key colour nor black), to the device pixel. (The
             # window gives the keyboard focus, and its mark, to the first
             # button: the decoy.)
-            button = kibe2e.Rect(int(BUTTON[0] * scale), int(BUTTON[1] * scale), 24, 24)
+            button = kibe2e.Rect(int(BUTTON[0] * scale + 0.5), int(BUTTON[1] * scale + 0.5), 24, 24)
             button_body = YELLOW if with_2x else ORANGE
             button_wants = {(x, y): expected(x, y, exact, with_2x, (BUTTON_CUT, BUTTON_CUT_2X))
                             for y in range(button.h) for x in range(button.w)}
