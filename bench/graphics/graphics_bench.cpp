@@ -114,6 +114,9 @@ class NullWindow : public platform::NativeWindow {
   void StartSystemMove() override {}
   void StartSystemResize(platform::ResizeEdge) override {}
   void Close() override {}
+  double device_scale() const override { return scale; }
+  void SetDeviceShape(const std::vector<Rect>& rects, double) override { benchmark::DoNotOptimize(rects.data()); }
+  double scale = 1.0;
   void Resize(int w, int h) {
     bounds_.width = w;
     bounds_.height = h;
@@ -137,11 +140,12 @@ class SkinDecoder : public platform::PictureDecoder {
 // One step of a live resize of the main window: the window system reports a
 // new size, the form recomposes its nine pieces and recuts its outline
 // (state.range(2) = 1 also paints the back buffer, as the next frame would).
-void BM_LiveResize(benchmark::State& state) {
+void LiveResize(benchmark::State& state, double scale) {
   SkinDecoder decoder;
   KMediaList cache(decoder, nullptr, [](const std::string& name) { return std::optional<std::string>(name); });
   auto owned = std::make_unique<NullWindow>();
   NullWindow* window = owned.get();
+  window->scale = scale;
   TKibForm form(std::move(owned), cache);
   form.graphic().SetTransparencyMode(TransparencyMode::tmColorKey);
   form.graphic().SetKeyColor(0x00FF00FF);
@@ -160,7 +164,15 @@ void BM_LiveResize(benchmark::State& state) {
     if (paint) window->events.on_paint();
   }
 }
+void BM_LiveResize(benchmark::State& state) { LiveResize(state, 1.0); }
 BENCHMARK(BM_LiveResize)->Args({1920, 1080, 0})->Args({1920, 1080, 1})->Args({3840, 2160, 0})->Unit(benchmark::kMicrosecond);
+
+// The same on a screen of 1.5 and 2 device pixels a logical pixel (a
+// 1280x720 logical window, 1920x1080 or 2560x1440 device pixels, painted):
+// compare with BM_LiveResize/1920/1080/1 and at 2 with a 2560x1440 window at
+// scale 1. The skin has no @2x picture here: it is scaled from the plain one.
+void BM_LiveResizeAtScale(benchmark::State& state) { LiveResize(state, static_cast<double>(state.range(3)) / 100); }
+BENCHMARK(BM_LiveResizeAtScale)->Args({1280, 720, 1, 150})->Args({1280, 720, 1, 200})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kib

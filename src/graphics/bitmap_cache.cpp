@@ -5,6 +5,9 @@
 
 #include "base/text.h"
 #include "graphics/color_key.h"
+#include "graphics/device_scale.h"
+#include "graphics/resample.h"
+#include "graphics/stretch.h"
 #include "graphics/substitute_picture.h"
 
 namespace kib {
@@ -32,6 +35,11 @@ KMediaList::Entry& KMediaList::Fetch(const std::string& name) {
     ++entry->counter;
     return *entry;
   }
+  return FindOrLoad(name);
+}
+
+KMediaList::Entry& KMediaList::FindOrLoad(const std::string& name) {
+  if (Entry* entry = Find(name)) return *entry;
   auto entry = std::make_unique<Entry>();
   entry->name = name;
   Load(name, entry->bitmap);
@@ -43,8 +51,10 @@ KMediaList::Entry& KMediaList::Fetch(const std::string& name) {
 TBitmap32& KMediaList::FetchBitmap(const std::string& name) { return Fetch(name).bitmap; }
 
 const TBitmap32& KMediaList::FetchKeyedBitmap(const std::string& name, Pixel32 key) {
-  Entry& entry = Fetch(name);
-  const Pixel32 rgb = key & 0x00FFFFFFu;
+  return Keyed(Fetch(name), key & 0x00FFFFFFu);
+}
+
+const TBitmap32& KMediaList::Keyed(Entry& entry, Pixel32 rgb) {
   // Every name that could not be loaded shows the one substitute picture:
   // its keyed forms are made once for all of them.
   auto& variants = entry.bitmap.SharesPixelsWith(SubstitutePicture()) ? keyed_substitutes_ : entry.keyed;
@@ -57,14 +67,74 @@ const TBitmap32& KMediaList::FetchKeyedBitmap(const std::string& name, Pixel32 k
   return variants.back().second;
 }
 
-const TBitmap32& KMediaList::FetchOpaqueBitmap(const std::string& name) {
-  Entry& entry = Fetch(name);
+const TBitmap32& KMediaList::FetchOpaqueBitmap(const std::string& name) { return Opaque(Fetch(name)); }
+
+const TBitmap32& KMediaList::Opaque(Entry& entry) {
   if (!entry.opaque) {
     entry.opaque.emplace(entry.bitmap);
     // The substitute is drawn opaque; anything else is looked at once.
     if (!entry.bitmap.SharesPixelsWith(SubstitutePicture())) entry.opaque->ResetAlpha();
   }
   return *entry.opaque;
+}
+
+const TBitmap32& KMediaList::FetchDeviceBitmap(const std::string& name, std::optional<Pixel32> key,
+                                               double scale) {
+  Entry& entry = FindOrLoad(name);
+  if (key) *key &= 0x00FFFFFFu;
+  if (!entry.device) entry.device = std::make_unique<Entry::DevicePictures>();
+  Entry::DevicePictures& device_pictures = *entry.device;
+  for (const auto& variant : device_pictures.variants) {
+    if (variant.key == key && variant.scale == scale) return variant.bitmap;
+  }
+  const TBitmap32& picture = key ? Keyed(entry, *key) : Opaque(entry);
+  const Size target = DeviceSize(Size{picture.width(), picture.height()}, scale);
+  // A picture that could not be loaded shows the substitute, whatever lies
+  // beside its name.
+  const bool substitute = entry.bitmap.SharesPixelsWith(SubstitutePicture());
+  if (WantsHighDensity(scale) && !substitute && !device_pictures.high_density_looked_for) {
+    device_pictures.high_density_looked_for = true;
+    LoadHighDensity(name, device_pictures.high_density);
+  }
+  TBitmap32 source = picture;
+  if (WantsHighDensity(scale) && !device_pictures.high_density.empty()) {
+    source = device_pictures.high_density;
+    if (key) {
+      ApplyColorKey(source, *key);
+    } else {
+      source.ResetAlpha();
+    }
+  }
+  TBitmap32 device;
+  switch (ResizeKindFor(Size{source.width(), source.height()}, target)) {
+    case ResizeKind::Same:
+      device = std::move(source);
+      break;
+    case ResizeKind::Repeat:
+      device.SetSize(target.width, target.height);
+      StretchDraw(device, device.BoundsRect(), source, source.BoundsRect());
+      break;
+    case ResizeKind::Average:
+      device = ResampleArea(source, target);
+      break;
+  }
+  device.set_draw_mode(DrawMode::Opaque);
+  device_pictures.variants.push_back(Entry::DevicePictures::Variant{key, scale, std::move(device)});
+  return device_pictures.variants.back().bitmap;
+}
+
+void KMediaList::LoadHighDensity(const std::string& name, TBitmap32& out) {
+  // Optional art: when it is missing or does not decode, the picture itself
+  // is scaled instead, without a word.
+  try {
+    std::optional<std::string> path = find_file_ ? find_file_(HighDensityName(name)) : std::nullopt;
+    if (!path || !decoder_.Handles(PictureExtension(*path))) return;
+    std::optional<platform::DecodedPicture> picture = decoder_.Decode(*path);
+    if (picture && picture->width > 0 && picture->height > 0)
+      out.AssignPixels(picture->width, picture->height, picture->bgra);
+  } catch (const std::bad_alloc&) {
+    out = TBitmap32();
+  }
 }
 
 void KMediaList::Load(const std::string& name, TBitmap32& out) {

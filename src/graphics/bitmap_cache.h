@@ -20,6 +20,12 @@
 // Every minute the sweep drops each entry requested fewer than three times
 // since the previous sweep (the request that made it does not count) and
 // sets the counters of the others back to 0.
+//
+// On a screen of more than one device pixel per logical pixel, windows ask
+// for FetchDeviceBitmap: the keyed or opaque picture at device pixels, taken
+// from the author's `@2x` picture where the scale wants one and it exists
+// (device_scale.h), else scaled from the picture itself; made once per key
+// and scale and kept with the entry. At scale 1 none of this is made.
 
 #include <cstddef>
 #include <functional>
@@ -61,6 +67,11 @@ class KMediaList {
   // The same count and entry, as the picture with every alpha set to 255;
   // made once and kept with the entry (the picture itself when it is opaque).
   const TBitmap32& FetchOpaqueBitmap(const std::string& name);
+  // The picture as FetchKeyedBitmap (with a key) or FetchOpaqueBitmap
+  // (without) makes it, at `scale` device pixels per picture pixel: its size
+  // is DeviceSize(picture size, scale) whichever file it came from. Counts no
+  // use: the window that asks has fetched the picture itself just before.
+  const TBitmap32& FetchDeviceBitmap(const std::string& name, std::optional<Pixel32> key, double scale);
 
   // The sweep, run by the timer.
   void TimerTimer();
@@ -79,11 +90,29 @@ class KMediaList {
     // Keyed variants by key colour (a file is rarely keyed with more than one).
     std::vector<std::pair<Pixel32, TBitmap32>> keyed;
     std::optional<TBitmap32> opaque;
+    // Made at the first request for a device picture: none at scale 1.
+    struct DevicePictures {
+      // The `@2x` picture as decoded, looked for once (at the first request
+      // that wants it); empty when there is none.
+      bool high_density_looked_for = false;
+      TBitmap32 high_density;
+      struct Variant {
+        std::optional<Pixel32> key;
+        double scale;
+        TBitmap32 bitmap;
+      };
+      std::vector<Variant> variants;
+    };
+    std::unique_ptr<DevicePictures> device;
   };
 
   Entry* Find(const std::string& name) const;
   Entry& Fetch(const std::string& name);
+  Entry& FindOrLoad(const std::string& name);
+  const TBitmap32& Keyed(Entry& entry, Pixel32 rgb);
+  const TBitmap32& Opaque(Entry& entry);
   void Load(const std::string& name, TBitmap32& out);
+  void LoadHighDensity(const std::string& name, TBitmap32& out);
 
   platform::PictureDecoder& decoder_;
   std::unique_ptr<platform::Timer> timer_;

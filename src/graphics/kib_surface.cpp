@@ -1,5 +1,7 @@
 #include "graphics/kib_surface.h"
 
+#include "graphics/device_scale.h"
+
 namespace kib {
 
 TKibSurface::TKibSurface(SurfaceKind kind, std::unique_ptr<platform::NativeSurface> native, KMediaList& cache)
@@ -21,7 +23,10 @@ void TKibSurface::SetShapeMode(ShapeMode mode) {
 void TKibSurface::SetAlphaThreshold(int value) {
   if (value == alpha_threshold_) return;
   alpha_threshold_ = value;
-  if (shape_mode_ == ShapeMode::shAlpha) ApplyWindowShape();
+  if (shape_mode_ != ShapeMode::shAlpha) return;
+  // The device picture's alpha was settled with the old threshold.
+  if (device_scale() != 1.0) ComposeDevicePicture();
+  ApplyWindowShape();
 }
 
 void TKibSurface::GraphicChanged() {
@@ -50,8 +55,35 @@ void TKibSurface::SizeChanged() {
   }
 }
 
+void TKibSurface::DeviceScaleChanged() {
+  if (device_scale() == 1.0) graphic_.ReleaseDeviceBitmap();
+  if (!graphic_.file_name().empty()) RebuildBitmap();
+  ApplyWindowShape();
+}
+
+void TKibSurface::ComposeDevicePicture() {
+  TBitmap32& out = device_bitmap();
+  const double scale = device_scale();
+  // Alpha comes settled to in or out, so composing (whole pixels copied)
+  // keeps it so, and the outline and a blending native side agree.
+  const TBitmap32& skin =
+      graphic_.GetDeviceBitmap(scale, shape_mode_ == ShapeMode::shAlpha ? alpha_threshold_ : -1);
+  const int w = device_width(), h = device_height();
+  if (kind() == SurfaceKind::Form && graphic_.nine_slice()) {
+    out.SetSize(w, h);
+    composer_.Compose(out, skin, DeviceSlice(graphic_.slice_rect(), scale));
+  } else if ((kind() == SurfaceKind::Form && shape_mode_ == ShapeMode::shRectangle) ||
+             (w == skin.width() && h == skin.height())) {
+    out.Assign(skin);
+  } else {
+    out.SetSize(w, h);
+    StretchDraw(out, out.BoundsRect(), skin, skin.BoundsRect(), scratch_);
+  }
+}
+
 void TKibSurface::RebuildBitmap() {
   if (graphic_.file_name().empty()) return;
+  if (device_scale() != 1.0) ComposeDevicePicture();
   const TBitmap32& skin = graphic_.GetBitmap();
   TBitmap32& out = bitmap();
   const int w = width(), h = height();
@@ -74,6 +106,16 @@ void TKibSurface::RebuildBitmap() {
 }
 
 void TKibSurface::ApplyWindowShape() {
+  const double scale = device_scale();
+  if (scale != 1.0) {
+    if (shape_mode_ == ShapeMode::shAlpha && !device_bitmap().empty()) {
+      RegionFromAlpha(device_bitmap(), alpha_threshold_, region_);
+    } else {
+      region_.SetRect(Rect{0, 0, device_width(), device_height()});
+    }
+    native().SetDeviceShape(region_.rects(), scale);
+    return;
+  }
   if (shape_mode_ == ShapeMode::shAlpha && !bitmap().empty()) {
     RegionFromAlpha(bitmap(), alpha_threshold_, region_);
   } else {

@@ -10,6 +10,13 @@
 // reshapes at once. SetShapeMode(ShapeMode::shAlpha) with a threshold of 100
 // cuts the window along the keyed-out colour. `region()` is the outline
 // last given to the native window.
+//
+// At a device scale other than 1 the window also composes its picture at
+// device pixels (device_bitmap(): the skin's device picture, nine-sliced or
+// stretched to the device size of the window) and cuts the outline from that,
+// so that the outline follows what is drawn; `region()` is then in device
+// pixels. Its alpha is made exactly 255 inside the outline and 0 outside, so
+// a native side that blends it shows the same outline.
 
 #include <cstdint>
 #include <memory>
@@ -48,10 +55,12 @@ class TKibSurface : public TZSurface {
 
  protected:
   void SizeChanged() override;
+  void DeviceScaleChanged() override;
 
  private:
   void GraphicChanged();
   void SelectScaleMode();
+  void ComposeDevicePicture();
 
   ShapeMode shape_mode_ = ShapeMode::shRectangle;
   KGraphic graphic_;

@@ -1,5 +1,10 @@
 #include "graphics/skin_graphic.h"
 
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <utility>
+
 #include "graphics/bitmap_cache.h"
 #include "graphics/color_key.h"
 
@@ -68,6 +73,36 @@ const TBitmap32& KGraphic::GetBitmap() {
   }
   dirty_ &= static_cast<std::uint8_t>(~kSpare);
   return bitmap_;
+}
+
+const TBitmap32& KGraphic::GetDeviceBitmap(double scale, int threshold) {
+  const TBitmap32& picture = GetBitmap();
+  if (scale == 1.0 || file_name_.empty()) return picture;
+  const bool keyed = transparency_mode_ == TransparencyMode::tmColorKey;
+  if (!device_) device_ = std::make_unique<DevicePicture>();
+  DevicePicture& d = *device_;
+  if (scale != d.scale || file_name_ != d.file || transparency_mode_ != d.mode || (keyed && key_color_ != d.key) ||
+      threshold != d.threshold) {
+    const std::optional<Pixel32> key = keyed ? std::optional<Pixel32>(ColorToPixel(key_color_)) : std::nullopt;
+    d.bitmap.Assign(cache_.FetchDeviceBitmap(file_name_, key, scale));
+    // Written only when something changes, so that a picture already in or
+    // out everywhere stays shared with the cache.
+    const Pixel32 above = static_cast<Pixel32>(std::clamp(threshold, 0, 255)) << 24;
+    auto settled = [&](Pixel32 p) {
+      const bool inside = threshold < 0 || (p & kAlphaMask) > above;
+      return inside ? (p | kAlphaMask) : (p & ~kAlphaMask);
+    };
+    const std::span<const Pixel32> pixels = std::as_const(d.bitmap).Pixels();
+    if (std::any_of(pixels.begin(), pixels.end(), [&](Pixel32 p) { return settled(p) != p; })) {
+      for (Pixel32& p : d.bitmap.Pixels()) p = settled(p);
+    }
+    d.threshold = threshold;
+    d.scale = scale;
+    d.file = file_name_;
+    d.mode = transparency_mode_;
+    d.key = key_color_;
+  }
+  return d.bitmap;
 }
 
 }  // namespace kib

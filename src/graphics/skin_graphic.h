@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "graphics/bitmap32.h"
@@ -49,6 +50,16 @@ class KGraphic {
 
   // The processed picture, brought up to date first; empty without a file name.
   const TBitmap32& GetBitmap();
+  // The same picture at `scale` device pixels per picture pixel (the
+  // author's `@2x` art where there is one, see device_scale.h), with its
+  // alpha settled to 255 where it is above `threshold` and 0 elsewhere
+  // (every pixel 255 for a threshold below 0): scaling leaves partly covered
+  // pixels at the cut edges, and a window's outline keeps or drops each
+  // whole. GetBitmap() itself at scale 1. Kept until the file, mode, colour,
+  // scale or threshold changes.
+  const TBitmap32& GetDeviceBitmap(double scale, int threshold);
+  // Drops the device picture (the window is back on a screen of scale 1).
+  void ReleaseDeviceBitmap() { device_.reset(); }
 
  protected:
   virtual void NotifyChange();
@@ -68,6 +79,17 @@ class KGraphic {
   std::function<void(KGraphic&)> on_graphic_change_;
   TColor key_color_ = 0;
   SliceEdges slice_rect_;
+  // The device picture and what it was made for; made only at a scale
+  // other than 1.
+  struct DevicePicture {
+    TBitmap32 bitmap;
+    double scale = 0;
+    int threshold = 0;
+    std::string file;
+    TransparencyMode mode = TransparencyMode::tmNone;
+    TColor key = 0;
+  };
+  std::unique_ptr<DevicePicture> device_;
 };
 
 }  // namespace kib

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/device_scale.h"
+
 namespace kib {
 
 TZSurface::TZSurface(SurfaceKind kind, std::unique_ptr<platform::NativeSurface> native)
     : kind_(kind), native_(std::move(native)) {
   bounds_ = native_->bounds();
+  device_scale_ = native_->device_scale();
   bitmap_.on_change = [this] { Changed(); };
   bitmap_.on_resize = [this] {
     rect_valid_ = false;
@@ -29,6 +32,7 @@ TZSurface::TZSurface(SurfaceKind kind, std::unique_ptr<platform::NativeSurface> 
   events.on_mouse_enter = [this] { HandleMouseEnter(); };
   events.on_mouse_leave = [this] { HandleMouseLeave(); };
   events.on_paint = [this] { Paint(); };
+  events.on_device_scale_changed = [this] { SetDeviceScale(native_->device_scale()); };
   // A press from the keyboard or assistive technology is a click: it has no
   // pointer position and no pressed look to show.
   events.on_activate = [this] {
@@ -40,6 +44,7 @@ TZSurface::~TZSurface() {
   BeginUpdate();
   bitmap_.on_change = nullptr;
   bitmap_.on_resize = nullptr;
+  if (device_bitmap_) device_bitmap_->on_resize = nullptr;
   // The native surface outlives nothing of ours: it must not call back.
   native_->events = platform::InputEvents{};
 }
@@ -127,6 +132,46 @@ void TZSurface::SetScaleMode(TScaleMode mode) {
   Changed();
 }
 
+void TZSurface::SetDeviceScale(double scale) {
+  if (!(scale > 0) || scale == device_scale_) return;
+  device_scale_ = scale;
+  if (scale == 1.0) device_bitmap_.reset();  // scale 1 draws bitmap() itself
+  DeviceScaleChanged();
+  Invalidate();
+}
+
+TBitmap32& TZSurface::device_bitmap() {
+  if (!device_bitmap_) {
+    device_bitmap_ = std::make_unique<TBitmap32>();
+    device_bitmap_->on_resize = [this] { rect_valid_ = false; };
+  }
+  return *device_bitmap_;
+}
+
+const TBitmap32& TZSurface::device_bitmap() const {
+  static const TBitmap32 kNone;
+  return device_bitmap_ ? *device_bitmap_ : kNone;
+}
+
+int TZSurface::device_width() const { return DeviceLength(width(), device_scale_); }
+int TZSurface::device_height() const { return DeviceLength(height(), device_scale_); }
+
+const TBitmap32& TZSurface::PaintedBitmap() const {
+  if (device_scale_ != 1.0 && device_bitmap_ && !device_bitmap_->empty()) return *device_bitmap_;
+  return bitmap_;
+}
+
+Rect TZSurface::PaintedRect() const {
+  if (device_scale_ == 1.0) return BitmapRect();
+  // The same modes at device pixels; a picture at its own size is the
+  // device picture at its own size.
+  const TBitmap32& device = device_bitmap();
+  if (scale_mode_ == TScaleMode::smNormal && !device.empty() && width() > 0 && height() > 0)
+    return Rect{0, 0, device.width(), device.height()};
+  const Size extent = DeviceSize(BitmapExtent(), device_scale_);
+  return Rect{0, 0, extent.width, extent.height};
+}
+
 Size TZSurface::BitmapExtent() const {
   const int w = width(), h = height();
   if (bitmap_.empty() || w == 0 || h == 0) return Size{0, 0};
@@ -172,12 +217,14 @@ void TZSurface::Loaded() {
 void TZSurface::Paint() {
   ResizeBuffer();
   if (!buffer_valid_) RenderBuffer();
-  native_->Present(back_buffer_.View(width(), height()));
+  platform::PixelView view = back_buffer_.View(device_width(), device_height());
+  view.scale = device_scale_;
+  native_->Present(view);
   if (on_gdi_overlay) on_gdi_overlay();
 }
 
 void TZSurface::ResizeBuffer() {
-  const int w = width(), h = height();
+  const int w = device_width(), h = device_height();
   const int old_w = back_buffer_.width(), old_h = back_buffer_.height();
   if (w == old_w && h == old_h) return;
   // Grow with a margin so that dragging a border does not reallocate every
@@ -194,7 +241,7 @@ void TZSurface::ResizeBuffer() {
 
 void TZSurface::RenderBuffer() {
   if (!rect_valid_) {
-    bitmap_rect_ = BitmapRect();
+    bitmap_rect_ = PaintedRect();
     rect_valid_ = true;
   }
   for (std::size_t i = 0; i < stages_.size(); ++i) {
@@ -210,14 +257,16 @@ void TZSurface::RenderBuffer() {
       case StageKind::ClearBackground:
         ClearBackground();
         break;
-      case StageKind::DrawBitmap:
-        if (!bitmap_.empty() && !bitmap_rect_.empty())
-          StretchDraw(back_buffer_, bitmap_rect_, bitmap_, bitmap_.BoundsRect(), scratch_);
+      case StageKind::DrawBitmap: {
+        const TBitmap32& picture = PaintedBitmap();
+        if (!picture.empty() && !bitmap_rect_.empty())
+          StretchDraw(back_buffer_, bitmap_rect_, picture, picture.BoundsRect(), scratch_);
         break;
+      }
       case StageKind::DrawLayers:
         break;  // surfaces here carry no layers
       case StageKind::ControlFrame:
-        DrawFocusFrame(ClientRect());
+        DrawFocusFrame(Rect{0, 0, device_width(), device_height()});
         break;
       case StageKind::BitmapFrame:
         DrawFocusFrame(bitmap_rect_);
@@ -229,12 +278,13 @@ void TZSurface::RenderBuffer() {
 
 void TZSurface::ClearBackground() {
   const Pixel32 c = ColorToPixel(color_);
-  if (bitmap_.empty() || bitmap_.draw_mode() != DrawMode::Opaque) {
+  const TBitmap32& picture = PaintedBitmap();
+  if (picture.empty() || picture.draw_mode() != DrawMode::Opaque) {
     back_buffer_.Fill(c);
     return;
   }
   const Rect& r = bitmap_rect_;
-  const int w = width(), h = height();
+  const int w = device_width(), h = device_height();
   if (r.left > 0 || r.right() < w || r.top > 0 || r.bottom() < h) {
     back_buffer_.FillRect(RectLTRB(0, 0, w, r.top), c);
     back_buffer_.FillRect(RectLTRB(0, r.bottom(), w, h), c);

@@ -96,6 +96,19 @@ class TZSurface {
   TScaleMode scale_mode() const { return scale_mode_; }
   void SetScaleMode(TScaleMode mode);
 
+  // Device pixels per logical pixel, as the native side reports it.
+  double device_scale() const { return device_scale_; }
+  // Takes a new scale (the window went to another screen) and repaints.
+  void SetDeviceScale(double scale);
+  // The picture at device pixels, shown instead of bitmap() when the scale
+  // is not 1; when it is empty then, bitmap() is shown scaled.
+  // Made on first use, so that a surface at scale 1 holds none.
+  TBitmap32& device_bitmap();
+  const TBitmap32& device_bitmap() const;
+  // The client area in device pixels.
+  int device_width() const;
+  int device_height() const;
+
   // Where the picture lands in the client area.
   Size BitmapExtent() const;
   Rect BitmapRect() const;
@@ -146,12 +159,17 @@ class TZSurface {
  protected:
   // Runs after the size changed: a frame has by then resized its back buffer.
   virtual void SizeChanged() {}
+  // Runs after the device scale changed.
+  virtual void DeviceScaleChanged() {}
   virtual void RenderBuffer();
 
  private:
   void Resized();
   void ResizeBuffer();
   void ClearBackground();
+  // What painting draws, and where, in back buffer pixels.
+  const TBitmap32& PaintedBitmap() const;
+  Rect PaintedRect() const;
   void DrawFocusFrame(const Rect& rect);
   void SetHovered(bool hovered);
 
@@ -162,6 +180,8 @@ class TZSurface {
   TBitmap32 back_buffer_;
   bool buffer_valid_ = false;
   TBitmap32 bitmap_;
+  double device_scale_ = 1.0;
+  std::unique_ptr<TBitmap32> device_bitmap_;
   float offset_horz_ = 0;
   float offset_vert_ = 0;
   std::vector<PaintStage> stages_;

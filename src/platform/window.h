@@ -3,8 +3,12 @@
 // and computes the outline; a native window only shows the pixels it is given,
 // takes the shape it is given and reports input (in its own client coordinates).
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,9 @@ struct PixelView {
   int width = 0;
   int height = 0;
   int stride = 0;  // bytes per row
+  // Device pixels per logical pixel: width and height are device pixels and
+  // cover width / scale logical ones.
+  double scale = 1.0;
 };
 
 enum class WindowState { Normal, Minimized, Maximized };
@@ -49,6 +56,9 @@ struct InputEvents {
   // The user pressed the surface without the mouse: Enter or Space while it
   // has the focus, or assistive technology's press action.
   std::function<void()> on_activate;
+  // The surface's device scale changed (its window went to another screen):
+  // the core recomposes at the new one.
+  std::function<void()> on_device_scale_changed;
 };
 
 class NativeSurface {
@@ -71,6 +81,13 @@ class NativeSurface {
   // sorted by row, then by x; each one row high or more). An empty list
   // leaves no part of the window: it is invisible and takes no input.
   virtual void SetShape(const std::vector<Rect>& rects) = 0;
+  // Device pixels per logical pixel of the screen the surface is on.
+  virtual double device_scale() const { return 1.0; }
+  // The outline at device pixels: the rectangles are as for SetShape, in
+  // device pixels of the client area, with `scale` device pixels a logical
+  // pixel. A native side that can only take logical outlines keeps every
+  // logical pixel that any of the rectangles touches (DeviceShapeToLogical).
+  virtual void SetDeviceShape(const std::vector<Rect>& rects, double scale);
   virtual void SetMouseCapture(bool capture) = 0;
   virtual void BringToFront() = 0;
   // The hint shown while the pointer rests on the surface; empty: none.
@@ -84,6 +101,39 @@ class NativeSurface {
 
   InputEvents events;
 };
+
+// The logical pixels that device-pixel rectangles touch, as SetShape takes
+// them: one row high, sorted by row, then by x, no two overlapping.
+inline std::vector<Rect> DeviceShapeToLogical(const std::vector<Rect>& rects, double scale) {
+  constexpr double kSlack = 1e-9;  // a device edge on a logical edge touches nothing beyond it
+  std::map<int, std::vector<std::pair<int, int>>> rows;
+  for (const Rect& r : rects) {
+    if (r.empty()) continue;
+    const int left = static_cast<int>(std::floor(r.left / scale + kSlack));
+    const int right = static_cast<int>(std::ceil(r.right() / scale - kSlack));
+    const int top = static_cast<int>(std::floor(r.top / scale + kSlack));
+    const int bottom = static_cast<int>(std::ceil(r.bottom() / scale - kSlack));
+    for (int y = top; y < bottom; ++y) rows[y].emplace_back(left, right);
+  }
+  std::vector<Rect> out;
+  for (auto& [y, runs] : rows) {
+    std::sort(runs.begin(), runs.end());
+    int left = runs.front().first, right = runs.front().second;
+    for (const auto& [l, r] : runs) {
+      if (l > right) {
+        out.push_back(Rect{left, y, right - left, 1});
+        left = l;
+      }
+      right = std::max(right, r);
+    }
+    out.push_back(Rect{left, y, right - left, 1});
+  }
+  return out;
+}
+
+inline void NativeSurface::SetDeviceShape(const std::vector<Rect>& rects, double scale) {
+  SetShape(DeviceShapeToLogical(rects, scale));
+}
 
 class NativeWindow : public NativeSurface {
  public:

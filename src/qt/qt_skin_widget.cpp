@@ -10,6 +10,7 @@
 
 #include "qt/qt_display.h"
 #include "qt/qt_guard.h"
+#include "qt/qt_native_shape.h"
 
 namespace kib::qt {
 
@@ -35,9 +36,11 @@ SkinWidget::SkinWidget(QWidget* parent, platform::InputEvents& events)
     : QWidget(parent, parent ? Qt::Widget : (Qt::Window | Qt::FramelessWindowHint)),
       events_(events) {
   setMouseTracking(true);
+  reported_scale_ = devicePixelRatioF();
   // The whole client area is painted from the back buffer.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
+  UpdateOpacity(reported_scale_);
   if (parent) setVisible(false);
   // Where the shape alone does not hide the cut-outs (Wayland sessions), a
   // top-level window is drawn with per-pixel transparency as well, clear
@@ -55,12 +58,76 @@ void SkinWidget::Present(const platform::PixelView& pixels) {
   } else {
     // Bytes B, G, R, A are a native 0xAARRGGBB word on this machine; the
     // alpha byte is ignored because transparency shows only through the shape.
-    image_ = QImage(pixels.bits, pixels.width, pixels.height, pixels.stride, QImage::Format_RGB32);
+    // Except at a scale other than 1, where the core settles alpha to the
+    // outline and a child surface (or a see-through window) blends by it:
+    // of the logical pixels its mask keeps, those device pixels outside the
+    // outline show what lies beneath.
+    const bool blend = pixels.scale != 1.0 && (parentWidget() != nullptr || translucent_);
+    image_ = QImage(pixels.bits, pixels.width, pixels.height, pixels.stride,
+                    blend ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image_.setDevicePixelRatio(pixels.scale);
+    UpdateOpacity(pixels.scale);
   }
   if (!in_paint_) update();
 }
 
+void SkinWidget::UpdateOpacity(double scale) {
+  // A child surface that blends must have its parent's picture painted
+  // beneath it, which the toolkit does only for children it does not take
+  // for opaque; decided before the paint that needs it.
+  if (parentWidget() == nullptr) return;
+  const bool opaque = scale == 1.0;
+  if (testAttribute(Qt::WA_OpaquePaintEvent) == opaque) return;
+  setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+  update();
+}
+
+void SkinWidget::SetDeviceShape(const std::vector<Rect>& rects, double scale) {
+  if (isWindow() && !translucent_ && DeviceShapesSupported()) {
+    // The toolkit's own mask would be scaled over ours: it goes.
+    if (!mask().isEmpty()) clearMask();
+    native_shape_ = true;
+    device_shape_ = rects;
+    ApplyNativeShape();
+    shape_empty_ = rects.empty();
+    ApplyVisibility();
+    return;
+  }
+  SetShape(platform::DeviceShapeToLogical(rects, scale));
+}
+
+void SkinWidget::ApplyNativeShape() {
+  if (native_shape_ && !device_shape_.empty() && testAttribute(Qt::WA_WState_Created))
+    SetNativeDeviceShape(*this, device_shape_);
+}
+
+bool SkinWidget::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::WinIdChange:
+      // A new native window (made at the first show, or again when the
+      // window flags change) starts without our outline.
+      ApplyNativeShape();
+      break;
+    case QEvent::ScreenChangeInternal:
+      if (devicePixelRatioF() != reported_scale_) {
+        reported_scale_ = devicePixelRatioF();
+        UpdateOpacity(reported_scale_);
+        Raise(events_.on_device_scale_changed);
+      }
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
 void SkinWidget::SetShape(const std::vector<Rect>& rects) {
+  if (native_shape_) {
+    // Back to a logical outline (scale 1): the window system's shape is
+    // replaced by the toolkit's mask below.
+    native_shape_ = false;
+    device_shape_.clear();
+  }
   QRegion region;
   if (!rects.empty()) {
     std::vector<QRect> qrects;
@@ -113,9 +180,18 @@ void SkinWidget::paintEvent(QPaintEvent* event) {
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (!mask().isEmpty()) painter.setClipRegion(mask());
   }
-  if (!image_.isNull()) painter.drawImage(area.topLeft(), image_, area);
+  QRect picture;
+  if (!image_.isNull() && image_.devicePixelRatio() == 1.0) {
+    painter.drawImage(area.topLeft(), image_, area);
+    picture = image_.rect();
+  } else if (!image_.isNull()) {
+    // Whole, from the widget's origin, so that each device pixel of the
+    // picture lands on one of the screen; the painter clips to the area.
+    painter.drawImage(QPointF(0, 0), image_);
+    picture = QRect(QPoint(0, 0), image_.deviceIndependentSize().toSize());
+  }
   // Parts the picture doesn't cover stay black rather than showing garbage.
-  const QRegion rest = QRegion(area) - QRegion(image_.rect());
+  const QRegion rest = QRegion(area) - QRegion(picture);
   for (const QRect& r : rest) painter.fillRect(r, Qt::black);
   if (hasFocus() && role_ == platform::AccessibleRole::PushButton) PaintFocusMark(painter);
 }

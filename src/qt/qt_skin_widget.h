@@ -25,6 +25,12 @@ class SkinWidget : public QWidget {
   void Present(const platform::PixelView& pixels);
   // An empty list leaves nothing of the widget: it is hidden and takes no input.
   void SetShape(const std::vector<Rect>& rects);
+  // The outline in device pixels. A top-level window on X11 takes it as it
+  // is; elsewhere the widget's mask keeps every logical pixel the outline
+  // touches, and the picture's alpha (0 outside the outline) leaves the
+  // rest of those pixels to what lies beneath.
+  void SetDeviceShape(const std::vector<Rect>& rects, double scale);
+  double DeviceScale() const { return devicePixelRatioF(); }
   // The visibility the core asked for; the widget shows only with a shape.
   void SetRequestedVisible(bool visible);
   bool requested_visible() const { return requested_visible_; }
@@ -45,9 +51,12 @@ class SkinWidget : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void ApplyVisibility();
+  void ApplyNativeShape();
+  void UpdateOpacity(double scale);
   void PaintFocusMark(QPainter& painter);
 
   platform::InputEvents& events_;
@@ -59,6 +68,12 @@ class SkinWidget : public QWidget {
   bool translucent_ = false;  // drawn with per-pixel transparency (Wayland)
   bool show_pending_ = false;
   bool shown_once_ = false;
+  // The scale the core was last told about.
+  double reported_scale_ = 1.0;
+  // An outline kept at device pixels by the window system (top-level, X11);
+  // set again whenever the native window is made anew.
+  bool native_shape_ = false;
+  std::vector<Rect> device_shape_;
 };
 
 }  // namespace kib::qt

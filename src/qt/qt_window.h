@@ -41,6 +41,10 @@ class SkinnedBase : public Interface {
   void SetShape(const std::vector<Rect>& rects) override {
     if (widget_) widget_->SetShape(rects);
   }
+  double device_scale() const override { return widget_ ? widget_->DeviceScale() : 1.0; }
+  void SetDeviceShape(const std::vector<Rect>& rects, double scale) override {
+    if (widget_) widget_->SetDeviceShape(rects, scale);
+  }
   void SetMouseCapture(bool capture) override {
     if (!widget_) return;
     if (capture) {

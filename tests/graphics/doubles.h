@@ -30,6 +30,12 @@ class RecordingSurface : public platform::NativeWindow {
     shape = rects;
     ++shape_count;
   }
+  double device_scale() const override { return scale; }
+  void SetDeviceShape(const std::vector<Rect>& rects, double at_scale) override {
+    device_shape = rects;
+    device_shape_scale = at_scale;
+    ++shape_count;
+  }
   void SetMouseCapture(bool c) override { capture = c; }
   void BringToFront() override {}
   void SetTitle(const std::string&) override {}
@@ -61,6 +67,9 @@ class RecordingSurface : public platform::NativeWindow {
   int invalidate_count = 0;
   std::vector<Rect> shape;
   int shape_count = 0;
+  double scale = 1.0;  // the screen's device pixels a logical pixel
+  std::vector<Rect> device_shape;
+  double device_shape_scale = 0;
   bool capture = false;
 };
 

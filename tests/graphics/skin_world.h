@@ -3,6 +3,8 @@
 // paths, the data directory is "data/".
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "doubles.h"
 #include "graphics/bitmap_cache.h"
@@ -16,6 +18,7 @@ struct SkinWorld {
     timer = owned.get();
     cache = std::make_unique<KMediaList>(decoder, std::move(owned), [this](const std::string& name) {
       ++lookups;
+      looked_up.push_back(name);
       std::optional<std::string> found;
       if (decoder.pictures.count(name) || missing_but_present.count(name)) found = name;
       else if (decoder.pictures.count("data/" + name)) found = "data/" + name;
@@ -30,6 +33,7 @@ struct SkinWorld {
   platform::Timer* timer;
   std::set<std::string> missing_but_present;  // files that exist but do not decode
   int lookups = 0;
+  std::vector<std::string> looked_up;  // every name the cache asked the finder for
   std::unique_ptr<KMediaList> cache;
 };
 
