@@ -68,7 +68,7 @@ class KeyTable {
   // Applies one "Key=Value" line. Keys are compared exactly; a key the table
   // lacks is ignored, as is a first-load key when a state applies the line.
   void Apply(E& element, const std::string& line, LoadMode mode) const {
-    const std::string key = KeyOf(line);
+    const std::string_view key = KeyView(line);
     for (const auto& row : rows_) {
       if (row.spec.key != key) continue;
       if (row.spec.rule == KeyRule::FirstLoad && mode != LoadMode::Project) return;

@@ -1,5 +1,6 @@
 #include "project/project_file.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -31,20 +32,44 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
   return lines;
 }
 
+namespace {
+
+// What every byte decodes to under each shift a byte can have (the line's
+// shift, 0 to 9, plus the column's, 0 to 9): one table look-up per byte
+// instead of a comparison, a subtraction and a correction.
+using DecodeRow = std::array<unsigned char, 256>;
+const std::array<DecodeRow, 19>& DecodeTable() {
+  static const std::array<DecodeRow, 19> table = [] {
+    std::array<DecodeRow, 19> rows{};
+    for (int shift = 0; shift < 19; ++shift) {
+      for (int c = 0; c < 256; ++c) {
+        int decoded = c;
+        if (c >= 32 && c <= 126) {
+          decoded = c - shift;
+          if (decoded < 32) decoded += 95;
+        }
+        rows[shift][c] = static_cast<unsigned char>(decoded);
+      }
+    }
+    return rows;
+  }();
+  return table;
+}
+
+}  // namespace
+
 void DecodeProjectLines(std::vector<std::string>& lines) {
+  const auto& table = DecodeTable();
   for (std::size_t l = 1; l < lines.size(); ++l) {
     std::string& line = lines[l];
     const int line_shift = static_cast<int>(l % 10);
-    // (i + 1) % 10, counted along instead of divided out for every byte.
-    int column_shift = 1;
+    // The column's shift is (i + 1) % 10: the rows of one line repeat every ten bytes.
+    const DecodeRow* rows[10];
+    for (int j = 0; j < 10; ++j) rows[j] = &table[line_shift + (j + 1) % 10];
+    int column = 0;
     for (char& ch : line) {
-      const int c = static_cast<unsigned char>(ch);
-      if (c >= 32 && c <= 126) {
-        int decoded = c - line_shift - column_shift;
-        if (decoded < 32) decoded += 95;
-        ch = static_cast<char>(decoded);
-      }
-      column_shift = column_shift == 9 ? 0 : column_shift + 1;
+      ch = static_cast<char>((*rows[column])[static_cast<unsigned char>(ch)]);
+      column = column == 9 ? 0 : column + 1;
     }
   }
 }
@@ -56,14 +81,10 @@ ProjectLines ParseProjectText(std::string file_name, std::string_view bytes) {
   if (!lines.empty() && lines[0] == kScrambledHeader) DecodeProjectLines(lines);
 
   // The file is one text: either all of it is UTF-8 or all of it is 1252.
-  bool utf8 = true;
-  for (const auto& line : lines) {
-    if (!IsValidUtf8(line)) {
-      utf8 = false;
-      break;
-    }
-  }
-  if (!utf8) {
+  // Unscrambling moves printable ASCII to printable ASCII and line breaks
+  // take no part in a UTF-8 sequence, so the bytes as read tell the same as
+  // the lines would, in one pass.
+  if (!IsValidUtf8(bytes)) {
     for (auto& line : lines) line = DecodeCp1252(line);
   }
   return ProjectLines(std::move(file_name), std::move(lines));
@@ -83,10 +104,16 @@ std::string ReadBytes(const std::string& path) {
     throw LoadError("cannot open the project file '" + path + "'" +
                     (err != 0 ? std::string(": ") + std::strerror(err) : std::string()));
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
+  // Straight into the string, sized by the file when it tells its size.
+  std::string bytes;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec) bytes.reserve(static_cast<std::size_t>(size));
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+  }
   if (in.bad()) throw LoadError("cannot read the project file '" + path + "'");
-  return std::move(buffer).str();
+  return bytes;
 }
 
 }  // namespace

@@ -30,4 +30,14 @@ std::string ValueOf(const std::string& line) {
   return eq == std::string::npos ? line : line.substr(eq + 1);
 }
 
+std::string_view KeyView(std::string_view line) {
+  const auto eq = line.find('=');
+  return eq == std::string_view::npos ? std::string_view() : line.substr(0, eq);
+}
+
+std::string_view ValueView(std::string_view line) {
+  const auto eq = line.find('=');
+  return eq == std::string_view::npos ? line : line.substr(eq + 1);
+}
+
 }  // namespace kib

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -41,5 +42,9 @@ class ProjectLines {
 // A line without "=" has the empty key and the whole line as its value.
 std::string KeyOf(const std::string& line);
 std::string ValueOf(const std::string& line);
+// The same, read in place: for the loops that look at every line and keep
+// few of them.
+std::string_view KeyView(std::string_view line);
+std::string_view ValueView(std::string_view line);
 
 }  // namespace kib
