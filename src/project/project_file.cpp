@@ -1,5 +1,6 @@
 #include "project/project_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -14,71 +15,97 @@
 
 namespace kib {
 
-std::vector<std::string> SplitLines(std::string_view bytes) {
-  std::vector<std::string> lines;
+namespace {
+
+// Calls `line` with each line of `bytes`, as SplitLines describes them.
+template <typename LineFn>
+void ForEachLine(std::string_view bytes, LineFn&& line) {
   std::size_t start = 0;
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const char c = bytes[pos];
     if (c == '\r' || c == '\n') {
-      lines.emplace_back(bytes.substr(start, pos - start));
+      line(bytes.substr(start, pos - start));
       pos += (c == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') ? 2 : 1;
       start = pos;
     } else {
       ++pos;
     }
   }
-  if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+  if (start < bytes.size()) line(bytes.substr(start));
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  ForEachLine(bytes, [&lines](std::string_view text) { lines.emplace_back(text); });
   return lines;
 }
 
 namespace {
 
-// What every byte decodes to under each shift a byte can have (the line's
-// shift, 0 to 9, plus the column's, 0 to 9): one table look-up per byte
-// instead of a comparison, a subtraction and a correction.
-using DecodeRow = std::array<unsigned char, 256>;
-const std::array<DecodeRow, 19>& DecodeTable() {
-  static const std::array<DecodeRow, 19> table = [] {
-    std::array<DecodeRow, 19> rows{};
-    for (int shift = 0; shift < 19; ++shift) {
-      for (int c = 0; c < 256; ++c) {
-        int decoded = c;
-        if (c >= 32 && c <= 126) {
-          decoded = c - shift;
-          if (decoded < 32) decoded += 95;
-        }
-        rows[shift][c] = static_cast<unsigned char>(decoded);
-      }
-    }
-    return rows;
+// The column shifts of a line, (i + 1) % 10 for byte i, laid out once so
+// that a line's bytes are unscrambled by one loop without a branch per byte,
+// which the compiler turns into vector instructions (see CMakeLists.txt).
+constexpr std::size_t kShiftRun = 4000;
+const std::array<unsigned char, kShiftRun + 10>& ColumnShifts() {
+  static const std::array<unsigned char, kShiftRun + 10> shifts = [] {
+    std::array<unsigned char, kShiftRun + 10> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<unsigned char>((i + 1) % 10);
+    return out;
   }();
-  return table;
+  return shifts;
+}
+
+// Printable characters (32 to 126) move back by the shift, wrapping within
+// the printable range; every other byte stays.
+void DecodeBytes(unsigned char* bytes, std::size_t count, unsigned char line_shift,
+                 const unsigned char* column_shifts) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char c = bytes[i];
+    unsigned char decoded = static_cast<unsigned char>(c - line_shift - column_shifts[i]);
+    // Below 32 it has wrapped to 238..255 seen as unsigned, after taking 32.
+    if (static_cast<unsigned char>(decoded - 32) > 200) decoded = static_cast<unsigned char>(decoded + 95);
+    bytes[i] = static_cast<unsigned char>(c - 32) <= 94 ? decoded : c;
+  }
+}
+
+// Unscrambles line number `l` (1 and up) in place.
+void DecodeLine(std::string& line, std::size_t l) {
+  const unsigned char* shifts = ColumnShifts().data();
+  const auto line_shift = static_cast<unsigned char>(l % 10);
+  auto* bytes = reinterpret_cast<unsigned char*>(line.data());
+  // Runs of kShiftRun bytes (a multiple of ten) for very long lines.
+  for (std::size_t done = 0; done < line.size(); done += kShiftRun) {
+    DecodeBytes(bytes + done, std::min(kShiftRun, line.size() - done), line_shift, shifts);
+  }
+}
+
+std::vector<std::string> SplitAndDecodeLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  ForEachLine(bytes, [&lines](std::string_view text) {
+    std::string& line = lines.emplace_back(text);
+    if (lines.size() > 1) DecodeLine(line, lines.size() - 1);  // the header stays
+  });
+  return lines;
 }
 
 }  // namespace
 
 void DecodeProjectLines(std::vector<std::string>& lines) {
-  const auto& table = DecodeTable();
-  for (std::size_t l = 1; l < lines.size(); ++l) {
-    std::string& line = lines[l];
-    const int line_shift = static_cast<int>(l % 10);
-    // The column's shift is (i + 1) % 10: the rows of one line repeat every ten bytes.
-    const DecodeRow* rows[10];
-    for (int j = 0; j < 10; ++j) rows[j] = &table[line_shift + (j + 1) % 10];
-    int column = 0;
-    for (char& ch : line) {
-      ch = static_cast<char>((*rows[column])[static_cast<unsigned char>(ch)]);
-      column = column == 9 ? 0 : column + 1;
-    }
-  }
+  for (std::size_t l = 1; l < lines.size(); ++l) DecodeLine(lines[l], l);
 }
 
 ProjectLines ParseProjectText(std::string file_name, std::string_view bytes) {
   // A byte-order mark is an editor's addition, not part of the header.
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  std::vector<std::string> lines = SplitLines(bytes);
-  if (!lines.empty() && lines[0] == kScrambledHeader) DecodeProjectLines(lines);
+  // A scrambled file is unscrambled line by line as it is split, while each
+  // line's bytes are at hand: the same lines as SplitLines and then
+  // DecodeProjectLines, without a second pass over the whole text.
+  const std::size_t first_break = bytes.find_first_of("\r\n");
+  const bool scrambled = bytes.substr(0, first_break) == kScrambledHeader;
+  std::vector<std::string> lines = scrambled ? SplitAndDecodeLines(bytes) : SplitLines(bytes);
 
   // The file is one text: either all of it is UTF-8 or all of it is 1252.
   // Unscrambling moves printable ASCII to printable ASCII and line breaks

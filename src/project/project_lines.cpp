@@ -4,8 +4,10 @@
 
 namespace kib {
 
+ProjectLines::ProjectLines() : ProjectLines(std::string(), {}) {}
+
 ProjectLines::ProjectLines(std::string file_name, std::vector<std::string> lines)
-    : file_name_(std::move(file_name)), lines_(std::move(lines)) {}
+    : file_name_(std::make_shared<const std::string>(std::move(file_name))), lines_(std::move(lines)) {}
 
 ProjectLines ProjectLines::Borrowing(std::string file_name, const std::vector<std::string>& lines) {
   ProjectLines view(std::move(file_name), {});
@@ -16,7 +18,7 @@ ProjectLines ProjectLines::Borrowing(std::string file_name, const std::vector<st
 const std::string& ProjectLines::at(std::size_t index) const {
   const std::vector<std::string>& in_use = lines();
   if (index < in_use.size()) return in_use[index];
-  throw UnexpectedEndError(file_name_ + ": line " + std::to_string(in_use.size()) +
+  throw UnexpectedEndError(*file_name_ + ": line " + std::to_string(in_use.size()) +
                            ": the block is not closed (unexpected end of file)");
 }
 

@@ -2,6 +2,7 @@
 // The lines of a project file, as the loader and the elements read them.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,7 @@ class UnexpectedEndError : public LoadError {
 
 class ProjectLines {
  public:
-  ProjectLines() = default;
+  ProjectLines();
   ProjectLines(std::string file_name, std::vector<std::string> lines);
   // Lines kept elsewhere, read in place rather than copied (a state's stored
   // block, read again on every switch): they must outlive this object.
@@ -29,11 +30,14 @@ class ProjectLines {
   // line number when a block runs past the last line.
   const std::string& at(std::size_t index) const;
   std::size_t size() const { return lines().size(); }
-  const std::string& file_name() const { return file_name_; }
+  const std::string& file_name() const { return *file_name_; }
+  // The same name, for what keeps it beyond these lines (one copy for every
+  // element that says where it was read).
+  const std::shared_ptr<const std::string>& shared_file_name() const { return file_name_; }
   const std::vector<std::string>& lines() const { return borrowed_ != nullptr ? *borrowed_ : lines_; }
 
  private:
-  std::string file_name_;
+  std::shared_ptr<const std::string> file_name_;
   std::vector<std::string> lines_;
   const std::vector<std::string>* borrowed_ = nullptr;
 };
