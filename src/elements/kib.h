@@ -11,6 +11,10 @@
 
 namespace kib {
 
+namespace platform {
+class NativeWindow;
+}
+
 class TSKBuilder;
 
 // Project load applies blocks with Project; a state re-applies stored blocks
@@ -44,6 +48,10 @@ class TBKib {
   // is. Only texts whose variables refer to themselves get near either bound.
   static constexpr int kMaxExpansions = 10000;
   static constexpr std::size_t kMaxExpandedSize = 1 << 20;
+
+  // The window a control stands on (a button's, label's, edit box's or tool
+  // web's "Parent"); none for other elements and before "Parent" is read.
+  virtual platform::NativeWindow* HostWindow() const { return nullptr; }
 
   TSKBuilder& owner() const { return owner_; }
   // Where the project file describes this element ("…/Config.KIB: line 12",

@@ -62,6 +62,7 @@ class TBToolWeb : public TBControl {
   // None until a "Parent" line named a window that can hold it.
   platform::WebView* browser() const { return browser_.get(); }
   platform::NativeWindow* parent_window() const { return parent_window_; }
+  platform::NativeWindow* HostWindow() const override { return parent_window_; }
   bool parent_is_main_window() const;
   TBHooks& hooks() const { return *hooks_; }
   platform::Timer& reload_timer() const { return *reload_timer_; }

@@ -82,11 +82,31 @@ void DecodeLine(std::string& line, std::size_t l) {
   }
 }
 
+// Most lines are short: each is unscrambled in a buffer padded to whole
+// blocks of 16 bytes, so that the loop runs in vector instructions for every
+// line and not only for long ones; longer lines are unscrambled in place.
+constexpr std::size_t kBlock = 16;
+constexpr std::size_t kPaddedLine = 256;
+static_assert(kPaddedLine + kBlock <= kShiftRun);
+
 std::vector<std::string> SplitAndDecodeLines(std::string_view bytes) {
   std::vector<std::string> lines;
-  ForEachLine(bytes, [&lines](std::string_view text) {
-    std::string& line = lines.emplace_back(text);
-    if (lines.size() > 1) DecodeLine(line, lines.size() - 1);  // the header stays
+  const unsigned char* shifts = ColumnShifts().data();
+  // Zeroed once: the padding past a line holds what earlier lines left, never indeterminate bytes.
+  alignas(kBlock) unsigned char buffer[kPaddedLine] = {};
+  ForEachLine(bytes, [&](std::string_view text) {
+    const std::size_t l = lines.size();
+    if (l == 0 || text.size() > kPaddedLine) {
+      std::string& line = lines.emplace_back(text);
+      if (l > 0) DecodeLine(line, l);  // the header stays
+      return;
+    }
+    std::memcpy(buffer, text.data(), text.size());
+    const auto line_shift = static_cast<unsigned char>(l % 10);
+    for (std::size_t block = 0; block < text.size(); block += kBlock) {
+      DecodeBytes(buffer + block, kBlock, line_shift, shifts + block);
+    }
+    lines.emplace_back(reinterpret_cast<const char*>(buffer), text.size());
   });
   return lines;
 }

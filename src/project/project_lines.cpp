@@ -15,10 +15,8 @@ ProjectLines ProjectLines::Borrowing(std::string file_name, const std::vector<st
   return view;
 }
 
-const std::string& ProjectLines::at(std::size_t index) const {
-  const std::vector<std::string>& in_use = lines();
-  if (index < in_use.size()) return in_use[index];
-  throw UnexpectedEndError(*file_name_ + ": line " + std::to_string(in_use.size()) +
+void ProjectLines::ThrowPastEnd() const {
+  throw UnexpectedEndError(*file_name_ + ": line " + std::to_string(lines().size()) +
                            ": the block is not closed (unexpected end of file)");
 }
 

@@ -28,7 +28,11 @@ class ProjectLines {
 
   // The line at `index`; throws LoadError naming the file and the 1-based
   // line number when a block runs past the last line.
-  const std::string& at(std::size_t index) const;
+  const std::string& at(std::size_t index) const {
+    const std::vector<std::string>& in_use = lines();
+    if (index < in_use.size()) return in_use[index];
+    ThrowPastEnd();
+  }
   std::size_t size() const { return lines().size(); }
   const std::string& file_name() const { return *file_name_; }
   // The same name, for what keeps it beyond these lines (one copy for every
@@ -37,6 +41,8 @@ class ProjectLines {
   const std::vector<std::string>& lines() const { return borrowed_ != nullptr ? *borrowed_ : lines_; }
 
  private:
+  [[noreturn]] void ThrowPastEnd() const;
+
   std::shared_ptr<const std::string> file_name_;
   std::vector<std::string> lines_;
   const std::vector<std::string>* borrowed_ = nullptr;
