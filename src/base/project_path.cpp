@@ -156,9 +156,10 @@ std::optional<fs::path> ResolveProjectPath(std::string_view base_dir, std::strin
   if (normalized.empty()) return std::nullopt;
   const bool absolute = normalized[0] == '/';
   if (active_listings != nullptr) {
-    return ResolveFromListings(*active_listings,
-                               absolute ? std::string("/") : base_dir.empty() ? std::string(".") : std::string(base_dir),
-                               normalized);
+    std::string start(absolute ? std::string_view("/") : base_dir.empty() ? std::string_view(".") : base_dir);
+    // Room for every component, so that building the path allocates once.
+    start.reserve(start.size() + normalized.size() + 1);
+    return ResolveFromListings(*active_listings, std::move(start), normalized);
   }
   fs::path start = absolute ? fs::path("/") : fs::path(base_dir.empty() ? "." : std::string(base_dir));
   const fs::path exact = absolute ? fs::path(normalized) : start / normalized;

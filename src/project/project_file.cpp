@@ -151,14 +151,21 @@ std::string ReadBytes(const std::string& path) {
     throw LoadError("cannot open the project file '" + path + "'" +
                     (err != 0 ? std::string(": ") + std::strerror(err) : std::string()));
   }
-  // Straight into the string, sized by the file when it tells its size.
+  // Straight into the string: as much as the file says it holds at once,
+  // then whatever more there is (a file that grew, one that tells no size).
   std::string bytes;
   const auto size = std::filesystem::file_size(path, ec);
-  if (!ec) bytes.reserve(static_cast<std::size_t>(size));
-  char chunk[1 << 16];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+  std::size_t have = 0;
+  std::size_t want = ec ? 0 : static_cast<std::size_t>(size);
+  while (true) {
+    if (want == 0) want = std::size_t{1} << 16;
+    bytes.resize(have + want);
+    in.read(bytes.data() + have, static_cast<std::streamsize>(want));
+    have += static_cast<std::size_t>(in.gcount());
+    if (!in) break;
+    want = 0;
   }
+  bytes.resize(have);
   if (in.bad()) throw LoadError("cannot read the project file '" + path + "'");
   return bytes;
 }
