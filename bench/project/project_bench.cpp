@@ -185,6 +185,9 @@ void BM_LoadMemory(benchmark::State& state) {
   const std::string& path = ProjectFile(static_cast<std::size_t>(state.range(0)));
   const double file_size = static_cast<double>(std::filesystem::file_size(path));
   double held = 0;
+  // Once before measuring: what the process makes on its first load and keeps
+  // (the substitute picture, look-up tables) is not the project's.
+  Load(path);
   for (auto _ : state) {
     const std::size_t before = HeapInUse();
     kib::platform::HeadlessPlatform platform;

@@ -60,7 +60,7 @@ const TBitmap32& KMediaList::FetchKeyedBitmap(const std::string& name, Pixel32 k
 const TBitmap32& KMediaList::FetchOpaqueBitmap(const std::string& name) {
   Entry& entry = Fetch(name);
   if (!entry.opaque) {
-    entry.opaque.emplace(entry.bitmap);
+    entry.opaque = std::make_unique<TBitmap32>(entry.bitmap);
     // The substitute is drawn opaque; anything else is looked at once.
     if (!entry.bitmap.SharesPixelsWith(SubstitutePicture())) entry.opaque->ResetAlpha();
   }

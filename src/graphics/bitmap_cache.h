@@ -78,7 +78,8 @@ class KMediaList {
     int counter = 0;
     // Keyed variants by key colour (a file is rarely keyed with more than one).
     std::vector<std::pair<Pixel32, TBitmap32>> keyed;
-    std::optional<TBitmap32> opaque;
+    // Made on request; most entries (every missing picture) never need one.
+    std::unique_ptr<TBitmap32> opaque;
   };
 
   Entry* Find(const std::string& name) const;
