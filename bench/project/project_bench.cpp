@@ -150,6 +150,12 @@ BENCHMARK(BM_LoadProject)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 // Both in alternation, so that the two figures share the machine's state; the
 // ratio is the median of the iterations' ratios, which one disturbed
 // iteration on a loaded machine does not move.
+//
+// In "ratio" the reading runs on heap memory the load before it left mapped,
+// while the load needs more than that: with many lines the floor gets cheaper
+// per line than the load. "ratio_fresh_heap" measures both again, each after
+// the heap was given back to the system (as in a browser that loads its
+// project once, at start), so that both pay for the memory they touch.
 // The times are the thread's CPU time: on a shared machine, waiting for a
 // core is not a cost of either.
 double CpuSeconds() {
@@ -161,6 +167,7 @@ double CpuSeconds() {
 void BM_LoadToReadRatio(benchmark::State& state) {
   const std::string& path = ProjectFile(static_cast<std::size_t>(state.range(0)));
   std::vector<double> ratios;
+  std::vector<double> trimmed;
   for (auto _ : state) {
     const double t0 = CpuSeconds();
     benchmark::DoNotOptimize(ReadAndSplit(path));
@@ -168,9 +175,20 @@ void BM_LoadToReadRatio(benchmark::State& state) {
     benchmark::DoNotOptimize(Load(path));
     const double t2 = CpuSeconds();
     ratios.push_back((t2 - t1) / (t1 - t0));
+    ::malloc_trim(0);
+    const double t3 = CpuSeconds();
+    benchmark::DoNotOptimize(ReadAndSplit(path));
+    const double t4 = CpuSeconds();
+    ::malloc_trim(0);
+    const double t5 = CpuSeconds();
+    benchmark::DoNotOptimize(Load(path));
+    const double t6 = CpuSeconds();
+    trimmed.push_back((t6 - t5) / (t4 - t3));
   }
   std::sort(ratios.begin(), ratios.end());
   state.counters["ratio"] = ratios[ratios.size() / 2];
+  std::sort(trimmed.begin(), trimmed.end());
+  state.counters["ratio_fresh_heap"] = trimmed[trimmed.size() / 2];
 }
 BENCHMARK(BM_LoadToReadRatio)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(30);
 
