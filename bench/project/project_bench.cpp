@@ -1,6 +1,6 @@
-// Loading a project against its floor, in the same run: reading the same
-// file and splitting it into lines. The ratio (load / read-and-split) is the
-// figure to watch; the goal is 3 or less. The heap a loaded project holds is
+// Loading a project of 1,000, 10,000 and 100,000 lines against its floor, in
+// the same run: reading the same file and splitting it into lines. The ratio
+// (load / read-and-split) is the figure to watch; the goal is 3 or less. The heap a loaded project holds is
 // set against the file's size (goal: 3 or less, pictures aside). Also the cost
 // of expanding a text with 20 placeholders.
 //
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,31 +79,37 @@ void AppendRound(std::vector<std::string>& lines, int n) {
        "end", "Object=Button", "Name=Button" + id, "Left=9", "end", "endState"});
 }
 
-// A scrambled project of at least `count` lines, written once per process.
+// A scrambled project of at least `count` lines, written once per process
+// and size into a directory of its own.
 const std::string& ProjectFile(std::size_t count) {
-  static const std::string path = [count] {
-    std::vector<std::string> lines = {"Surfkib=V3.0E", "benchmark project"};
-    for (int n = 0; lines.size() < count; ++n) AppendRound(lines, n);
-    std::string bytes;
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-      std::string line = lines[l];
-      for (std::size_t i = 0; l > 0 && i < line.size(); ++i) {
-        int c = static_cast<unsigned char>(line[i]);
-        if (c < 32 || c > 126) continue;
-        c += static_cast<int>(l % 10 + (i + 1) % 10);
-        if (c > 126) c -= 95;
-        line[i] = static_cast<char>(c);
-      }
-      bytes += line + "\r\n";
+  static std::map<std::size_t, std::string> paths;
+  auto found = paths.find(count);
+  if (found != paths.end()) return found->second;
+  std::vector<std::string> lines = {"Surfkib=V3.0E", "benchmark project"};
+  for (int n = 0; lines.size() < count; ++n) AppendRound(lines, n);
+  std::string bytes;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    std::string line = lines[l];
+    for (std::size_t i = 0; l > 0 && i < line.size(); ++i) {
+      int c = static_cast<unsigned char>(line[i]);
+      if (c < 32 || c > 126) continue;
+      c += static_cast<int>(l % 10 + (i + 1) % 10);
+      if (c > 126) c -= 95;
+      line[i] = static_cast<char>(c);
     }
-    const auto file = BenchDir() / "Config.KIB";
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file.string();
-  }();
-  return path;
+    bytes += line + "\r\n";
+  }
+  const auto dir = BenchDir() / ("lines" + std::to_string(count));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "Config.KIB";
+  std::ofstream(file, std::ios::binary) << bytes;
+  return paths[count] = file.string();
 }
 
-constexpr std::size_t kLines = 100000;
+// The project sizes measured, in lines: the goals are set at 100,000.
+void Sizes(benchmark::internal::Benchmark* bench) {
+  for (int lines : {1000, 10000, 100000}) bench->Arg(lines);
+}
 
 std::size_t ReadAndSplit(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -127,22 +134,28 @@ std::size_t Load(const std::string& path) {
 }
 
 void BM_ReadAndSplit(benchmark::State& state) {
-  const std::string& path = ProjectFile(kLines);
+  const std::string& path = ProjectFile(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(ReadAndSplit(path));
   state.counters["lines"] = static_cast<double>(ReadAndSplit(path));
 }
-BENCHMARK(BM_ReadAndSplit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndSplit)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void BM_LoadProject(benchmark::State& state) {
-  const std::string& path = ProjectFile(kLines);
+  const std::string& path = ProjectFile(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(Load(path));
   state.counters["elements"] = static_cast<double>(Load(path));
 }
-BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadProject)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 // Both in alternation, so that the two figures share the machine's state; the
 // ratio is the median of the iterations' ratios, which one disturbed
 // iteration on a loaded machine does not move.
+//
+// In "ratio" the reading runs on heap memory the load before it left mapped,
+// while the load needs more than that: with many lines the floor gets cheaper
+// per line than the load. "ratio_fresh_heap" measures both again, each after
+// the heap was given back to the system (as in a browser that loads its
+// project once, at start), so that both pay for the memory they touch.
 // The times are the thread's CPU time: on a shared machine, waiting for a
 // core is not a cost of either.
 double CpuSeconds() {
@@ -152,8 +165,9 @@ double CpuSeconds() {
 }
 
 void BM_LoadToReadRatio(benchmark::State& state) {
-  const std::string& path = ProjectFile(kLines);
+  const std::string& path = ProjectFile(static_cast<std::size_t>(state.range(0)));
   std::vector<double> ratios;
+  std::vector<double> trimmed;
   for (auto _ : state) {
     const double t0 = CpuSeconds();
     benchmark::DoNotOptimize(ReadAndSplit(path));
@@ -161,11 +175,22 @@ void BM_LoadToReadRatio(benchmark::State& state) {
     benchmark::DoNotOptimize(Load(path));
     const double t2 = CpuSeconds();
     ratios.push_back((t2 - t1) / (t1 - t0));
+    ::malloc_trim(0);
+    const double t3 = CpuSeconds();
+    benchmark::DoNotOptimize(ReadAndSplit(path));
+    const double t4 = CpuSeconds();
+    ::malloc_trim(0);
+    const double t5 = CpuSeconds();
+    benchmark::DoNotOptimize(Load(path));
+    const double t6 = CpuSeconds();
+    trimmed.push_back((t6 - t5) / (t4 - t3));
   }
   std::sort(ratios.begin(), ratios.end());
   state.counters["ratio"] = ratios[ratios.size() / 2];
+  std::sort(trimmed.begin(), trimmed.end());
+  state.counters["ratio_fresh_heap"] = trimmed[trimmed.size() / 2];
 }
-BENCHMARK(BM_LoadToReadRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoadToReadRatio)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The heap a loaded project holds (the builder and everything it owns) over
 // the size of its file.
@@ -175,9 +200,12 @@ std::size_t HeapInUse() {
 }
 
 void BM_LoadMemory(benchmark::State& state) {
-  const std::string& path = ProjectFile(kLines);
+  const std::string& path = ProjectFile(static_cast<std::size_t>(state.range(0)));
   const double file_size = static_cast<double>(std::filesystem::file_size(path));
   double held = 0;
+  // Once before measuring: what the process makes on its first load and keeps
+  // (the substitute picture, look-up tables) is not the project's.
+  Load(path);
   for (auto _ : state) {
     const std::size_t before = HeapInUse();
     kib::platform::HeadlessPlatform platform;
@@ -191,7 +219,7 @@ void BM_LoadMemory(benchmark::State& state) {
   state.counters["heap_MB"] = held / 1e6;
   state.counters["heap_per_file_byte"] = held / file_size;
 }
-BENCHMARK(BM_LoadMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadMemory)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Expand20Placeholders(benchmark::State& state) {
   const auto dir = BenchDir() / "expand";

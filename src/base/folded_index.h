@@ -26,6 +26,20 @@ inline std::string FoldedKey(std::string_view name) {
   return key;
 }
 
+// FoldedKey written into `key`, whose storage is reused: a look-up folds its
+// name without allocating when the name fits what the buffer held before.
+inline void FoldInto(std::string& key, std::string_view name) {
+  key.assign(name);
+  for (char& c : key) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) {
+      key = FoldCase(name);
+      return;
+    }
+    if (b >= 'A' && b <= 'Z') c = static_cast<char>(b + ('a' - 'A'));
+  }
+}
+
 template <typename V>
 class FoldedIndex {
  public:
@@ -34,15 +48,23 @@ class FoldedIndex {
   bool Insert(std::string_view name, V value) { return map_.try_emplace(FoldedKey(name), std::move(value)).second; }
   // The value of the name, or a value-initialised V when there is none.
   V Find(std::string_view name) const {
-    const auto found = map_.find(FoldedKey(name));
+    const std::string& key = LookupKey(name);
+    const auto found = map_.find(key);
     return found == map_.end() ? V{} : found->second;
   }
-  bool Contains(std::string_view name) const { return map_.count(FoldedKey(name)) > 0; }
+  bool Contains(std::string_view name) const { return map_.count(LookupKey(name)) > 0; }
   void Erase(std::string_view name) { map_.erase(FoldedKey(name)); }
   void Clear() { map_.clear(); }
   std::size_t size() const { return map_.size(); }
 
  private:
+  // The folded form of a name being looked up, in this thread's buffer.
+  static const std::string& LookupKey(std::string_view name) {
+    thread_local std::string key;
+    FoldInto(key, name);
+    return key;
+  }
+
   std::unordered_map<std::string, V> map_;
 };
 

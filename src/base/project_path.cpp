@@ -66,8 +66,8 @@ thread_local DirectoryListingScope::Listings* active_listings = nullptr;
 struct DirectoryListingScope::Listings {
   std::unordered_map<std::string, Listing> dirs;
 
-  const Listing& Of(const fs::path& dir) {
-    const auto [slot, made] = dirs.try_emplace(dir.string());
+  const Listing& Of(const std::string& dir) {
+    const auto [slot, made] = dirs.try_emplace(dir);
     Listing& listing = slot->second;
     if (!made) return listing;
     std::error_code ec;
@@ -111,28 +111,42 @@ std::vector<std::string> PathComponents(const std::string& normalized) {
   return components;
 }
 
+// `component` added to a path the way fs::path's "/=" adds it.
+void AppendComponent(std::string& path, std::string_view component) {
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += component;
+}
+
 // ResolveProjectPath's search from the listings of a scope: the same answer,
 // with no file system call for a name that is not there once its directories
-// have been read.
+// have been read. The path is built as a plain string (a load asks this for
+// every picture name, most of them perhaps missing).
 std::optional<fs::path> ResolveFromListings(DirectoryListingScope::Listings& listings,
-                                            fs::path current, const std::string& normalized) {
-  for (const std::string& component : PathComponents(normalized)) {
+                                            std::string current, std::string_view normalized) {
+  std::string component_text;
+  for (std::size_t pos = 0; pos <= normalized.size();) {
+    std::size_t slash = normalized.find('/', pos);
+    if (slash == std::string_view::npos) slash = normalized.size();
+    const std::string_view component = normalized.substr(pos, slash - pos);
+    pos = slash + 1;
+    if (component.empty() || component == ".") continue;
     if (component == "..") {
-      current /= component;
+      AppendComponent(current, component);
       continue;
     }
     const Listing& listing = listings.Of(current);
     if (listing.state == Listing::State::Missing) return std::nullopt;
-    if (listing.state == Listing::State::Unreadable || listing.names.count(component) > 0) {
-      current /= component;
+    component_text.assign(component);
+    if (listing.state == Listing::State::Unreadable || listing.names.count(component_text) > 0) {
+      AppendComponent(current, component);
       continue;
     }
     const auto found = listing.folded.find(FoldedKey(component));
     if (found == listing.folded.end()) return std::nullopt;
-    current /= found->second;
+    AppendComponent(current, found->second);
   }
   if (!Exists(current)) return std::nullopt;
-  return current;
+  return fs::path(std::move(current));
 }
 
 }  // namespace
@@ -141,8 +155,13 @@ std::optional<fs::path> ResolveProjectPath(std::string_view base_dir, std::strin
   const std::string normalized = NormalizeSeparators(name);
   if (normalized.empty()) return std::nullopt;
   const bool absolute = normalized[0] == '/';
+  if (active_listings != nullptr) {
+    std::string start(absolute ? std::string_view("/") : base_dir.empty() ? std::string_view(".") : base_dir);
+    // Room for every component, so that building the path allocates once.
+    start.reserve(start.size() + normalized.size() + 1);
+    return ResolveFromListings(*active_listings, std::move(start), normalized);
+  }
   fs::path start = absolute ? fs::path("/") : fs::path(base_dir.empty() ? "." : std::string(base_dir));
-  if (active_listings != nullptr) return ResolveFromListings(*active_listings, start, normalized);
   const fs::path exact = absolute ? fs::path(normalized) : start / normalized;
   if (Exists(exact)) return exact;
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace kib {
 namespace {
@@ -137,7 +138,16 @@ bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 bool IsValidUtf8(std::string_view bytes) {
   for (std::size_t pos = 0; pos < bytes.size();) {
-    // Runs of ASCII, nearly all of a project file, need no decoding.
+    // Runs of ASCII, nearly all of a project file, need no decoding: eight
+    // bytes at a time while no high bit is set.
+    std::uint64_t word;
+    if (pos + sizeof word <= bytes.size()) {
+      std::memcpy(&word, bytes.data() + pos, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        pos += sizeof word;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
       ++pos;
       continue;

@@ -11,7 +11,7 @@ void TBBehaviour::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadM
   ++index;
   while (lines.at(index) != "end") {
     const std::string& line = lines.at(index);
-    if (KeyOf(line) == "ActionList") {
+    if (KeyView(line) == "ActionList") {
       TBActionList& list = owner().Create<TBActionList>();
       list.set_name(ValueOf(line));
       action_lists_.Add(ValueOf(line), &list);

@@ -159,7 +159,7 @@ class TSKBuilder {
   // Records a picture name of a "Bitmaps" block, in file order.
   // Records a picture name of a "Bitmaps" block and loads it into the
   // bitmap cache through the named-bitmap registry.
-  void AddBitmap(const std::string& name);
+  void AddBitmap(std::string name);
   const std::vector<std::string>& bitmap_names() const { return bitmap_names_; }
 
   // Block-opening lines of the last load whose type the loader does not know

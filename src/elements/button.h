@@ -60,6 +60,7 @@ class TBButton : public TBControl {
 
   TKibButton* control() const { return control_.get(); }
   platform::NativeWindow* parent_window() const { return parent_window_; }
+  platform::NativeWindow* HostWindow() const override { return parent_window_; }
   const std::string& parent_name() const { return parent_name_; }
   bool on_main_window() const;
   Rect bounds() const;

@@ -5,14 +5,22 @@
 
 namespace kib {
 
-TBControl::TBControl(TSKBuilder& owner)
-    : TBKib(owner), behaviour_(&owner.Create<TBBehaviour>(this)) {}
+TBControl::TBControl(TSKBuilder& owner) : TBKib(owner) {}
+
+TBBehaviour& TBControl::behaviour() const {
+  if (behaviour_ == nullptr) behaviour_ = &owner().Create<TBBehaviour>(const_cast<TBControl*>(this));
+  return *behaviour_;
+}
+
+TBActionList* TBControl::FindActionList(std::string_view name) const {
+  return behaviour_ == nullptr ? nullptr : behaviour_->FindActionList(name);
+}
 
 void TBControl::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) {
   ++index;
   while (lines.at(index) != "end") {
     if (lines.at(index) == "Object=Behaviour") {
-      behaviour_->LoadBlock(lines, index, mode);
+      behaviour().LoadBlock(lines, index, mode);
     } else {
       ApplyProperty(lines.at(index), mode);
     }

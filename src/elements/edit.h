@@ -68,6 +68,7 @@ class TBEdit : public TBControl {
   int item_height() const { return item_height_; }
   bool visible() const { return visible_; }
   platform::NativeWindow* parent_window() const { return parent_window_; }
+  platform::NativeWindow* HostWindow() const override { return parent_window_; }
   const std::string& parent_name() const { return parent_name_; }
   // Read when needed: the web view's browser may come after the box.
   platform::WebView* linked_browser() const;

@@ -25,14 +25,6 @@
 namespace kib {
 namespace {
 
-platform::NativeWindow* ParentWindowOf(TBKib* element) {
-  if (auto* button = dynamic_cast<TBButton*>(element)) return button->parent_window();
-  if (auto* label = dynamic_cast<TBLabel*>(element)) return label->parent_window();
-  if (auto* edit = dynamic_cast<TBEdit*>(element)) return edit->parent_window();
-  if (auto* tool_web = dynamic_cast<TBToolWeb*>(element)) return tool_web->parent_window();
-  return nullptr;
-}
-
 std::string ActionKey(std::string_view target, std::string_view command) {
   std::string key(target);
   key += '\0';
@@ -66,7 +58,7 @@ std::unique_ptr<TSKBuilder::Indexes, TSKBuilder::IndexesDeleter> TSKBuilder::Mak
 void TSKBuilder::IndexWindows() {
   Indexes& index = *indexes_;
   if (index.tail != nullptr) {
-    platform::NativeWindow* now = ParentWindowOf(index.tail);
+    platform::NativeWindow* now = index.tail->HostWindow();
     if (now != index.tail_parent) {
       // It found its window after it was entered: it is the last entry of
       // its old list, if it had one.
@@ -82,7 +74,7 @@ void TSKBuilder::IndexWindows() {
       index.panels.push_back(panel);
       index.panel_of_window.try_emplace(&panel->window(), panel);
     }
-    platform::NativeWindow* parent = ParentWindowOf(element);
+    platform::NativeWindow* parent = element->HostWindow();
     if (parent != nullptr) index.controls[parent].push_back(element);
     index.tail = element;
     index.tail_parent = parent;

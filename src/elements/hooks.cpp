@@ -10,7 +10,7 @@ void TBHooks::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode 
   ++index;
   while (lines.at(index) != "end") {
     const std::string& line = lines.at(index);
-    if (KeyOf(line) == "Hook") {
+    if (KeyView(line) == "Hook") {
       TBHookAction& hook = owner().Create<TBHookAction>(*this);
       hooks_.emplace_back(ValueOf(line), &hook);
       ++index;  // the hook action's opening line

@@ -68,9 +68,11 @@ class KeyTable {
   // Applies one "Key=Value" line. Keys are compared exactly; a key the table
   // lacks is ignored, as is a first-load key when a state applies the line.
   void Apply(E& element, const std::string& line, LoadMode mode) const {
-    const std::string key = KeyOf(line);
+    const std::string_view key = KeyView(line);
     for (const auto& row : rows_) {
-      if (row.spec.key != key) continue;
+      // Length and first letter first: most rows differ in one of them.
+      const std::string_view row_key = row.spec.key;
+      if (row_key.size() != key.size() || (!key.empty() && row_key[0] != key[0]) || row_key != key) continue;
       if (row.spec.rule == KeyRule::FirstLoad && mode != LoadMode::Project) return;
       row.apply(element, ValueOf(line));
       return;

@@ -2,6 +2,7 @@
 // TBKib: the root of every element described by a project file.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,10 @@
 #include "project/project_lines.h"
 
 namespace kib {
+
+namespace platform {
+class NativeWindow;
+}
 
 class TSKBuilder;
 
@@ -44,10 +49,16 @@ class TBKib {
   static constexpr int kMaxExpansions = 10000;
   static constexpr std::size_t kMaxExpandedSize = 1 << 20;
 
+  // The window a control stands on (a button's, label's, edit box's or tool
+  // web's "Parent"); none for other elements and before "Parent" is read.
+  virtual platform::NativeWindow* HostWindow() const { return nullptr; }
+
   TSKBuilder& owner() const { return owner_; }
   // Where the project file describes this element ("…/Config.KIB: line 12",
   // the block's opening line); empty for what no project block made.
-  const std::string& source() const { return source_; }
+  std::string source() const {
+    return source_file_ ? *source_file_ + ": line " + std::to_string(source_line_) : std::string();
+  }
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
 
@@ -59,13 +70,18 @@ class TBKib {
 
  protected:
   void set_source(const ProjectLines& lines, std::size_t index, LoadMode mode) {
-    if (mode == LoadMode::Project) source_ = lines.file_name() + ": line " + std::to_string(index + 1);
+    if (mode != LoadMode::Project) return;
+    source_file_ = lines.shared_file_name();
+    source_line_ = index + 1;
   }
 
  private:
   TSKBuilder& owner_;
   std::string name_;
-  std::string source_;
+  // Kept apart and put together when asked: the file name is shared by
+  // every element read from the file.
+  std::shared_ptr<const std::string> source_file_;
+  std::size_t source_line_ = 0;
 };
 
 }  // namespace kib

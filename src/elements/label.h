@@ -53,6 +53,7 @@ class TBLabel : public TBControl {
   bool visible() const { return visible_; }
   // The window that holds the label; none until "Parent" named one.
   platform::NativeWindow* parent_window() const { return parent_window_; }
+  platform::NativeWindow* HostWindow() const override { return parent_window_; }
   const std::string& parent_name() const { return parent_name_; }
   const platform::FontSpec& font() const { return font_; }
 

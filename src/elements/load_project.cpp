@@ -42,12 +42,13 @@ void TSKBuilder::LoadProject(const ProjectLines& lines) {
 
   std::size_t index = 2;
   std::size_t block_start = index;
-  std::string block_type;
+  // Read in place: the lines outlive the load.
+  std::string_view block_type;
   try {
     for (; index < lines.size(); ++index) {
-      if (KeyOf(lines.at(index)) != "Object") continue;
+      if (KeyView(lines.at(index)) != "Object") continue;
       block_start = index;
-      block_type = ValueOf(lines.at(index));
+      block_type = ValueView(lines.at(index));
       // The types are tested in this order; a handler leaves the index on the
       // block's closing line, which names no type.
       if (block_type == "Bitmaps") {
@@ -81,12 +82,12 @@ void TSKBuilder::LoadProject(const ProjectLines& lines) {
         states_.Add(state.name(), &state);
         state.LoadBlock(lines, index, kMode);
       } else {
-        skipped_blocks_.push_back({index + 1, block_type});
+        skipped_blocks_.push_back({index + 1, std::string(block_type)});
       }
     }
   } catch (const UnexpectedEndError&) {
     const std::string closing = block_type == "State" ? "endState" : "end";
-    throw LoadError(LineLabel(lines, block_start) + "the " + block_type +
+    throw LoadError(LineLabel(lines, block_start) + "the " + std::string(block_type) +
                     " block is not closed: the file ends (line " + std::to_string(lines.size()) +
                     ") before its \"" + closing + "\" line");
   } catch (const Error& error) {

@@ -24,16 +24,23 @@ bool MenuPanelStays(const Rect& window, Point pointer, const TBitmap32& bitmap, 
 
 TBPanel::TBPanel(TSKBuilder& owner)
     : TBControl(owner),
-      form_(std::make_unique<TKibForm>(owner.platform().CreateWindow(), owner.bitmap_cache())),
-      hide_timer_(owner.platform().CreateTimer()) {
+      form_(std::make_unique<TKibForm>(owner.platform().CreateWindow(), owner.bitmap_cache())) {
   // A panel shows its picture at its own size, never nine pieces.
   form_->graphic().SetNineSlice(false);
-  hide_timer_->on_timeout = [this] { TimerTimer(); };
   window().SetVisible(false);
 }
 
 TBPanel::~TBPanel() {
-  hide_timer_->Stop();
+  if (hide_timer_) hide_timer_->Stop();
+}
+
+platform::Timer& TBPanel::hide_timer() const {
+  if (!hide_timer_) {
+    hide_timer_ = owner().platform().CreateTimer();
+    auto* panel = const_cast<TBPanel*>(this);
+    hide_timer_->on_timeout = [panel] { panel->TimerTimer(); };
+  }
+  return *hide_timer_;
 }
 
 platform::NativeWindow& TBPanel::window() const { return form_->window(); }
@@ -182,7 +189,7 @@ void TBPanel::HidePanel() {
 void TBPanel::PanelShow() {
   // The window has no caption or sizing frame to take off: panels are made
   // frameless.
-  if (style_ == "Menu") hide_timer_->Start(kHideIntervalMs);
+  if (style_ == "Menu") hide_timer().Start(kHideIntervalMs);
 }
 
 void TBPanel::MovePanelLayer(const platform::MouseEvent& event) {
@@ -196,7 +203,7 @@ void TBPanel::TimerTimer() {
   Pixel32 key = ColorToPixel(form_->graphic().key_color());
   const TBitmap32& picture = owner().bitmap_cache().FetchBitmap(bitmap_);
   if (MenuPanelStays(window().bounds(), pointer, picture, key)) return;
-  hide_timer_->Stop();
+  hide_timer().Stop();
   window().SetVisible(false);
 }
 

@@ -71,7 +71,9 @@ class TBPanel : public TBControl {
   bool stay_on_top() const { return stay_on_top_; }
   TKibForm& form() const { return *form_; }
   platform::NativeWindow& window() const;
-  platform::Timer& hide_timer() const { return *hide_timer_; }
+  // The timer that hides a menu panel once the pointer has left it; made
+  // when first needed (only menu panels start it).
+  platform::Timer& hide_timer() const;
 
  private:
   void ApplyStyle();
@@ -87,7 +89,7 @@ class TBPanel : public TBControl {
   int left_ = 0;
   std::string alignment_;
   Anchors anchors_;
-  std::unique_ptr<platform::Timer> hide_timer_;
+  mutable std::unique_ptr<platform::Timer> hide_timer_;
   bool stay_on_top_ = false;
 };
 

@@ -67,8 +67,8 @@ void TSKBuilder::ApplyState(TBState& state) {
 
 void TSKBuilder::ApplyStateLines(const ProjectLines& lines, std::size_t& i) {
   for (i = 0; i < lines.size(); ++i) {
-    if (KeyOf(lines.at(i)) != "Object") continue;
-    const std::string type = ValueOf(lines.at(i));
+    if (KeyView(lines.at(i)) != "Object") continue;
+    const std::string_view type = ValueView(lines.at(i));
     if (type == "MainDialog") {
       main_dialog().LoadBlock(lines, i, LoadMode::State);
       main_dialog().ApplyMainDialogSkin();
@@ -84,7 +84,7 @@ void TSKBuilder::ApplyStateLines(const ProjectLines& lines, std::size_t& i) {
       continue;
     }
     // The line after the opening line names the element, whatever its key.
-    TBKib* element = FindElement(ValueOf(lines.at(i + 1)));
+    TBKib* element = FindElement(ValueView(lines.at(i + 1)));
     // A block for an element that does not exist is passed over line by line.
     if (element == nullptr) continue;
     element->LoadBlock(lines, i, LoadMode::State);

@@ -45,10 +45,15 @@ void PlaceAxis(bool near_side, bool far_side, int position, int size, int growth
 }  // namespace
 
 TBToolWeb::TBToolWeb(TSKBuilder& owner)
-    : TBControl(owner),
-      reload_timer_(owner.platform().CreateTimer()),
-      hooks_(&owner.Create<TBHooks>()) {
-  reload_timer_->on_timeout = [this] { ReloadTimerTick(); };
+    : TBControl(owner), hooks_(&owner.Create<TBHooks>()) {}
+
+platform::Timer& TBToolWeb::reload_timer() const {
+  if (!reload_timer_) {
+    reload_timer_ = owner().platform().CreateTimer();
+    auto* web = const_cast<TBToolWeb*>(this);
+    reload_timer_->on_timeout = [web] { web->ReloadTimerTick(); };
+  }
+  return *reload_timer_;
 }
 
 TBToolWeb::~TBToolWeb() {
@@ -78,8 +83,8 @@ const KeyTable<TBToolWeb>& TBToolWeb::Keys() {
          if (seconds > 0) {
            // Intervals past the timer's range (about 24 days) wait as long as it can.
            const long long ms = static_cast<long long>(seconds) * 1000;
-           e.reload_timer_->Start(static_cast<int>(std::min<long long>(ms, std::numeric_limits<int>::max())));
-         } else {
+           e.reload_timer().Start(static_cast<int>(std::min<long long>(ms, std::numeric_limits<int>::max())));
+         } else if (e.reload_timer_) {
            e.reload_timer_->Stop();
          }
        }},

@@ -62,9 +62,11 @@ class TBToolWeb : public TBControl {
   // None until a "Parent" line named a window that can hold it.
   platform::WebView* browser() const { return browser_.get(); }
   platform::NativeWindow* parent_window() const { return parent_window_; }
+  platform::NativeWindow* HostWindow() const override { return parent_window_; }
   bool parent_is_main_window() const;
   TBHooks& hooks() const { return *hooks_; }
-  platform::Timer& reload_timer() const { return *reload_timer_; }
+  // The timer of "Reload"; made when first needed.
+  platform::Timer& reload_timer() const;
 
   const std::string& start_page() const { return start_page_; }
   bool forward() const { return forward_; }
@@ -87,7 +89,7 @@ class TBToolWeb : public TBControl {
   std::string start_page_;
   std::string parent_name_;  // "Parent" as written: a control named there places the view
   bool forward_ = false;
-  std::unique_ptr<platform::Timer> reload_timer_;
+  mutable std::unique_ptr<platform::Timer> reload_timer_;
   bool initial_navigation_ = false;
   int top_ = 0;
   int left_ = 0;

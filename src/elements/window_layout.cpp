@@ -60,9 +60,9 @@ TZOrderer& TSKBuilder::zorder() const { return skin_->zorder; }
 TSKBitmaps& TSKBuilder::bitmaps() const { return *skin_->bitmaps; }
 KMediaList& TSKBuilder::bitmap_cache() const { return *skin_->cache; }
 
-void TSKBuilder::AddBitmap(const std::string& name) {
-  bitmap_names_.push_back(name);
+void TSKBuilder::AddBitmap(std::string name) {
   bitmaps().AddBitmap(name);
+  bitmap_names_.push_back(std::move(name));
 }
 
 void TSKBuilder::StartMoveItemLayer(const platform::MouseEvent& event) {

@@ -539,7 +539,7 @@ class Linter {
     const std::size_t command_line = action.command_line ? action.command_line : action.open;
     std::vector<std::string> words;
     if (auto* control = dynamic_cast<TBControl*>(element)) {
-      if (control->behaviour().FindActionList(command)) return;
+      if (control->FindActionList(command)) return;
       for (const auto& [name, list] : control->behaviour().action_lists()) words.push_back(name);
     }
     const std::vector<std::string>* commands = &kNoCommands;

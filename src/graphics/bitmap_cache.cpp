@@ -71,7 +71,7 @@ const TBitmap32& KMediaList::FetchOpaqueBitmap(const std::string& name) { return
 
 const TBitmap32& KMediaList::Opaque(Entry& entry) {
   if (!entry.opaque) {
-    entry.opaque.emplace(entry.bitmap);
+    entry.opaque = std::make_unique<TBitmap32>(entry.bitmap);
     // The substitute is drawn opaque; anything else is looked at once.
     if (!entry.bitmap.SharesPixelsWith(SubstitutePicture())) entry.opaque->ResetAlpha();
   }

@@ -89,7 +89,8 @@ class KMediaList {
     int counter = 0;
     // Keyed variants by key colour (a file is rarely keyed with more than one).
     std::vector<std::pair<Pixel32, TBitmap32>> keyed;
-    std::optional<TBitmap32> opaque;
+    // Made on request; most entries (every missing picture) never need one.
+    std::unique_ptr<TBitmap32> opaque;
     // Made at the first request for a device picture: none at scale 1.
     struct DevicePictures {
       // The `@2x` picture as decoded, looked for once (at the first request

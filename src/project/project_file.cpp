@@ -1,5 +1,7 @@
 #include "project/project_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -13,57 +15,123 @@
 
 namespace kib {
 
-std::vector<std::string> SplitLines(std::string_view bytes) {
-  std::vector<std::string> lines;
+namespace {
+
+// Calls `line` with each line of `bytes`, as SplitLines describes them.
+template <typename LineFn>
+void ForEachLine(std::string_view bytes, LineFn&& line) {
   std::size_t start = 0;
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const char c = bytes[pos];
     if (c == '\r' || c == '\n') {
-      lines.emplace_back(bytes.substr(start, pos - start));
+      line(bytes.substr(start, pos - start));
       pos += (c == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') ? 2 : 1;
       start = pos;
     } else {
       ++pos;
     }
   }
-  if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+  if (start < bytes.size()) line(bytes.substr(start));
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  ForEachLine(bytes, [&lines](std::string_view text) { lines.emplace_back(text); });
   return lines;
 }
 
-void DecodeProjectLines(std::vector<std::string>& lines) {
-  for (std::size_t l = 1; l < lines.size(); ++l) {
-    std::string& line = lines[l];
-    const int line_shift = static_cast<int>(l % 10);
-    // (i + 1) % 10, counted along instead of divided out for every byte.
-    int column_shift = 1;
-    for (char& ch : line) {
-      const int c = static_cast<unsigned char>(ch);
-      if (c >= 32 && c <= 126) {
-        int decoded = c - line_shift - column_shift;
-        if (decoded < 32) decoded += 95;
-        ch = static_cast<char>(decoded);
-      }
-      column_shift = column_shift == 9 ? 0 : column_shift + 1;
-    }
+namespace {
+
+// The column shifts of a line, (i + 1) % 10 for byte i, laid out once so
+// that a line's bytes are unscrambled by one loop without a branch per byte,
+// which the compiler turns into vector instructions (see CMakeLists.txt).
+constexpr std::size_t kShiftRun = 4000;
+const std::array<unsigned char, kShiftRun + 10>& ColumnShifts() {
+  static const std::array<unsigned char, kShiftRun + 10> shifts = [] {
+    std::array<unsigned char, kShiftRun + 10> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<unsigned char>((i + 1) % 10);
+    return out;
+  }();
+  return shifts;
+}
+
+// Printable characters (32 to 126) move back by the shift, wrapping within
+// the printable range; every other byte stays.
+void DecodeBytes(unsigned char* bytes, std::size_t count, unsigned char line_shift,
+                 const unsigned char* column_shifts) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char c = bytes[i];
+    unsigned char decoded = static_cast<unsigned char>(c - line_shift - column_shifts[i]);
+    // Below 32 it has wrapped to 238..255 seen as unsigned, after taking 32.
+    if (static_cast<unsigned char>(decoded - 32) > 200) decoded = static_cast<unsigned char>(decoded + 95);
+    bytes[i] = static_cast<unsigned char>(c - 32) <= 94 ? decoded : c;
   }
+}
+
+// Unscrambles line number `l` (1 and up) in place.
+void DecodeLine(std::string& line, std::size_t l) {
+  const unsigned char* shifts = ColumnShifts().data();
+  const auto line_shift = static_cast<unsigned char>(l % 10);
+  auto* bytes = reinterpret_cast<unsigned char*>(line.data());
+  // Runs of kShiftRun bytes (a multiple of ten) for very long lines.
+  for (std::size_t done = 0; done < line.size(); done += kShiftRun) {
+    DecodeBytes(bytes + done, std::min(kShiftRun, line.size() - done), line_shift, shifts);
+  }
+}
+
+// Most lines are short: each is unscrambled in a buffer padded to whole
+// blocks of 16 bytes, so that the loop runs in vector instructions for every
+// line and not only for long ones; longer lines are unscrambled in place.
+constexpr std::size_t kBlock = 16;
+constexpr std::size_t kPaddedLine = 256;
+static_assert(kPaddedLine + kBlock <= kShiftRun);
+
+std::vector<std::string> SplitAndDecodeLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  const unsigned char* shifts = ColumnShifts().data();
+  // Zeroed once: the padding past a line holds what earlier lines left, never indeterminate bytes.
+  alignas(kBlock) unsigned char buffer[kPaddedLine] = {};
+  ForEachLine(bytes, [&](std::string_view text) {
+    const std::size_t l = lines.size();
+    if (l == 0 || text.size() > kPaddedLine) {
+      std::string& line = lines.emplace_back(text);
+      if (l > 0) DecodeLine(line, l);  // the header stays
+      return;
+    }
+    std::memcpy(buffer, text.data(), text.size());
+    const auto line_shift = static_cast<unsigned char>(l % 10);
+    for (std::size_t block = 0; block < text.size(); block += kBlock) {
+      DecodeBytes(buffer + block, kBlock, line_shift, shifts + block);
+    }
+    lines.emplace_back(reinterpret_cast<const char*>(buffer), text.size());
+  });
+  return lines;
+}
+
+}  // namespace
+
+void DecodeProjectLines(std::vector<std::string>& lines) {
+  for (std::size_t l = 1; l < lines.size(); ++l) DecodeLine(lines[l], l);
 }
 
 ProjectLines ParseProjectText(std::string file_name, std::string_view bytes) {
   // A byte-order mark is an editor's addition, not part of the header.
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  std::vector<std::string> lines = SplitLines(bytes);
-  if (!lines.empty() && lines[0] == kScrambledHeader) DecodeProjectLines(lines);
+  // A scrambled file is unscrambled line by line as it is split, while each
+  // line's bytes are at hand: the same lines as SplitLines and then
+  // DecodeProjectLines, without a second pass over the whole text.
+  const std::size_t first_break = bytes.find_first_of("\r\n");
+  const bool scrambled = bytes.substr(0, first_break) == kScrambledHeader;
+  std::vector<std::string> lines = scrambled ? SplitAndDecodeLines(bytes) : SplitLines(bytes);
 
   // The file is one text: either all of it is UTF-8 or all of it is 1252.
-  bool utf8 = true;
-  for (const auto& line : lines) {
-    if (!IsValidUtf8(line)) {
-      utf8 = false;
-      break;
-    }
-  }
-  if (!utf8) {
+  // Unscrambling moves printable ASCII to printable ASCII and line breaks
+  // take no part in a UTF-8 sequence, so the bytes as read tell the same as
+  // the lines would, in one pass.
+  if (!IsValidUtf8(bytes)) {
     for (auto& line : lines) line = DecodeCp1252(line);
   }
   return ProjectLines(std::move(file_name), std::move(lines));
@@ -83,10 +151,23 @@ std::string ReadBytes(const std::string& path) {
     throw LoadError("cannot open the project file '" + path + "'" +
                     (err != 0 ? std::string(": ") + std::strerror(err) : std::string()));
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
+  // Straight into the string: as much as the file says it holds at once,
+  // then whatever more there is (a file that grew, one that tells no size).
+  std::string bytes;
+  const auto size = std::filesystem::file_size(path, ec);
+  std::size_t have = 0;
+  std::size_t want = ec ? 0 : static_cast<std::size_t>(size);
+  while (true) {
+    if (want == 0) want = std::size_t{1} << 16;
+    bytes.resize(have + want);
+    in.read(bytes.data() + have, static_cast<std::streamsize>(want));
+    have += static_cast<std::size_t>(in.gcount());
+    if (!in) break;
+    want = 0;
+  }
+  bytes.resize(have);
   if (in.bad()) throw LoadError("cannot read the project file '" + path + "'");
-  return std::move(buffer).str();
+  return bytes;
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 namespace kib {
 
+ProjectLines::ProjectLines() : ProjectLines(std::string(), {}) {}
+
 ProjectLines::ProjectLines(std::string file_name, std::vector<std::string> lines)
-    : file_name_(std::move(file_name)), lines_(std::move(lines)) {}
+    : file_name_(std::make_shared<const std::string>(std::move(file_name))), lines_(std::move(lines)) {}
 
 ProjectLines ProjectLines::Borrowing(std::string file_name, const std::vector<std::string>& lines) {
   ProjectLines view(std::move(file_name), {});
@@ -13,10 +15,8 @@ ProjectLines ProjectLines::Borrowing(std::string file_name, const std::vector<st
   return view;
 }
 
-const std::string& ProjectLines::at(std::size_t index) const {
-  const std::vector<std::string>& in_use = lines();
-  if (index < in_use.size()) return in_use[index];
-  throw UnexpectedEndError(file_name_ + ": line " + std::to_string(in_use.size()) +
+void ProjectLines::ThrowPastEnd() const {
+  throw UnexpectedEndError(*file_name_ + ": line " + std::to_string(lines().size()) +
                            ": the block is not closed (unexpected end of file)");
 }
 
@@ -28,6 +28,16 @@ std::string KeyOf(const std::string& line) {
 std::string ValueOf(const std::string& line) {
   const auto eq = line.find('=');
   return eq == std::string::npos ? line : line.substr(eq + 1);
+}
+
+std::string_view KeyView(std::string_view line) {
+  const auto eq = line.find('=');
+  return eq == std::string_view::npos ? std::string_view() : line.substr(0, eq);
+}
+
+std::string_view ValueView(std::string_view line) {
+  const auto eq = line.find('=');
+  return eq == std::string_view::npos ? line : line.substr(eq + 1);
 }
 
 }  // namespace kib

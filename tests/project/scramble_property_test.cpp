@@ -53,6 +53,32 @@ TEST(ScrambleProperty, UnscramblingInvertsScramblingForAnyBytes) {
   }
 }
 
+// Reading a scrambled file unscrambles each line as it splits the text;
+// lines of every length around the block sizes that reading works in (and a
+// line longer than any of them) come back as they were written, whatever the
+// line endings.
+TEST(ScrambleProperty, ReadingAScrambledFileGivesThePlainLinesAtAnyLength) {
+  std::mt19937 random(14);
+  std::uniform_int_distribution<int> printable(32, 126);
+  const std::size_t lengths[] = {0, 1, 9, 10, 15, 16, 17, 31, 32, 255, 256, 257, 3999, 4000, 4001, 9000};
+  std::vector<std::string> plain = {std::string(kScrambledHeader)};
+  for (int copy = 0; copy < 12; ++copy) {  // every length at every line shift
+    for (std::size_t length : lengths) {
+      std::string line(length, ' ');
+      for (char& c : line) c = static_cast<char>(printable(random));
+      // Multi-byte text and a tab stay as they are.
+      if (length > 20) line.replace(3, 3, "\xC3\xA9\t");
+      plain.push_back(line);
+    }
+  }
+  std::vector<std::string> stored = plain;
+  Scramble(stored);
+  const char* endings[] = {"\r\n", "\n", "\r"};
+  std::string bytes;
+  for (std::size_t l = 0; l < stored.size(); ++l) bytes += stored[l] + endings[l % 3];
+  EXPECT_EQ(ParseProjectText("f", bytes).lines(), plain);
+}
+
 TEST(ScrambleProperty, ParsingAnyBytesGivesValidUtf8Lines) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> byte(0, 255);

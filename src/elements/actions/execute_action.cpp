@@ -135,7 +135,7 @@ void Dispatch(TBAction& action) {
   TBKib* element = window.FindElement(target);
 
   if (auto* control = dynamic_cast<TBControl*>(element)) {
-    if (TBActionList* list = control->behaviour().FindActionList(command)) {
+    if (TBActionList* list = control->FindActionList(command)) {
       list->RunList(parameter());
       return;
     }
