@@ -7,6 +7,8 @@
 
 namespace kib {
 
+class PendingFiles;
+
 struct WindowedRunOptions {
   std::string data_dir;                // the project's directory, ending in "/"
   std::vector<std::string> arguments;  // the command-line address, if any
@@ -24,6 +26,9 @@ struct WindowedRunOptions {
   bool page_menu = true;
   // Reload the project when one of its files changes.
   bool watch = false;
+  // The files of a packed project still being unpacked (the rest comes on
+  // another thread), or none.
+  PendingFiles* pending_files = nullptr;
 };
 
 // Returns the exit code: 0 after a normal close, 1 when start-up failed (the

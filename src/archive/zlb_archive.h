@@ -4,6 +4,7 @@
 // them into a directory. Only the directory is held in memory; bodies are
 // streamed from the archive file to the output files piece by piece.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -64,10 +65,17 @@ class TZLBArchive {
   // budget has left fails before it is read; ExtractAll takes the entries
   // and their bytes from the budget before it writes anything.
   void set_budget(ExtractBudget* budget) { budget_ = budget; }
+  // When set, extraction looks at the flag before each entry and each piece
+  // of one and, once it is raised, stops with ArchiveError "Unpacking
+  // stopped" (another thread wants the destination gone).
+  void set_stop_flag(const std::atomic<bool>* stop) { stop_ = stop; }
   ExtractBudget& budget() { return budget_ != nullptr ? *budget_ : own_budget_; }
 
   TReplaceFileEvent OnReplaceFile;
   TFileExtractedEvent OnFileExtracted;
+  // After each file is complete, with the path it was written to (stored
+  // path included, unlike OnFileExtracted).
+  TFileExtractedEvent OnFileWritten;
   TNotifyEvent OnArchiveOpened;
   TProgressEvent OnProgress;
 
@@ -77,6 +85,7 @@ class TZLBArchive {
   void ReadDeflatedDirectory(const InputFile& file, std::uint64_t length);
   void ExtractEntry(const InputFile& file, int index, const std::string& destination);
   void Progress(const std::string& message, std::uint64_t done, std::uint64_t total);
+  void CheckStop() const;
 
   std::string file_name_;
   FileSpan span_;
@@ -88,6 +97,7 @@ class TZLBArchive {
   bool check_crc_ = false;
   ExtractBudget* budget_ = nullptr;
   ExtractBudget own_budget_;
+  const std::atomic<bool>* stop_ = nullptr;
 };
 
 // Bytes done of bytes expected, in percent, rounded to the nearest integer

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/folded_index.h"
+#include "base/pending_files.h"
 #include "base/text.h"
 
 namespace kib {
@@ -142,8 +143,11 @@ std::optional<fs::path> ResolveProjectPath(std::string_view base_dir, std::strin
   if (normalized.empty()) return std::nullopt;
   const bool absolute = normalized[0] == '/';
   fs::path start = absolute ? fs::path("/") : fs::path(base_dir.empty() ? "." : std::string(base_dir));
-  if (active_listings != nullptr) return ResolveFromListings(*active_listings, start, normalized);
   const fs::path exact = absolute ? fs::path(normalized) : start / normalized;
+  // A file that a background unpack has still to write is waited for; the
+  // listings a scope read before it came no longer tell the truth about it.
+  const bool waited = AwaitPendingFile(exact.string());
+  if (active_listings != nullptr && !waited) return ResolveFromListings(*active_listings, start, normalized);
   if (Exists(exact)) return exact;
 
   fs::path current = start;
