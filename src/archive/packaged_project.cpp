@@ -386,7 +386,10 @@ std::vector<std::string> FileNamesIn(std::string_view text) {
     start = end + 1;
     while (!stretch.empty() && (stretch.front() == ' ' || stretch.front() == ':')) stretch.remove_prefix(1);
     while (!stretch.empty() && stretch.back() == ' ') stretch.remove_suffix(1);
-    if (stretch.empty() || stretch.find('.') == std::string_view::npos || stretch.size() > 255) continue;
+    if (stretch.find('.') == std::string_view::npos || stretch.find_first_not_of('.') == std::string_view::npos ||
+        stretch.size() > 255) {
+      continue;
+    }
     add(std::string(stretch));
     for (std::size_t from = 0; from < stretch.size();) {
       std::size_t blank = stretch.find(' ', from);
