@@ -239,6 +239,10 @@ bool IsPageLike(const std::string& file) {
          extension == "js" || extension == "svg";
 }
 
+// Archives up to this size are checked against their CRC-32 at the first
+// look too (it costs a few milliseconds); larger ones by the second stage.
+constexpr std::uint64_t kVerifiedAtFirstLook = 8 << 20;
+
 // At most this much of a file is read for names: a project file or a page is
 // far smaller; a larger one is data, not something the window shows first.
 constexpr std::uint64_t kNameScanLimit = 4 << 20;
@@ -275,16 +279,29 @@ namespace {
 
 using Stage = DeferredUnpack::Stage;
 
+// Opens the archive of `stage` for the first stage of an unpack. A large
+// archive is not checked against its CRC-32 now: that would read all of it
+// before the window; the second stage opens it again, with the check, before
+// it extracts the rest.
+std::unique_ptr<TZLBArchive> OpenFirstLook(const Stage& stage, ExtractBudget& budget) {
+  auto reader = std::make_unique<TZLBArchive>();
+  reader->set_budget(&budget);
+  reader->set_extract_with_path(stage.with_path);
+  InputFile file;
+  if (file.Open(stage.source.file, stage.source.span) && file.size() > kVerifiedAtFirstLook) {
+    reader->set_verify_on_open(false);
+  }
+  reader->OpenArchive(stage.source.file, stage.source.span, stage.source.label);
+  return reader;
+}
+
 // Writes the entries of `stage` that `pick` chooses (by file name and
 // whether the entry lands at the top) and that are not written yet; returns
 // the files written.
-std::vector<std::string> ExtractPicked(Stage& stage, ExtractBudget& budget,
+std::vector<std::string> ExtractPicked(Stage& stage, TZLBArchive& reader,
                                        const std::function<bool(const std::string&, bool)>& pick) {
-  TZLBArchive reader;
   std::vector<std::string> written;
-  Hook(reader, budget, stage.with_path,
-       ExtractHooks{nullptr, [&](const std::string& file) { written.push_back(file); }, nullptr});
-  reader.OpenArchive(stage.source.file, stage.source.span, stage.source.label);
+  reader.OnFileWritten = [&](const std::string& file) { written.push_back(file); };
   reader.ExtractAll(stage.destination, [&](int index) {
     if (stage.done.count(index) != 0) return true;
     const ArchiveEntry& entry = reader.GetEntry(index);
@@ -293,22 +310,21 @@ std::vector<std::string> ExtractPicked(Stage& stage, ExtractBudget& budget,
     stage.done.insert(index);
     return false;
   });
-  reader.CloseArchive();
+  reader.OnFileWritten = nullptr;
   return written;
 }
 
 // Entries of `stage` that are still to come, relative to `directory`: files,
 // and the folders of nested archives (whose contents are known only once
 // they are opened).
-void ListRest(const Stage& stage, const std::string& directory, std::vector<std::string>& files,
-              std::vector<std::string>& folders) {
-  TZLBArchive reader;
-  reader.OpenArchive(stage.source.file, stage.source.span, stage.source.label);
+void ListRest(const Stage& stage, const TZLBArchive& reader, const std::string& directory,
+              std::vector<std::string>& files, std::vector<std::string>& folders, std::uint64_t& bytes) {
   for (int index = 0; index < reader.EntryCount(); ++index) {
     if (stage.done.count(index) != 0) continue;
     const ArchiveEntry& entry = reader.GetEntry(index);
     const auto top = LandsAtTop(stage.destination, entry, stage.with_path);
     if (!top) continue;
+    if (entry.size > 0) bytes += static_cast<std::uint64_t>(entry.size);
     const std::string file = ResolveExtractTarget(stage.destination, entry, stage.with_path).file;
     if (file.compare(0, directory.size(), directory) != 0) continue;
     if (stage.nested && *top && IsNestedArchiveName(EntryFileName(entry))) {
@@ -321,7 +337,6 @@ void ListRest(const Stage& stage, const std::string& directory, std::vector<std:
     }
     files.push_back(file.substr(directory.size()));
   }
-  reader.CloseArchive();
 }
 
 }  // namespace
@@ -417,16 +432,12 @@ DeferredUnpack UnpackPackagedProjectFirst(const std::string& executable, const s
   // lie; the project file and the icon come first, and so do the inner
   // archives that are compressed (they have to be on disk to be read).
   Stage outer{ArchiveSource{executable, {package->offset, package->length}, executable, false}, target};
-  std::map<std::string, ArchiveSource> in_place;
-  {
-    TZLBArchive reader;
-    reader.set_budget(&budget);
-    reader.OpenArchive(outer.source.file, outer.source.span, outer.source.label);
-    in_place = FindInPlace(reader, outer.source, target, false,
-                           [](const std::string& name, bool) { return IsInnerArchiveName(name); }, outer.done);
-  }
+  const std::unique_ptr<TZLBArchive> outer_reader = OpenFirstLook(outer, budget);
+  const std::map<std::string, ArchiveSource> in_place =
+      FindInPlace(*outer_reader, outer.source, target, false,
+                  [](const std::string& name, bool) { return IsInnerArchiveName(name); }, outer.done);
   std::string project_file;
-  for (const std::string& file : ExtractPicked(outer, budget, [](const std::string& name, bool) {
+  for (const std::string& file : ExtractPicked(outer, *outer_reader, [](const std::string& name, bool) {
          return FoldedKey(name) == "config.kib" || name == kIconEntry || IsInnerArchiveName(name);
        })) {
     if (FoldedKey(BaseName(file)) == "config.kib") project_file = file;
@@ -439,23 +450,20 @@ DeferredUnpack UnpackPackagedProjectFirst(const std::string& executable, const s
     return std::nullopt;
   };
   // The graphics are required: without gfx.x the reader reports the missing
-  // archive now, before the window, as the whole unpack does.
+  // archive now, before the window, as the whole unpack does; so does the
+  // reader of an archive whose directory is damaged.
   std::vector<Stage> stages;
+  stages.push_back(std::move(outer));
   stages.push_back(Stage{inner("gfx.x").value_or(ExtractedArchive(target + "gfx.x")), target + "Graphics"});
   if (const auto sounds = inner("snd.x")) stages.push_back(Stage{*sounds, target + "Sounds"});
   if (const auto additional = inner("Additional.x")) {
     stages.push_back(Stage{*additional, NestedArchiveTarget(additional->label), true, true});
   }
-  stages.push_back(std::move(outer));
-  {
-    // Opening each archive now checks it: a damaged one stops the start
-    // before the window, with the reader's message.
-    TZLBArchive reader;
-    reader.set_budget(&budget);
-    for (const Stage& stage : stages) {
-      reader.OpenArchive(stage.source.file, stage.source.span, stage.source.label);
-      reader.CloseArchive();
-    }
+  std::vector<TZLBArchive*> readers{outer_reader.get()};
+  std::vector<std::unique_ptr<TZLBArchive>> inner_readers;
+  for (std::size_t i = 1; i < stages.size(); ++i) {
+    inner_readers.push_back(OpenFirstLook(stages[i], budget));
+    readers.push_back(inner_readers.back().get());
   }
 
   // Then what the project file names (pictures, sounds, start pages), and
@@ -473,9 +481,9 @@ DeferredUnpack UnpackPackagedProjectFirst(const std::string& executable, const s
     }
     names.clear();
     if (fresh.empty()) break;
-    for (Stage& stage : stages) {
-      const bool nested = stage.nested;
-      for (const std::string& file : ExtractPicked(stage, budget, [&](const std::string& name, bool top) {
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+      const bool nested = stages[i].nested;
+      for (const std::string& file : ExtractPicked(stages[i], *readers[i], [&](const std::string& name, bool top) {
              if (nested && top && IsNestedArchiveName(name)) return false;
              return fresh.count(FoldedKey(BaseName(name))) != 0;
            })) {
@@ -486,7 +494,18 @@ DeferredUnpack UnpackPackagedProjectFirst(const std::string& executable, const s
     }
   }
 
-  for (const Stage& stage : stages) ListRest(stage, target, plan->files, plan->folders);
+  std::uint64_t rest_bytes = 0;
+  for (std::size_t i = 0; i < stages.size(); ++i) {
+    ListRest(stages[i], *readers[i], target, plan->files, plan->folders, rest_bytes);
+  }
+  {
+    // Whether the rest fits is told now, while the start can still stop with
+    // the message, rather than once the window is up. (The contents of nested
+    // archives count as the size of the archive: only their unpack tells.)
+    ExtractBudget trial = budget;
+    trial.TakeEntries(plan->files.size(), executable);
+    trial.TakeBytes(rest_bytes, target, executable);
+  }
   plan->stages = std::move(stages);
   DeferredUnpack rest;
   rest.plan_ = std::move(plan);

@@ -85,11 +85,10 @@ bool TZLBArchive::OpenArchive(const std::string& file_name, FileSpan span, const
   if (!file.Open(file_name, span_)) throw ArchiveError("Unable to open file (" + file_name + ")");
 
   if (budget_ == nullptr) own_budget_ = ExtractBudget();
-  const std::uint32_t crc = StreamCRC32(file, kTrailerSize);
   TrailerBytes trailer_bytes{};
   if (file.size() < kTrailerSize ||
       !file.ReadExactly(file.size() - kTrailerSize, trailer_bytes.data(), kTrailerSize) ||
-      DecodeTrailer(trailer_bytes.data()).crc != crc) {
+      (verify_on_open_ && DecodeTrailer(trailer_bytes.data()).crc != StreamCRC32(file, kTrailerSize))) {
     file_name_.clear();
     trailer_ = {};
     throw ArchiveError("The archive file appears to be corrupted");

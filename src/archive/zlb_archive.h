@@ -57,6 +57,11 @@ class TZLBArchive {
   void set_compression_level(TFileCompressionLevel level) { compression_level_ = level; }
   bool extract_with_path() const { return extract_with_path_; }
   void set_extract_with_path(bool on) { extract_with_path_ = on; }
+  // Off: OpenArchive reads the trailer and the directory without comparing
+  // the archive's CRC-32 with the trailer, which reads every byte of it.
+  // For a first look at a large archive that is opened again, with the
+  // check, before the bulk of it is extracted.
+  void set_verify_on_open(bool on) { verify_on_open_ = on; }
   bool check_crc() const { return check_crc_; }
   void set_check_crc(bool on) { check_crc_ = on; }
   // What this reader may read and write. Without a shared budget (one that
@@ -95,6 +100,7 @@ class TZLBArchive {
   TFileCompressionLevel compression_level_ = TFileCompressionLevel::fcDefault;
   bool extract_with_path_ = false;
   bool check_crc_ = false;
+  bool verify_on_open_ = true;
   ExtractBudget* budget_ = nullptr;
   ExtractBudget own_budget_;
   const std::atomic<bool>* stop_ = nullptr;
