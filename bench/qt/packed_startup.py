@@ -4,7 +4,8 @@
 
 For each size and kind one project is generated (a main window, a start page
 in Additional/, the extra files in Additional/extra/), packed with kibpack,
-and both forms run alternately under one X server: the unpacked one as
+and both forms run alternately under one X server (the current DISPLAY, or
+an Xvfb of its own): the unpacked one as
 `kibrowser PROJECT_DIR`, the packed one as the executable kibpack wrote.
 Time is from process start to the first page loaded in the main view, as
 the browser reports it with --verbose; the figure is the median of RUNS runs
@@ -168,14 +169,32 @@ def main():
         if not os.access(program, os.X_OK):
             sys.exit(f"not built: {program}")
 
-    if not os.environ.get("DISPLAY") and not os.environ.get("KIB_BENCH_UNDER_XVFB"):
-        if not shutil.which("xvfb-run"):
-            sys.exit("no DISPLAY and no xvfb-run")
-        env = dict(os.environ, KIB_BENCH_UNDER_XVFB="1")
-        sys.exit(subprocess.call(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
-                                  sys.executable, os.path.abspath(__file__)] + sys.argv[1:], env=env))
-
     env = dict(os.environ)
+    server = None
+    if not env.get("DISPLAY"):
+        # A server of its own, on a number nobody else is likely to pick: a
+        # long run must not lose its display to another program's clean-up.
+        if not shutil.which("Xvfb"):
+            sys.exit("no DISPLAY and no Xvfb")
+        number = 300 + os.getpid() % 600
+        while os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            number += 1
+        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                break
+            time.sleep(0.05)
+        env["DISPLAY"] = f":{number}"
+    try:
+        run_cases(args, env, engine, kibpack)
+    finally:
+        if server:
+            server.terminate()
+            server.wait()
+
+
+def run_cases(args, env, engine, kibpack):
     env.setdefault("QT_QPA_PLATFORM", "xcb")
     flags = env.get("QTWEBENGINE_CHROMIUM_FLAGS", "").split()
     if os.geteuid() == 0 and "--no-sandbox" not in flags:

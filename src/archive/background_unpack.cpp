@@ -1,5 +1,9 @@
 #include "archive/background_unpack.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <exception>
 #include <utility>
 
@@ -11,6 +15,10 @@ BackgroundUnpack::BackgroundUnpack(DeferredUnpack rest, const std::string& direc
   for (const std::string& folder : rest.folders()) pending_->ExpectFolder(folder);
   RegisterUnpackWriter(&writer_);
   thread_ = StartThreadWithoutSignals([this, work = std::make_shared<DeferredUnpack>(std::move(rest))] {
+    // The window and the web engine start meanwhile and come first: on a
+    // machine with few cores the unpack takes what they leave. (On Linux a
+    // thread has a nice value of its own.)
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
     std::string error;
     try {
       work->Run(&writer_.stop, [this](const std::string& file) { pending_->Written(file); });

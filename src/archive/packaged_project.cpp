@@ -67,12 +67,18 @@ struct ExtractHooks {
   std::function<void(const std::string&)> written;
   // Entries of the first (outermost) archive written already.
   const std::set<int>* done = nullptr;
+  // A file whose every byte has been checked against its archive's CRC-32
+  // (the executable, once the package has been): archives read in place
+  // inside it are not checked again.
+  std::string verified_file;
 };
 
-void Hook(TZLBArchive& reader, ExtractBudget& budget, bool with_path, const ExtractHooks& hooks) {
+void Hook(TZLBArchive& reader, ExtractBudget& budget, bool with_path, const ExtractHooks& hooks,
+          const ArchiveSource& source) {
   reader.set_budget(&budget);
   reader.set_extract_with_path(with_path);
   reader.set_stop_flag(hooks.stop);
+  reader.set_verify_on_open(hooks.verified_file.empty() || source.file != hooks.verified_file);
   if (hooks.written) reader.OnFileWritten = hooks.written;
 }
 
@@ -123,7 +129,7 @@ std::map<std::string, ArchiveSource> Extract(const ArchiveSource& source, const 
                                              const std::function<bool(const std::string&, bool)>& read_in_place,
                                              const ExtractHooks& hooks = {}) {
   TZLBArchive reader;
-  Hook(reader, budget, with_path, hooks);
+  Hook(reader, budget, with_path, hooks, source);
   reader.OpenArchive(source.file, source.span, source.label);
   std::set<int> skip;
   std::map<std::string, ArchiveSource> in_place =
@@ -358,14 +364,19 @@ const std::vector<std::string>& DeferredUnpack::folders() const {
 
 void DeferredUnpack::Run(const std::atomic<bool>* stop, const std::function<void(const std::string&)>& written) {
   if (!plan_) return;
+  // The outer archive comes first: opening it checks the whole package, so
+  // that damage anywhere in it is found before the bulk is written, and the
+  // inner archives lying in it need no check of their own.
+  std::string verified;
   for (Stage& stage : plan_->stages) {
-    const ExtractHooks hooks{stop, written, &stage.done};
+    const ExtractHooks hooks{stop, written, &stage.done, verified};
     if (stage.nested) {
       UnpackNestedAt(stage.source, 0, plan_->budget, hooks);  // deletes an extracted archive itself
     } else {
       Extract(stage.source, stage.destination, stage.with_path, plan_->budget, {}, hooks);
       Finished(stage.source);
     }
+    if (verified.empty()) verified = stage.source.file;
   }
   plan_.reset();
 }

@@ -297,6 +297,46 @@ TEST(PackagedProject, TheWindowsFilesComeFirstAndTheRestLater) {
   }
 }
 
+// A large package is checked against its CRC-32 by the second stage, not
+// before the window: damage in it is still reported, and what it holds past
+// the damage is not written.
+TEST(PackagedProject, DamageInALargePackageStopsTheSecondStage) {
+  TempDir dir;
+  std::string noise(9 << 20, '\0');  // incompressible, and more than a first look checks
+  std::uint32_t state = 1;
+  for (char& c : noise) {
+    state = state * 1664525u + 1013904223u;
+    c = static_cast<char>(state >> 24);
+  }
+  WriteArchive(dir / "gfx.x", {{"skin.bmp", "BM"}});
+  {
+    ArchiveWriter additional(dir / "Additional.x");
+    additional.AddData("noise.bin", "", noise, ArchiveWriter::Body::Store);
+    additional.Finish();
+  }
+  ArchiveWriter outer(dir / "package.arc");
+  outer.AddData("Config.KIB", "", "Bitmap=Graphics\\skin.bmp");
+  for (const char* inner : {"gfx.x", "Additional.x"}) {
+    outer.AddData(inner, "", test::ReadFile(dir / inner), ArchiveWriter::Body::Store);
+  }
+  outer.Finish();
+  std::string package = test::ReadFile(dir / "package.arc");
+  package[package.find(noise.substr(0, 64)) + (4 << 20)] ^= 0x55;
+  test::WriteFile(dir / "package.arc", package);
+  test::WriteFile(dir / "engine", "an engine");
+  test::AttachPackage(dir / "engine", dir / "package.arc", dir / "browser");
+
+  DeferredUnpack rest = UnpackPackagedProjectFirst(dir / "browser", dir / "staged");
+  EXPECT_TRUE(test::Exists(dir / "staged/Graphics/skin.bmp"));
+  try {
+    rest.Run(nullptr, {});
+    ADD_FAILURE() << "damage not found";
+  } catch (const ArchiveError& error) {
+    EXPECT_STREQ(error.what(), "The archive file appears to be corrupted");
+  }
+  EXPECT_FALSE(test::Exists(dir / "staged/Additional/noise.bin"));
+}
+
 TEST(PackagedProject, NamesAreTheWordsThatMayBeFiles) {
   EXPECT_EQ(FileNamesIn("Bitmap=Graphics\\Skin.BMP\nHook=<_Pages_>/a.htm,b.htm\n"
                         "<img src=\"../My%20Logo.gif\" alt='x'> Sound=Sounds\\click one.wav\nName=Main"),
