@@ -177,14 +177,18 @@ def main():
         if not shutil.which("Xvfb"):
             sys.exit("no DISPLAY and no Xvfb")
         number = 300 + os.getpid() % 600
-        while os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+        while server is None:
             number += 1
-        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                break
-            time.sleep(0.05)
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # Up once its socket is there; a server that ends meanwhile found
+            # the number taken (by one listening elsewhere): try the next.
+            while server.poll() is None and not os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                time.sleep(0.05)
+            if server.poll() is not None:
+                server = None
         env["DISPLAY"] = f":{number}"
     try:
         run_cases(args, env, engine, kibpack)
