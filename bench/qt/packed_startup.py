@@ -173,7 +173,8 @@ def main():
     server = None
     if not env.get("DISPLAY"):
         # A server of its own, on a number nobody else is likely to pick: a
-        # long run must not lose its display to another program's clean-up.
+        # long run must not lose its display to another program's clean-up,
+        # nor to the reset that follows each last client (-noreset).
         if not shutil.which("Xvfb"):
             sys.exit("no DISPLAY and no Xvfb")
         number = 300 + os.getpid() % 600
@@ -181,7 +182,8 @@ def main():
             number += 1
             if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
                 continue
-            server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                                       "-noreset"],
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             # Up once its socket is there; a server that ends meanwhile found
             # the number taken (by one listening elsewhere): try the next.
@@ -192,6 +194,10 @@ def main():
         env["DISPLAY"] = f":{number}"
     try:
         run_cases(args, env, engine, kibpack)
+    except RuntimeError:
+        if server and server.poll() is not None:
+            print(f"the X server ended with {server.returncode}", file=sys.stderr)
+        raise
     finally:
         if server:
             server.terminate()
