@@ -13,7 +13,11 @@ after one warm-up run of each. Disk use is the largest size of the unpack
 directory seen while the packed browser runs (polled until it stops growing
 after the first page), against the project folder's size.
 
-    bench/qt/packed_startup.py [BUILD_DIR] [--runs N] [--sizes 0,50,200]
+With --compare OTHER_BUILD_DIR the packed browser of that build (packed by
+its own kibpack) runs as a third form, so that a change to the packed start
+shows before and after in one run.
+
+    bench/qt/packed_startup.py [BUILD_DIR] [--runs N] [--sizes 0,50,200] [--compare OTHER_BUILD_DIR]
 """
 
 import argparse
@@ -161,6 +165,8 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--sizes", default="0,50,200", help="extra megabytes, comma-separated")
     parser.add_argument("--kinds", default="random,text")
+    parser.add_argument("--compare", metavar="BUILD_DIR",
+                        help="another build whose packed browser runs as a third form (before/after)")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     engine = os.path.join(build, "app", "kibrowser")
@@ -218,6 +224,14 @@ def run_cases(args, env, engine, kibpack):
     for size in (int(s) for s in args.sizes.split(",")):
         for kind in (["none"] if size == 0 else args.kinds.split(",")):
             cases.append((size, kind))
+    # The packed forms: this build's, and with --compare another build's
+    # (made by its own kibpack from its own engine), both against the same
+    # unpacked run.
+    packers = {"packed": (kibpack, engine)}
+    if args.compare:
+        other = os.path.abspath(args.compare)
+        packers["compared"] = (os.path.join(other, "tools", "kibpack", "kibpack"),
+                               os.path.join(other, "app", "kibrowser"))
     summary = []
     with tempfile.TemporaryDirectory(prefix="kib-packed-bench-") as work:
         home = os.path.join(work, "home")
@@ -228,35 +242,34 @@ def run_cases(args, env, engine, kibpack):
         env["TMPDIR"] = tmpdir  # the packed browser unpacks here, away from other runs
         for size, kind in cases:
             project = os.path.join(work, f"project-{size}-{kind}")
-            packed = os.path.join(work, f"packed-{size}-{kind}")
             make_project(project, size, kind)
-            subprocess.run([kibpack, project, "-o", packed, "--engine", engine, "--quiet"], check=True)
-            commands = {
-                "unpacked": ([engine, "--verbose", "--exit-after", "120", project], None),
-                "packed": ([packed, "--verbose", "--exit-after", "120"], tmpdir),
-            }
+            commands = {"unpacked": ([engine, "--verbose", "--exit-after", "120", project], None)}
+            for name, (packer, packer_engine) in packers.items():
+                packed = os.path.join(work, f"{name}-{size}-{kind}")
+                subprocess.run([packer, project, "-o", packed, "--engine", packer_engine, "--quiet"], check=True)
+                commands[name] = ([packed, "--verbose", "--exit-after", "120"], tmpdir)
             times = {name: [] for name in commands}
-            peaks = []
+            peaks = {name: 0 for name in commands}
             for run in range(-1, args.runs):
                 for name, (command, probe) in commands.items():
                     ms, peak = run_once(command, env, probe)
                     if run < 0:
                         continue
                     times[name].append(ms)
-                    if probe:
-                        peaks.append(peak)
+                    peaks[name] = max(peaks[name], peak)
             project_bytes = disk_bytes(project)
             unpacked_ms = statistics.median(times["unpacked"])
-            packed_ms = statistics.median(times["packed"])
-            peak = max(peaks)
-            line = (f"{size:4d} MB {kind:6s}  unpacked {unpacked_ms:6.0f} ms  packed {packed_ms:6.0f} ms"
-                    f"  ratio {packed_ms / unpacked_ms:.2f}x  disk {peak / MIB:7.1f} MiB of"
-                    f" {project_bytes / MIB:7.1f} MiB = {peak / project_bytes:.2f}x"
-                    f"  (runs: {times['unpacked']} / {times['packed']})")
+            line = f"{size:4d} MB {kind:6s}  unpacked {unpacked_ms:6.0f} ms"
+            for name in packers:
+                ms = statistics.median(times[name])
+                line += (f"  {name} {ms:6.0f} ms = {ms / unpacked_ms:.2f}x,"
+                         f" disk {peaks[name] / MIB:.1f}/{project_bytes / MIB:.1f} MiB = {peaks[name] / project_bytes:.2f}x")
             print(line, flush=True)
+            print("    runs (ms): " + "; ".join(f"{name} {times[name]}" for name in commands), flush=True)
             summary.append(line)
             shutil.rmtree(project)
-            os.unlink(packed)
+            for name in packers:
+                os.unlink(commands[name][0][0])
     print("\n".join(summary))
     with open("/proc/loadavg") as f:
         print("load average:", " ".join(f.read().split()[:3]))
