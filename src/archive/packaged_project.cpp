@@ -249,6 +249,9 @@ bool IsPageLike(const std::string& file) {
 // look too (it costs a few milliseconds); larger ones by the second stage.
 constexpr std::uint64_t kVerifiedAtFirstLook = 8 << 20;
 
+// Files the project names that are larger than this wait for the second stage.
+constexpr std::int64_t kLargestFirstFile = 16 << 20;
+
 // At most this much of a file is read for names: a project file or a page is
 // far smaller; a larger one is data, not something the window shows first.
 constexpr std::uint64_t kNameScanLimit = 4 << 20;
@@ -305,7 +308,8 @@ std::unique_ptr<TZLBArchive> OpenFirstLook(const Stage& stage, ExtractBudget& bu
 // whether the entry lands at the top) and that are not written yet; returns
 // the files written.
 std::vector<std::string> ExtractPicked(Stage& stage, TZLBArchive& reader,
-                                       const std::function<bool(const std::string&, bool)>& pick) {
+                                       const std::function<bool(const std::string&, bool)>& pick,
+                                       bool first_always = false) {
   std::vector<std::string> written;
   reader.OnFileWritten = [&](const std::string& file) { written.push_back(file); };
   reader.ExtractAll(stage.destination, [&](int index) {
@@ -313,6 +317,9 @@ std::vector<std::string> ExtractPicked(Stage& stage, TZLBArchive& reader,
     const ArchiveEntry& entry = reader.GetEntry(index);
     const auto top = LandsAtTop(stage.destination, entry, stage.with_path);
     if (!top || !pick(EntryFileName(entry), *top)) return true;
+    // A large file named by the project (a film, a download) is no part of
+    // what the window shows: it comes with the rest.
+    if (entry.size > kLargestFirstFile && !first_always) return true;
     stage.done.insert(index);
     return false;
   });
@@ -450,7 +457,7 @@ DeferredUnpack UnpackPackagedProjectFirst(const std::string& executable, const s
   std::string project_file;
   for (const std::string& file : ExtractPicked(outer, *outer_reader, [](const std::string& name, bool) {
          return FoldedKey(name) == "config.kib" || name == kIconEntry || IsInnerArchiveName(name);
-       })) {
+       }, true)) {
     if (FoldedKey(BaseName(file)) == "config.kib") project_file = file;
   }
 
