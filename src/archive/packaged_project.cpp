@@ -65,7 +65,7 @@ bool IsNestedArchiveName(const std::string& name) {
 struct ExtractHooks {
   const std::atomic<bool>* stop = nullptr;
   std::function<void(const std::string&)> written;
-  // Entries of the first (outermost) archive written already.
+  // Entries of the archive itself (not of those nested in it) written already.
   const std::set<int>* done = nullptr;
   // A file whose every byte has been checked against its archive's CRC-32
   // (the executable, once the package has been): archives read in place
