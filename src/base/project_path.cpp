@@ -143,11 +143,12 @@ std::optional<fs::path> ResolveProjectPath(std::string_view base_dir, std::strin
   if (normalized.empty()) return std::nullopt;
   const bool absolute = normalized[0] == '/';
   fs::path start = absolute ? fs::path("/") : fs::path(base_dir.empty() ? "." : std::string(base_dir));
-  const fs::path exact = absolute ? fs::path(normalized) : start / normalized;
   // A file that a background unpack has still to write is waited for; the
   // listings a scope read before it came no longer tell the truth about it.
-  const bool waited = AwaitPendingFile(exact.string());
+  const bool waited = PendingFiles::Current() != nullptr &&
+                      AwaitPendingFile((absolute ? fs::path(normalized) : start / normalized).string());
   if (active_listings != nullptr && !waited) return ResolveFromListings(*active_listings, start, normalized);
+  const fs::path exact = absolute ? fs::path(normalized) : start / normalized;
   if (Exists(exact)) return exact;
 
   fs::path current = start;
