@@ -252,7 +252,9 @@ TEST(PackagedProject, TheWindowsFilesComeFirstAndTheRestLater) {
     outer.AddData("Config.KIB", "", config);
     outer.AddData("kibrowser-icon.png", "", "PNG");
     outer.AddData("readme.txt", "", "not named");
-    for (const char* inner : {"gfx.x", "snd.x", "Additional.x"}) outer.AddData(inner, "", test::ReadFile(dir / inner), body);
+    for (const char* inner : {"gfx.x", "snd.x", "Additional.x"}) {
+      outer.AddData(inner, "", test::ReadFile(dir / inner), body);
+    }
     outer.Finish();
     test::WriteFile(dir / "engine", "an engine");
     test::AttachPackage(dir / "engine", dir / "package.arc", dir / "browser");

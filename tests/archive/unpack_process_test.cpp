@@ -180,7 +180,9 @@ TEST(UnpackProcess, TheSecondStageOfAnUnpackEndsWithTheProgram) {
     gfx.AddData("skin.bmp", "", "BM");
     gfx.Finish();
     ArchiveWriter additional(dir / "Additional.x");
-    for (int i = 0; i < 64; ++i) additional.AddData("zero" + std::to_string(i) + ".bin", "", std::string(2 << 20, '\0'));
+    for (int i = 0; i < 64; ++i) {
+      additional.AddData("zero" + std::to_string(i) + ".bin", "", std::string(2 << 20, '\0'));
+    }
     additional.Finish();
     ArchiveWriter outer(dir / "package.arc");
     outer.AddData("Config.KIB", "", "Bitmap=Graphics\\skin.bmp");
