@@ -395,7 +395,7 @@ std::vector<std::string> FileNamesIn(std::string_view text) {
     if (word.find('%') != std::string::npos) {
       std::string plain;
       for (std::size_t i = 0; i < word.size(); ++i) {
-        if (word[i] == '%' && i + 2 < word.size() + 0 && std::isxdigit(static_cast<unsigned char>(word[i + 1])) &&
+        if (word[i] == '%' && i + 2 < word.size() && std::isxdigit(static_cast<unsigned char>(word[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(word[i + 2]))) {
           plain += static_cast<char>(std::stoi(word.substr(i + 1, 2), nullptr, 16));
           i += 2;
