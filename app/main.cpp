@@ -369,6 +369,19 @@ void ReportProjectProblems(const std::string& data_dir) {
   for (const auto& problem : report.problems) std::cerr << "kibrowser: " << problem.Text() << "\n";
 }
 
+// The names of the files a packed project's window needs first: those its
+// project file gives, read as the loader reads it (unscrambled, decoded).
+std::vector<std::string> NamesInProjectFile(const std::string& path) {
+  try {
+    const kib::ProjectLines lines = kib::ReadProjectFile(path);
+    std::string text;
+    for (const std::string& line : lines.lines()) text.append(line).append("\n");
+    return kib::FileNamesIn(text);
+  } catch (const kib::Error&) {
+    return {};  // the load reports what is wrong with the file
+  }
+}
+
 // The project is the directory named first on the command line, else the
 // executable's own (unpacked from its package, or beside it); what follows
 // is the address to open.
@@ -411,12 +424,15 @@ int RunBrowser(const Options& options, int& argc, char** argv) {
     run.arguments.erase(run.arguments.begin());
   } else {
     try {
-      location = kib::LocateProject();
+      // The window comes up while the files it does not need first are
+      // still being unpacked.
+      location = kib::LocateProject({}, kib::UnpackOrder::WindowFirst, NamesInProjectFile);
     } catch (const kib::Error& error) {
       std::cerr << "kibrowser: " << error.what() << "\n";
       return 1;
     }
     run.data_dir = location->data_dir;
+    run.pending_files = location->pending();
     // Without a project of its own, the first argument was meant as the
     // project directory; so was it when an address follows it.
     const bool own_project = location->packaged() ||

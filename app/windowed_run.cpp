@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/pending_files.h"
 #include "elements/builder.h"
 #include "engine_files.h"
 #include "engine/browser_window.h"
@@ -177,6 +178,37 @@ void* LoadQuietly(void* (*load)(std::string&, std::string&), std::string& error,
   return entry;
 }
 
+// While a packed project's last files are unpacked, look-ups wait for the
+// ones still to come; should the unpack fail, the browser ends with its
+// message, as a start whose unpack fails does.
+class UnpackWatch {
+ public:
+  UnpackWatch(PendingFiles* pending, qt::QtPlatform& platform, std::string program, int& exit_code)
+      : pending_(pending) {
+    PendingFiles::SetCurrent(pending_);
+    if (pending_ == nullptr) return;
+    timer_.setInterval(100);
+    QObject::connect(&timer_, &QTimer::timeout, [this, &platform, program = std::move(program), &exit_code] {
+      if (!pending_->finished()) return;
+      timer_.stop();
+      const std::string error = pending_->error();
+      if (error.empty()) return;
+      std::cerr << "kibrowser: " << error << "\n";
+      platform.dialogs().ShowError(program, error);
+      exit_code = 1;
+      platform.Quit();
+    });
+    timer_.start();
+  }
+  ~UnpackWatch() { PendingFiles::SetCurrent(nullptr); }
+  UnpackWatch(const UnpackWatch&) = delete;
+  UnpackWatch& operator=(const UnpackWatch&) = delete;
+
+ private:
+  PendingFiles* pending_;
+  QTimer timer_;
+};
+
 int exit_status_without_handlers = 0;
 
 // Ends the process as `exit(status)` would, without running the exit
@@ -248,6 +280,10 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
   platform_options.page_menu = options.page_menu;
   platform_options.data_dir = options.data_dir;
   qt::QtPlatform platform(argc, argv, platform_options);
+  int exit_code = 0;
+  const UnpackWatch unpack_watch(options.pending_files, platform,
+                                 QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString(),
+                                 exit_code);
   if (const std::string missing = MissingEngineFiles(); !missing.empty()) {
     ReportStartFailure(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString(), missing);
     return 1;
@@ -303,7 +339,6 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
   // Without a window (a load error while watching) there is no frame to wait for.
   qt::ReleaseWebEngineAfterFirstPaint(window ? qt::ParentWidget(window->window()) : nullptr);
 
-  int exit_code = 0;
   if (options.exit_after_seconds >= 0) {
     QTimer::singleShot(options.exit_after_seconds * 1000, [&] {
       if (!options.screenshot.empty() && !SaveScreen(options.screenshot)) {

@@ -7,6 +7,8 @@
 
 namespace kib {
 
+class PendingFiles;
+
 struct WindowedRunOptions {
   std::string data_dir;                // the project's directory, ending in "/"
   std::vector<std::string> arguments;  // the command-line address, if any
@@ -32,6 +34,9 @@ struct WindowedRunOptions {
   // module) and returns its entry; null, with the reasons as
   // LoadWindowModule gives them, when it cannot.
   void* (*load_web_module)(std::string& error, std::string& loader_error) = nullptr;
+  // The files of a packed project still being unpacked (the rest comes on
+  // another thread), or none.
+  PendingFiles* pending_files = nullptr;
 };
 
 // Returns the exit code: 0 after a normal close, 1 when start-up failed (the

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "archive/archive_error.h"
@@ -18,9 +21,21 @@
 #include "archive/file_io.h"
 #include "archive/package_footer.h"
 #include "archive/zlb_archive.h"
+#include "base/folded_index.h"
 #include "base/text.h"
 
 namespace kib {
+
+// An archive to unpack: a file of its own, or a stretch of a larger file
+// (the executable's package, or a stored entry of an archive) read in place.
+struct ArchiveSource {
+  std::string file;
+  FileSpan span;
+  // The archive's name in messages, and where it lies (or would lie, had it
+  // been extracted): nested archives unpack into a folder named after it.
+  std::string label;
+  bool delete_after = false;  // a file extracted only to be unpacked
+};
 
 namespace {
 
@@ -39,17 +54,6 @@ std::string DirectoryOf(const std::string& file) {
   return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
 }
 
-// An archive to unpack: a file of its own, or a stretch of a larger file
-// (the executable's package, or a stored entry of an archive) read in place.
-struct ArchiveSource {
-  std::string file;
-  FileSpan span;
-  // The archive's name in messages, and where it lies (or would lie, had it
-  // been extracted): nested archives unpack into a folder named after it.
-  std::string label;
-  bool delete_after = false;  // a file extracted only to be unpacked
-};
-
 ArchiveSource ExtractedArchive(const std::string& path) { return {path, {}, path, true}; }
 
 bool IsNestedArchiveName(const std::string& name) {
@@ -57,19 +61,36 @@ bool IsNestedArchiveName(const std::string& name) {
   return dot != std::string::npos && LowerCase(name.substr(dot)) == ".x";
 }
 
-// Extracts `source` into `destination`, except the stored entries that
-// `read_in_place` picks (by file name, and whether they land at the top of
-// `destination`): those are not written but returned, by file name, as
-// archives to read where they lie. When an archive holds a name twice the
-// last entry wins, as it would on disk; a deflated one is extracted.
-std::map<std::string, ArchiveSource> Extract(const ArchiveSource& source, const std::string& destination,
-                                             bool with_path, ExtractBudget& budget,
-                                             const std::function<bool(const std::string&, bool)>& read_in_place) {
-  TZLBArchive reader;
+// What the background part of an unpack passes down to every extraction.
+struct ExtractHooks {
+  const std::atomic<bool>* stop = nullptr;
+  std::function<void(const std::string&)> written;
+  // Entries of the archive itself (not of those nested in it) written already.
+  const std::set<int>* done = nullptr;
+  // A file whose every byte has been checked against its archive's CRC-32
+  // (the executable, once the package has been): archives read in place
+  // inside it are not checked again.
+  std::string verified_file;
+};
+
+void Hook(TZLBArchive& reader, ExtractBudget& budget, bool with_path, const ExtractHooks& hooks,
+          const ArchiveSource& source) {
   reader.set_budget(&budget);
   reader.set_extract_with_path(with_path);
-  reader.OpenArchive(source.file, source.span, source.label);
+  reader.set_stop_flag(hooks.stop);
+  reader.set_verify_on_open(hooks.verified_file.empty() || source.file != hooks.verified_file);
+  if (hooks.written) reader.OnFileWritten = hooks.written;
+}
 
+// The stored entries that `read_in_place` picks (by file name, and whether
+// they land at the top of `destination`), by file name, as archives to read
+// where they lie; `indices` receives every entry they stand for. When an
+// archive holds a name twice the last entry wins, as it would on disk; a
+// deflated one is extracted.
+std::map<std::string, ArchiveSource> FindInPlace(const TZLBArchive& reader, const ArchiveSource& source,
+                                                 const std::string& destination, bool with_path,
+                                                 const std::function<bool(const std::string&, bool)>& read_in_place,
+                                                 std::set<int>& indices) {
   std::map<std::string, int> last;  // target file -> index of its last entry
   std::vector<std::string> targets(static_cast<std::size_t>(reader.EntryCount()));
   if (read_in_place) {
@@ -94,16 +115,35 @@ std::map<std::string, ArchiveSource> Extract(const ArchiveSource& source, const 
     const std::size_t slash = file.rfind('/');
     in_place[file.substr(slash + 1)] = ArchiveSource{source.file, *span, file, false};
   }
-  reader.ExtractAll(destination, [&](int index) {
+  for (int index = 0; index < static_cast<int>(targets.size()); ++index) {
     const std::string& target = targets[static_cast<std::size_t>(index)];
-    return !target.empty() && in_place.count(target.substr(target.rfind('/') + 1)) != 0;
-  });
+    if (!target.empty() && in_place.count(target.substr(target.rfind('/') + 1)) != 0) indices.insert(index);
+  }
+  return in_place;
+}
+
+// Extracts `source` into `destination`, except the stored entries that
+// `read_in_place` picks (see FindInPlace), which are returned instead.
+std::map<std::string, ArchiveSource> Extract(const ArchiveSource& source, const std::string& destination,
+                                             bool with_path, ExtractBudget& budget,
+                                             const std::function<bool(const std::string&, bool)>& read_in_place,
+                                             const ExtractHooks& hooks = {}) {
+  TZLBArchive reader;
+  Hook(reader, budget, with_path, hooks, source);
+  reader.OpenArchive(source.file, source.span, source.label);
+  std::set<int> skip;
+  std::map<std::string, ArchiveSource> in_place =
+      read_in_place ? FindInPlace(reader, source, destination, with_path, read_in_place, skip)
+                    : std::map<std::string, ArchiveSource>{};
+  if (hooks.done != nullptr) skip.insert(hooks.done->begin(), hooks.done->end());
+  reader.ExtractAll(destination, [&](int index) { return skip.count(index) != 0; });
   reader.CloseArchive();
   return in_place;
 }
 
-void Extract(const ArchiveSource& source, const std::string& destination, ExtractBudget& budget) {
-  Extract(source, destination, false, budget, {});
+void Extract(const ArchiveSource& source, const std::string& destination, ExtractBudget& budget,
+             const ExtractHooks& hooks = {}) {
+  Extract(source, destination, false, budget, {}, hooks);
 }
 
 void RemoveFile(const std::string& path) {
@@ -116,7 +156,7 @@ void Finished(const ArchiveSource& archive) {
   if (archive.delete_after) RemoveFile(archive.file);
 }
 
-void UnpackNestedAt(const ArchiveSource& archive, int depth, ExtractBudget& budget) {
+void UnpackNestedAt(const ArchiveSource& archive, int depth, ExtractBudget& budget, const ExtractHooks& hooks = {}) {
   // Every nested archive counts, at whatever level: a few per level would
   // otherwise multiply into millions of folders.
   budget.TakeArchive(archive.label, depth);
@@ -128,7 +168,7 @@ void UnpackNestedAt(const ArchiveSource& archive, int depth, ExtractBudget& budg
   // being written out only to be read again and deleted.
   std::map<std::string, ArchiveSource> in_place =
       Extract(archive, target, true, budget,
-              [](const std::string& name, bool top) { return top && IsNestedArchiveName(name); });
+              [](const std::string& name, bool top) { return top && IsNestedArchiveName(name); }, hooks);
 
   std::vector<ArchiveSource> nested;
   for (const auto& [name, inner] : in_place) nested.push_back(inner);
@@ -138,7 +178,9 @@ void UnpackNestedAt(const ArchiveSource& archive, int depth, ExtractBudget& budg
     const std::string item_path = target + "/" + item_name;
     if (IsRegularFile(item_path)) nested.push_back(ExtractedArchive(item_path));
   }
-  for (const ArchiveSource& inner : nested) UnpackNestedAt(inner, depth + 1, budget);
+  ExtractHooks inner_hooks = hooks;
+  inner_hooks.done = nullptr;
+  for (const ArchiveSource& inner : nested) UnpackNestedAt(inner, depth + 1, budget, inner_hooks);
   Finished(archive);
 }
 
@@ -167,7 +209,326 @@ void UnpackProjectFrom(const ArchiveSource& outer, const std::string& directory,
   if (const auto additional = inner("Additional.x")) UnpackNestedAt(*additional, 0, budget);
 }
 
+// ---- The unpack in two stages ----------------------------------------------
+
+// The entry that the packer gives the browser's window icon (it shows with
+// the window, so it comes first).
+constexpr const char* kIconEntry = "kibrowser-icon.png";
+
+bool IsInnerArchiveName(const std::string& name) {
+  return name == "gfx.x" || name == "snd.x" || name == "Additional.x";
+}
+
+std::string BaseName(const std::string& name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// Whether `entry` lands at the top of `destination`; nothing for a name
+// that would leave it (the extraction refuses it later, with its message).
+std::optional<bool> LandsAtTop(const std::string& destination, ArchiveEntry entry, bool with_path) {
+  try {
+    const ExtractTarget target = ResolveExtractTarget(destination, entry, with_path);
+    entry.path.clear();
+    return target.directory == ResolveExtractTarget(destination, entry, false).directory;
+  } catch (const ArchiveError&) {
+    return std::nullopt;
+  }
+}
+
+// Files that are worth reading for more names: pages and what they load.
+bool IsPageLike(const std::string& file) {
+  const std::size_t dot = file.rfind('.');
+  if (dot == std::string::npos) return false;
+  const std::string extension = LowerCase(file.substr(dot + 1));
+  return extension == "htm" || extension == "html" || extension == "xhtml" || extension == "css" ||
+         extension == "js" || extension == "svg";
+}
+
+// Archives up to this size are checked against their CRC-32 at the first
+// look too (it costs a few milliseconds); larger ones by the second stage.
+constexpr std::uint64_t kVerifiedAtFirstLook = 8 << 20;
+
+// Files the project names that are larger than this wait for the second stage.
+constexpr std::int64_t kLargestFirstFile = 16 << 20;
+
+// At most this much of a file is read for names: a project file or a page is
+// far smaller; a larger one is data, not something the window shows first.
+constexpr std::uint64_t kNameScanLimit = 4 << 20;
+
+std::string ReadForNames(const std::string& file) {
+  InputFile in;
+  if (!in.Open(file) || in.size() > kNameScanLimit) return {};
+  std::string text;
+  BlockReader reader(in, 0);
+  for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next()) text.append(block);
+  return text;
+}
+
 }  // namespace
+
+// One archive of a staged unpack.
+struct DeferredUnpack::Stage {
+  ArchiveSource source;
+  std::string destination;
+  bool with_path = false;
+  bool nested = false;  // unpacked with its nested archives (Additional.x)
+  std::set<int> done;   // entries written already, or never to be written
+};
+
+struct DeferredUnpack::Plan {
+  std::string directory;  // ends in "/"
+  ExtractBudget budget;
+  std::vector<Stage> stages;
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+};
+
+namespace {
+
+using Stage = DeferredUnpack::Stage;
+
+// Opens the archive of `stage` for the first stage of an unpack. A large
+// archive is not checked against its CRC-32 now: that would read all of it
+// before the window; the second stage opens it again, with the check, before
+// it extracts the rest.
+std::unique_ptr<TZLBArchive> OpenFirstLook(const Stage& stage, ExtractBudget& budget) {
+  auto reader = std::make_unique<TZLBArchive>();
+  reader->set_budget(&budget);
+  reader->set_extract_with_path(stage.with_path);
+  InputFile file;
+  if (file.Open(stage.source.file, stage.source.span) && file.size() > kVerifiedAtFirstLook) {
+    reader->set_verify_on_open(false);
+  }
+  reader->OpenArchive(stage.source.file, stage.source.span, stage.source.label);
+  return reader;
+}
+
+// Writes the entries of `stage` that `pick` chooses (by file name and
+// whether the entry lands at the top) and that are not written yet; returns
+// the files written.
+std::vector<std::string> ExtractPicked(Stage& stage, TZLBArchive& reader,
+                                       const std::function<bool(const std::string&, bool)>& pick,
+                                       bool first_always = false) {
+  std::vector<std::string> written;
+  reader.OnFileWritten = [&](const std::string& file) { written.push_back(file); };
+  reader.ExtractAll(stage.destination, [&](int index) {
+    if (stage.done.count(index) != 0) return true;
+    const ArchiveEntry& entry = reader.GetEntry(index);
+    const auto top = LandsAtTop(stage.destination, entry, stage.with_path);
+    if (!top || !pick(EntryFileName(entry), *top)) return true;
+    // A large file named by the project (a film, a download) is no part of
+    // what the window shows: it comes with the rest.
+    if (entry.size > kLargestFirstFile && !first_always) return true;
+    stage.done.insert(index);
+    return false;
+  });
+  reader.OnFileWritten = nullptr;
+  return written;
+}
+
+// Entries of `stage` that are still to come, relative to `directory`: files,
+// and the folders of nested archives (whose contents are known only once
+// they are opened).
+void ListRest(const Stage& stage, const TZLBArchive& reader, const std::string& directory,
+              std::vector<std::string>& files, std::vector<std::string>& folders, std::uint64_t& bytes) {
+  for (int index = 0; index < reader.EntryCount(); ++index) {
+    if (stage.done.count(index) != 0) continue;
+    const ArchiveEntry& entry = reader.GetEntry(index);
+    const auto top = LandsAtTop(stage.destination, entry, stage.with_path);
+    if (!top) continue;
+    if (entry.size > 0) bytes += static_cast<std::uint64_t>(entry.size);
+    const std::string file = ResolveExtractTarget(stage.destination, entry, stage.with_path).file;
+    if (file.compare(0, directory.size(), directory) != 0) continue;
+    if (stage.nested && *top && IsNestedArchiveName(EntryFileName(entry))) {
+      try {
+        folders.push_back(NestedArchiveTarget(file).substr(directory.size()));
+      } catch (const ArchiveError&) {
+        // Refused when it is unpacked.
+      }
+      continue;
+    }
+    files.push_back(file.substr(directory.size()));
+  }
+}
+
+}  // namespace
+
+DeferredUnpack::DeferredUnpack() = default;
+DeferredUnpack::~DeferredUnpack() = default;
+DeferredUnpack::DeferredUnpack(DeferredUnpack&&) noexcept = default;
+DeferredUnpack& DeferredUnpack::operator=(DeferredUnpack&&) noexcept = default;
+
+const std::vector<std::string>& DeferredUnpack::files() const {
+  static const std::vector<std::string> none;
+  return plan_ ? plan_->files : none;
+}
+
+const std::vector<std::string>& DeferredUnpack::folders() const {
+  static const std::vector<std::string> none;
+  return plan_ ? plan_->folders : none;
+}
+
+void DeferredUnpack::Run(const std::atomic<bool>* stop, const std::function<void(const std::string&)>& written) {
+  if (!plan_) return;
+  // The outer archive comes first: opening it checks the whole package, so
+  // that damage anywhere in it is found before the bulk is written, and the
+  // inner archives lying in it need no check of their own.
+  std::string verified;
+  for (Stage& stage : plan_->stages) {
+    const ExtractHooks hooks{stop, written, &stage.done, verified};
+    if (stage.nested) {
+      UnpackNestedAt(stage.source, 0, plan_->budget, hooks);  // deletes an extracted archive itself
+    } else {
+      Extract(stage.source, stage.destination, stage.with_path, plan_->budget, {}, hooks);
+      Finished(stage.source);
+    }
+    if (verified.empty()) verified = stage.source.file;
+  }
+  plan_.reset();
+}
+
+std::vector<std::string> FileNamesIn(std::string_view text) {
+  std::set<std::string> names;
+  const auto add = [&](std::string word) {
+    // A name the browser or a page gives may be escaped the way addresses are ("my%20page.htm").
+    if (word.find('%') != std::string::npos) {
+      std::string plain;
+      for (std::size_t i = 0; i < word.size(); ++i) {
+        if (word[i] == '%' && i + 2 < word.size() && std::isxdigit(static_cast<unsigned char>(word[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(word[i + 2]))) {
+          plain += static_cast<char>(std::stoi(word.substr(i + 1, 2), nullptr, 16));
+          i += 2;
+        } else {
+          plain += word[i];
+        }
+      }
+      if (plain != word && plain.find('.') != std::string::npos) names.insert(FoldedKey(plain));
+    }
+    names.insert(FoldedKey(word));
+  };
+  // Names stand between separators of paths, keys, attributes and lists; a
+  // name may hold blanks ("start page.htm"), so the whole stretch counts,
+  // and each of its words too.
+  const std::string_view separators = "\\/=\"'<>,;|()[]{}?#*\t\r\n";
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of(separators, start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view stretch = text.substr(start, end - start);
+    start = end + 1;
+    while (!stretch.empty() && (stretch.front() == ' ' || stretch.front() == ':')) stretch.remove_prefix(1);
+    while (!stretch.empty() && stretch.back() == ' ') stretch.remove_suffix(1);
+    if (stretch.find('.') == std::string_view::npos || stretch.find_first_not_of('.') == std::string_view::npos ||
+        stretch.size() > 255) {
+      continue;
+    }
+    add(std::string(stretch));
+    for (std::size_t from = 0; from < stretch.size();) {
+      std::size_t blank = stretch.find(' ', from);
+      if (blank == std::string_view::npos) blank = stretch.size();
+      const std::string_view word = stretch.substr(from, blank - from);
+      if (word.size() != stretch.size() && word.find('.') != std::string_view::npos) add(std::string(word));
+      from = blank + 1;
+    }
+  }
+  return {names.begin(), names.end()};
+}
+
+DeferredUnpack UnpackPackagedProjectFirst(const std::string& executable, const std::string& directory,
+                                          const FirstFileNames& first_names, const ExtractLimits& limits) {
+  const auto package = FindPackage(executable);
+  if (!package) throw ArchiveError("The executable carries no packaged project (" + executable + ")");
+  auto plan = std::make_unique<DeferredUnpack::Plan>();
+  plan->directory = directory;
+  if (plan->directory.empty() || plan->directory.back() != '/') plan->directory += '/';
+  plan->budget = ExtractBudget(limits);
+  const std::string& target = plan->directory;
+  ExtractBudget& budget = plan->budget;
+
+  // The outer archive: the inner archives stored in it are read where they
+  // lie; the project file and the icon come first, and so do the inner
+  // archives that are compressed (they have to be on disk to be read).
+  Stage outer{ArchiveSource{executable, {package->offset, package->length}, executable, false}, target};
+  const std::unique_ptr<TZLBArchive> outer_reader = OpenFirstLook(outer, budget);
+  const std::map<std::string, ArchiveSource> in_place =
+      FindInPlace(*outer_reader, outer.source, target, false,
+                  [](const std::string& name, bool) { return IsInnerArchiveName(name); }, outer.done);
+  std::string project_file;
+  for (const std::string& file : ExtractPicked(outer, *outer_reader, [](const std::string& name, bool) {
+         return FoldedKey(name) == "config.kib" || name == kIconEntry || IsInnerArchiveName(name);
+       }, true)) {
+    if (FoldedKey(BaseName(file)) == "config.kib") project_file = file;
+  }
+
+  const auto inner = [&](const std::string& name) -> std::optional<ArchiveSource> {
+    const auto found = in_place.find(name);
+    if (found != in_place.end()) return found->second;
+    if (Exists(target + name)) return ExtractedArchive(target + name);
+    return std::nullopt;
+  };
+  // The graphics are required: without gfx.x the reader reports the missing
+  // archive now, before the window, as the whole unpack does; so does the
+  // reader of an archive whose directory is damaged.
+  std::vector<Stage> stages;
+  stages.push_back(std::move(outer));
+  stages.push_back(Stage{inner("gfx.x").value_or(ExtractedArchive(target + "gfx.x")), target + "Graphics"});
+  if (const auto sounds = inner("snd.x")) stages.push_back(Stage{*sounds, target + "Sounds"});
+  if (const auto additional = inner("Additional.x")) {
+    stages.push_back(Stage{*additional, NestedArchiveTarget(additional->label), true, true});
+  }
+  std::vector<TZLBArchive*> readers{outer_reader.get()};
+  std::vector<std::unique_ptr<TZLBArchive>> inner_readers;
+  for (std::size_t i = 1; i < stages.size(); ++i) {
+    inner_readers.push_back(OpenFirstLook(stages[i], budget));
+    readers.push_back(inner_readers.back().get());
+  }
+
+  // Then what the project file names (pictures, sounds, start pages), and
+  // what the pages among those name in turn (their pictures, style sheets
+  // and scripts): one round, which is what the first page needs.
+  std::set<std::string> wanted;
+  std::vector<std::string> names;
+  if (!project_file.empty()) {
+    names = first_names ? first_names(project_file) : FileNamesIn(ReadForNames(project_file));
+  }
+  for (int round = 0; round < 2 && !names.empty(); ++round) {
+    std::set<std::string> fresh;
+    for (const std::string& name : names) {
+      if (wanted.insert(FoldedKey(BaseName(name))).second) fresh.insert(FoldedKey(BaseName(name)));
+    }
+    names.clear();
+    if (fresh.empty()) break;
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+      const bool nested = stages[i].nested;
+      for (const std::string& file : ExtractPicked(stages[i], *readers[i], [&](const std::string& name, bool top) {
+             if (nested && top && IsNestedArchiveName(name)) return false;
+             return fresh.count(FoldedKey(BaseName(name))) != 0;
+           })) {
+        if (!IsPageLike(file)) continue;
+        const std::vector<std::string> more = FileNamesIn(ReadForNames(file));
+        names.insert(names.end(), more.begin(), more.end());
+      }
+    }
+  }
+
+  std::uint64_t rest_bytes = 0;
+  for (std::size_t i = 0; i < stages.size(); ++i) {
+    ListRest(stages[i], *readers[i], target, plan->files, plan->folders, rest_bytes);
+  }
+  {
+    // Whether the rest fits is told now, while the start can still stop with
+    // the message, rather than once the window is up. (The contents of nested
+    // archives count as the size of the archive: only their unpack tells.)
+    ExtractBudget trial = budget;
+    trial.TakeEntries(plan->files.size(), executable);
+    trial.TakeBytes(rest_bytes, target, executable);
+  }
+  plan->stages = std::move(stages);
+  DeferredUnpack rest;
+  rest.plan_ = std::move(plan);
+  return rest;
+}
 
 bool HasPackagedProject(const std::string& executable) {
   const auto package = FindPackage(executable);

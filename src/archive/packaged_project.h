@@ -4,7 +4,12 @@
 // temporary directory (see unpack_directory.h) and deleted again when the
 // process ends.
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "archive/extract_budget.h"
 
@@ -35,6 +40,56 @@ void UnpackProject(const std::string& archive, const ExtractLimits& limits = {})
 // Throws ArchiveError when the executable has no package.
 void UnpackPackagedProject(const std::string& executable, const std::string& directory,
                            const ExtractLimits& limits = {});
+
+// What an unpack in two stages (UnpackPackagedProjectFirst) left for later:
+// the files it will still write into the unpack directory, and the work that
+// writes them, which may run on another thread.
+class DeferredUnpack {
+ public:
+  DeferredUnpack();
+  ~DeferredUnpack();
+  DeferredUnpack(DeferredUnpack&&) noexcept;
+  DeferredUnpack& operator=(DeferredUnpack&&) noexcept;
+
+  // Relative to the unpack directory: the files still to come, and the
+  // folders of nested archives, whose contents are known once they are read.
+  const std::vector<std::string>& files() const;
+  const std::vector<std::string>& folders() const;
+
+  // Writes the rest; `written` hears of each file when it is complete. Once
+  // `stop` is raised it ends soon with ArchiveError "Unpacking stopped".
+  // Errors as UnpackPackagedProject's. Does nothing the second time.
+  void Run(const std::atomic<bool>* stop, const std::function<void(const std::string&)>& written);
+
+  struct Stage;
+  struct Plan;
+
+ private:
+  friend DeferredUnpack UnpackPackagedProjectFirst(const std::string&, const std::string&,
+                                                   const std::function<std::vector<std::string>(const std::string&)>&,
+                                                   const ExtractLimits&);
+  std::unique_ptr<Plan> plan_;
+};
+
+// Gives the names of the files a project's window needs first, from its
+// unpacked project file (path given).
+using FirstFileNames = std::function<std::vector<std::string>(const std::string& project_file)>;
+
+// The first stage of unpacking the package the executable carries into
+// `directory`: the project file and the window icon, then every file whose
+// name `first_names` gives (matched by file name, ignoring case; without
+// it, the words of the project file that look like file names), then the
+// files that the pages, style sheets and scripts among those name in turn.
+// Every archive is opened and checked now, so that a missing gfx.x or a
+// damaged archive stops the start as the whole unpack does. Returns the rest.
+DeferredUnpack UnpackPackagedProjectFirst(const std::string& executable, const std::string& directory,
+                                          const FirstFileNames& first_names = {},
+                                          const ExtractLimits& limits = {});
+
+// The words of `text` that may name files, folded for case, without
+// duplicates: the stretches between separators of paths, keys, attributes
+// and lists that hold a dot ("skin.bmp" in "Bitmap=Graphics\skin.bmp").
+std::vector<std::string> FileNamesIn(std::string_view text);
 
 // Extracts `archive` with stored paths into a directory named after it (its
 // name without the extension, beside it), then every "*.x" file at the top

@@ -9,6 +9,10 @@
 namespace kib {
 
 void ProjectLocation::Finish() {
+  if (background) {
+    background->Stop();
+    background.reset();
+  }
   if (cleanup) cleanup->Finish();
   cleanup.reset();
   unpack_dir.clear();
@@ -31,7 +35,7 @@ bool HasOwnProject(const std::string& executable) {
   return config && std::filesystem::is_regular_file(*config, error);
 }
 
-ProjectLocation LocateProject(const std::string& executable) {
+ProjectLocation LocateProject(const std::string& executable, UnpackOrder order, const FirstFileNames& first_names) {
   const std::string program = executable.empty() ? CurrentExecutable() : executable;
   ProjectLocation location;
   if (!HasPackagedProject(program)) {
@@ -48,7 +52,13 @@ ProjectLocation LocateProject(const std::string& executable) {
   // A failure below leaves `location` and its guard, which removes the directory.
   // The package is read where it lies in the executable: the disk holds the
   // project once, unpacked, and no copy of the package.
-  UnpackPackagedProject(program, location.unpack_dir);
+  if (order == UnpackOrder::Whole) {
+    UnpackPackagedProject(program, location.unpack_dir);
+  } else {
+    DeferredUnpack rest = UnpackPackagedProjectFirst(program, location.unpack_dir, first_names);
+    location.background = std::make_unique<BackgroundUnpack>(std::move(rest), location.unpack_dir);
+    PendingFiles::SetCurrent(&location.background->pending());
+  }
   location.data_dir = location.unpack_dir + "/";
   return location;
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "archive/background_unpack.h"
+#include "archive/packaged_project.h"
 #include "archive/unpack_cleanup.h"
 
 namespace kib {
@@ -16,11 +18,25 @@ struct ProjectLocation {
   // ends in any way (destructor, exit(), SIGINT, SIGTERM, SIGHUP, SIGQUIT,
   // SIGABRT; after SIGKILL the next start removes it).
   std::unique_ptr<UnpackDirectoryGuard> cleanup;
+  // Present while the second stage of an unpack runs (UnpackOrder::WindowFirst);
+  // goes before `cleanup`, so that nothing writes while the tree is removed.
+  std::unique_ptr<BackgroundUnpack> background;
 
   bool packaged() const { return !unpack_dir.empty(); }
-  // The final clean-up: deletes the unpack directory now (throws when
-  // something stays behind) and forgets it.
+  // The files still being unpacked, or none.
+  PendingFiles* pending() const { return background ? &background->pending() : nullptr; }
+  // The final clean-up: stops the second stage, deletes the unpack directory
+  // now (throws when something stays behind) and forgets it.
   void Finish();
+};
+
+enum class UnpackOrder {
+  // Everything before the project is used (the project check).
+  Whole,
+  // What the window needs first, the rest on another thread (see
+  // UnpackPackagedProjectFirst and BackgroundUnpack); the files still to
+  // come are the process's PendingFiles until Finish.
+  WindowFirst,
 };
 
 // The running program's executable (/proc/self/exe).
@@ -35,6 +51,7 @@ bool HasOwnProject(const std::string& executable = {});
 // directory) or, without one, takes the executable's directory. An empty
 // name means the running executable. When unpacking fails the partly filled
 // directory is removed before the error goes on.
-ProjectLocation LocateProject(const std::string& executable = {});
+ProjectLocation LocateProject(const std::string& executable = {}, UnpackOrder order = UnpackOrder::Whole,
+                              const FirstFileNames& first_names = {});
 
 }  // namespace kib

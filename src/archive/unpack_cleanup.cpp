@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "archive/archive_error.h"
 #include "archive/packaged_project.h"
@@ -76,8 +77,25 @@ void RemoveAt(int parent, const char* name, int depth) {
   ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
+std::atomic<UnpackWriter*> g_writer{nullptr};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<UnpackWriter*>::is_always_lock_free,
+              "the signal handler reads these");
+
+// Asks the writer to stop and waits for it a little (two seconds at most):
+// long enough for it to finish the piece it is writing.
+void StopWriter() {
+  UnpackWriter* writer = g_writer.load();
+  if (writer == nullptr) return;
+  writer->stop.store(true);
+  for (int i = 0; i < 2000 && !writer->stopped.load(); ++i) {
+    const struct timespec pause {0, 1000000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
 void RemoveRegistered() {
   if (g_registered != 0 && ::getpid() == g_owner) {
+    StopWriter();
     // The lock file goes last: until then no other start touches the tree.
     if (RemoveTreeSignalSafe(g_directory) && g_lock_file[0] != '\0') ::unlink(g_lock_file);
     g_registered = 0;
@@ -137,6 +155,14 @@ class SignalBlock {
   sigset_t previous_;
 };
 
+void RegisterUnpackWriter(UnpackWriter* writer) { g_writer.store(writer); }
+
+std::thread StartThreadWithoutSignals(std::function<void()> work) {
+  // A new thread starts with the mask of the one that makes it.
+  const SignalBlock block;
+  return std::thread(std::move(work));
+}
+
 UnpackDirectoryGuard::UnpackDirectoryGuard(std::string directory, UnpackLock lock)
     : directory_(std::move(directory)), lock_(std::move(lock)) {
   if (directory_.size() >= sizeof g_directory || lock_.path().size() >= sizeof g_lock_file) {
@@ -173,6 +199,7 @@ void UnpackDirectoryGuard::Finish() {
   struct Unregister {
     ~Unregister() { g_registered = 0; }
   } unregister;
+  StopWriter();
   DeleteDirectoryTree(directory_);
   lock_.Release();
 }

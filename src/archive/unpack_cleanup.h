@@ -6,8 +6,11 @@
 // no handler can catch (SIGKILL, a crash) leaves the directory with a lock
 // nobody holds, and the next start removes it (unpack_directory.h).
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "archive/unpack_directory.h"
 
@@ -37,6 +40,23 @@ class UnpackDirectoryGuard {
   UnpackLock lock_;
   bool active_ = true;
 };
+
+// A thread that writes into the unpack directory while the program runs
+// (the second stage of the unpack). Whatever removes the tree (Finish, exit,
+// a signal) first raises `stop` and gives the writer a moment to set
+// `stopped`: a writer still creating files would keep the directory from
+// going. Only the flags are touched, which a signal handler may do.
+struct UnpackWriter {
+  std::atomic<bool> stop{false};
+  std::atomic<bool> stopped{false};
+};
+
+// The writer of the registered directory, or none (nullptr).
+void RegisterUnpackWriter(UnpackWriter* writer);
+
+// Starts `work` on a thread that the handled signals never interrupt, so
+// that their handler runs on another thread and can wait for the writer.
+std::thread StartThreadWithoutSignals(std::function<void()> work);
 
 // Removes a tree using only async-signal-safe system calls; symbolic links
 // are removed, never followed. True when the top directory is gone.

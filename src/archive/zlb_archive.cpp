@@ -85,11 +85,10 @@ bool TZLBArchive::OpenArchive(const std::string& file_name, FileSpan span, const
   if (!file.Open(file_name, span_)) throw ArchiveError("Unable to open file (" + file_name + ")");
 
   if (budget_ == nullptr) own_budget_ = ExtractBudget();
-  const std::uint32_t crc = StreamCRC32(file, kTrailerSize);
   TrailerBytes trailer_bytes{};
   if (file.size() < kTrailerSize ||
       !file.ReadExactly(file.size() - kTrailerSize, trailer_bytes.data(), kTrailerSize) ||
-      DecodeTrailer(trailer_bytes.data()).crc != crc) {
+      (verify_on_open_ && DecodeTrailer(trailer_bytes.data()).crc != StreamCRC32(file, kTrailerSize))) {
     file_name_.clear();
     trailer_ = {};
     throw ArchiveError("The archive file appears to be corrupted");
@@ -228,6 +227,7 @@ void TZLBArchive::ExtractEntry(const InputFile& file, int index, const std::stri
   const ArchiveEntry& entry = entries_[static_cast<std::size_t>(index)];
   // Refusals come before anything is created or written.
   const ExtractTarget target = ResolveExtractTarget(destination, entry, extract_with_path_);
+  CheckStop();
   std::error_code error;
   std::filesystem::create_directories(target.directory, error);
   if (!std::filesystem::is_directory(target.directory, error)) {
@@ -257,6 +257,7 @@ void TZLBArchive::ExtractEntry(const InputFile& file, int index, const std::stri
       block = block.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - done)));
       while (!block.empty()) {
         const std::string_view piece = block.substr(0, kPieceSize);
+        CheckStop();
         if (!out.Write(piece)) FailWrite(index, out, target.file);
         if (check_crc_) crc = Crc32(crc, piece.data(), piece.size());
         block.remove_prefix(piece.size());
@@ -269,6 +270,7 @@ void TZLBArchive::ExtractEntry(const InputFile& file, int index, const std::stri
     Inflater inflater(file, offset);
     for (std::uint64_t done = 0; done < size;) {
       const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, size - done));
+      CheckStop();
       if (!inflater.ReadExactly(piece_buffer.data(), piece)) FailEntry(index);
       if (!out.Write(piece_buffer.data(), piece)) FailWrite(index, out, target.file);
       if (check_crc_) crc = Crc32(crc, piece_buffer.data(), piece);
@@ -280,6 +282,11 @@ void TZLBArchive::ExtractEntry(const InputFile& file, int index, const std::stri
   // The CRC of what was written is the CRC of the new file.
   if (check_crc_ && crc != entry.crc) FailEntry(index);
   if (OnFileExtracted) OnFileExtracted(JoinName(destination, EntryFileName(entry)));
+  if (OnFileWritten) OnFileWritten(target.file);
+}
+
+void TZLBArchive::CheckStop() const {
+  if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) throw ArchiveError("Unpacking stopped");
 }
 
 void TZLBArchive::Progress(const std::string& message, std::uint64_t done, std::uint64_t total) {

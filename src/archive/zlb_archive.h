@@ -4,6 +4,7 @@
 // them into a directory. Only the directory is held in memory; bodies are
 // streamed from the archive file to the output files piece by piece.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -56,6 +57,11 @@ class TZLBArchive {
   void set_compression_level(TFileCompressionLevel level) { compression_level_ = level; }
   bool extract_with_path() const { return extract_with_path_; }
   void set_extract_with_path(bool on) { extract_with_path_ = on; }
+  // Off: OpenArchive reads the trailer and the directory without comparing
+  // the archive's CRC-32 with the trailer, which reads every byte of it.
+  // For a first look at a large archive that is opened again, with the
+  // check, before the bulk of it is extracted.
+  void set_verify_on_open(bool on) { verify_on_open_ = on; }
   bool check_crc() const { return check_crc_; }
   void set_check_crc(bool on) { check_crc_ = on; }
   // What this reader may read and write. Without a shared budget (one that
@@ -64,10 +70,17 @@ class TZLBArchive {
   // budget has left fails before it is read; ExtractAll takes the entries
   // and their bytes from the budget before it writes anything.
   void set_budget(ExtractBudget* budget) { budget_ = budget; }
+  // When set, extraction looks at the flag before each entry and each piece
+  // of one and, once it is raised, stops with ArchiveError "Unpacking
+  // stopped" (another thread wants the destination gone).
+  void set_stop_flag(const std::atomic<bool>* stop) { stop_ = stop; }
   ExtractBudget& budget() { return budget_ != nullptr ? *budget_ : own_budget_; }
 
   TReplaceFileEvent OnReplaceFile;
   TFileExtractedEvent OnFileExtracted;
+  // After each file is complete, with the path it was written to (stored
+  // path included, unlike OnFileExtracted).
+  TFileExtractedEvent OnFileWritten;
   TNotifyEvent OnArchiveOpened;
   TProgressEvent OnProgress;
 
@@ -77,6 +90,7 @@ class TZLBArchive {
   void ReadDeflatedDirectory(const InputFile& file, std::uint64_t length);
   void ExtractEntry(const InputFile& file, int index, const std::string& destination);
   void Progress(const std::string& message, std::uint64_t done, std::uint64_t total);
+  void CheckStop() const;
 
   std::string file_name_;
   FileSpan span_;
@@ -86,8 +100,10 @@ class TZLBArchive {
   TFileCompressionLevel compression_level_ = TFileCompressionLevel::fcDefault;
   bool extract_with_path_ = false;
   bool check_crc_ = false;
+  bool verify_on_open_ = true;
   ExtractBudget* budget_ = nullptr;
   ExtractBudget own_budget_;
+  const std::atomic<bool>* stop_ = nullptr;
 };
 
 // Bytes done of bytes expected, in percent, rounded to the nearest integer

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/pending_files.h"
 #include "base/project_path.h"
 
 namespace kib {
@@ -35,6 +36,8 @@ FileRequestDecision DecideFileRequest(std::string_view data_dir, std::string_vie
   if (IsInsideDirectory(data_dir, path)) {
     std::error_code error;
     const fs::path target = Normal(path);
+    // A file that is still being unpacked is served once it is complete.
+    AwaitPendingFile(target.string());
     if (fs::exists(target, error)) return {};
     // The relative part is matched below the data directory only, so the
     // case-insensitive match can never lead outside it.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/folded_index.h"
+#include "base/pending_files.h"
 #include "base/text.h"
 
 namespace kib {
@@ -155,7 +156,14 @@ std::optional<fs::path> ResolveProjectPath(std::string_view base_dir, std::strin
   const std::string normalized = NormalizeSeparators(name);
   if (normalized.empty()) return std::nullopt;
   const bool absolute = normalized[0] == '/';
-  if (active_listings != nullptr) {
+  // A file that a background unpack has still to write is waited for; the
+  // listings a scope read before it came no longer tell the truth about it.
+  const bool waited =
+      PendingFiles::Current() != nullptr &&
+      AwaitPendingFile((absolute ? fs::path(normalized)
+                                 : fs::path(base_dir.empty() ? "." : std::string(base_dir)) / normalized)
+                           .string());
+  if (active_listings != nullptr && !waited) {
     std::string start(absolute ? std::string_view("/") : base_dir.empty() ? std::string_view(".") : base_dir);
     // Room for every component, so that building the path allocates once.
     start.reserve(start.size() + normalized.size() + 1);

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 
@@ -219,6 +221,129 @@ TEST(PackagedProject, GraphicsAreRequiredSoundsAndAdditionalAreNot) {
   } catch (const ArchiveError& error) {
     EXPECT_STREQ(error.what(), "Archive file not found");
   }
+}
+
+// A packed start in two stages: the project file, the icon and the files it
+// names (and those the pages among them name) first; the rest afterwards,
+// each file announced when it is complete. In the end the tree is what a
+// whole unpack gives, whether the inner archives are stored or deflated.
+TEST(PackagedProject, TheWindowsFilesComeFirstAndTheRestLater) {
+  const std::string config =
+      "Object=MainDialog\r\nBitmap=Graphics\\Skin.BMP\r\nStartSound=Sounds\\start.wav\r\nend\r\n"
+      "Object=Web\r\nStartpage=<_currentdir_>\\Additional\\Pages\\Start%20Page.htm\r\nend\r\n";
+  const std::string page = "<link rel=\"stylesheet\" href=\"look.css\"><img src='../img/Logo.GIF'>";
+  for (const ArchiveWriter::Body body : {ArchiveWriter::Body::Store, ArchiveWriter::Body::ByLevel}) {
+    SCOPED_TRACE(body == ArchiveWriter::Body::Store ? "stored" : "deflated");
+    TempDir dir;
+    WriteArchive(dir / "gfx.x", {{"skin.bmp", "BM skin"}, {"other.bmp", "BM other"}});
+    WriteArchive(dir / "snd.x", {{"start.wav", "RIFF start"}, {"click.wav", "RIFF click"}});
+    WriteArchive(dir / "help.x", {{"index.htm", "help"}});
+    {
+      ArchiveWriter additional(dir / "Additional.x");
+      additional.AddData("Start Page.htm", "Pages/", page);
+      additional.AddData("look.css", "Pages/", "body {}");
+      additional.AddData("logo.gif", "img/", "GIF logo");
+      additional.AddData("unused.gif", "img/", "GIF unused");
+      additional.AddData("big.bin", "extra/", std::string(1 << 20, 'z'));
+      additional.AddData("help.x", "", test::ReadFile(dir / "help.x"), body);
+      additional.Finish();
+    }
+    ArchiveWriter outer(dir / "package.arc");
+    outer.AddData("Config.KIB", "", config);
+    outer.AddData("kibrowser-icon.png", "", "PNG");
+    outer.AddData("readme.txt", "", "not named");
+    for (const char* inner : {"gfx.x", "snd.x", "Additional.x"}) {
+      outer.AddData(inner, "", test::ReadFile(dir / inner), body);
+    }
+    outer.Finish();
+    test::WriteFile(dir / "engine", "an engine");
+    test::AttachPackage(dir / "engine", dir / "package.arc", dir / "browser");
+
+    DeferredUnpack rest = UnpackPackagedProjectFirst(dir / "browser", dir / "staged");
+    std::vector<std::string> first;
+    for (const auto& [file, bytes] : test::ReadTree(dir / "staged")) {
+      if (!file.ends_with(".x")) first.push_back(file);  // deflated inner archives wait on disk
+    }
+    EXPECT_EQ(first, (std::vector<std::string>{"Additional/Pages/Start Page.htm", "Additional/Pages/look.css",
+                                               "Additional/img/logo.gif", "Config.KIB", "Graphics/skin.bmp",
+                                               "Sounds/start.wav", "kibrowser-icon.png"}));
+    std::vector<std::string> files = rest.files();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Additional/extra/big.bin", "Additional/img/unused.gif",
+                                               "Graphics/other.bmp", "Sounds/click.wav", "readme.txt"}));
+    EXPECT_EQ(rest.folders(), std::vector<std::string>{"Additional/help"});
+
+    std::vector<std::string> written;
+    rest.Run(nullptr, [&](const std::string& file) {
+      // A deflated nested archive is written too, to be unpacked and deleted.
+      if (!file.ends_with(".x")) written.push_back(file.substr((dir / "staged/").size()));
+    });
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"Additional/extra/big.bin", "Additional/help/index.htm",
+                                                 "Additional/img/unused.gif", "Graphics/other.bmp",
+                                                 "Sounds/click.wav", "readme.txt"}));
+    UnpackPackagedProject(dir / "browser", dir / "whole");
+    EXPECT_EQ(test::ReadTree(dir / "staged"), test::ReadTree(dir / "whole"));
+
+    // Stopped before it begins, the rest writes nothing.
+    DeferredUnpack stopped = UnpackPackagedProjectFirst(dir / "browser", dir / "stopped");
+    const std::atomic<bool> stop{true};
+    try {
+      stopped.Run(&stop, {});
+      ADD_FAILURE() << "not stopped";
+    } catch (const ArchiveError& error) {
+      EXPECT_STREQ(error.what(), "Unpacking stopped");
+    }
+    EXPECT_FALSE(test::Exists(dir / "stopped/Graphics/other.bmp"));
+    EXPECT_FALSE(test::Exists(dir / "stopped/Additional/extra/big.bin"));
+  }
+}
+
+// A large package is checked against its CRC-32 by the second stage, not
+// before the window: damage in it is still reported, and what it holds past
+// the damage is not written.
+TEST(PackagedProject, DamageInALargePackageStopsTheSecondStage) {
+  TempDir dir;
+  std::string noise(9 << 20, '\0');  // incompressible, and more than a first look checks
+  std::uint32_t state = 1;
+  for (char& c : noise) {
+    state = state * 1664525u + 1013904223u;
+    c = static_cast<char>(state >> 24);
+  }
+  WriteArchive(dir / "gfx.x", {{"skin.bmp", "BM"}});
+  {
+    ArchiveWriter additional(dir / "Additional.x");
+    additional.AddData("noise.bin", "", noise, ArchiveWriter::Body::Store);
+    additional.Finish();
+  }
+  ArchiveWriter outer(dir / "package.arc");
+  outer.AddData("Config.KIB", "", "Bitmap=Graphics\\skin.bmp");
+  for (const char* inner : {"gfx.x", "Additional.x"}) {
+    outer.AddData(inner, "", test::ReadFile(dir / inner), ArchiveWriter::Body::Store);
+  }
+  outer.Finish();
+  std::string package = test::ReadFile(dir / "package.arc");
+  package[package.find(noise.substr(0, 64)) + (4 << 20)] ^= 0x55;
+  test::WriteFile(dir / "package.arc", package);
+  test::WriteFile(dir / "engine", "an engine");
+  test::AttachPackage(dir / "engine", dir / "package.arc", dir / "browser");
+
+  DeferredUnpack rest = UnpackPackagedProjectFirst(dir / "browser", dir / "staged");
+  EXPECT_TRUE(test::Exists(dir / "staged/Graphics/skin.bmp"));
+  try {
+    rest.Run(nullptr, {});
+    ADD_FAILURE() << "damage not found";
+  } catch (const ArchiveError& error) {
+    EXPECT_STREQ(error.what(), "The archive file appears to be corrupted");
+  }
+  EXPECT_FALSE(test::Exists(dir / "staged/Additional/noise.bin"));
+}
+
+TEST(PackagedProject, NamesAreTheWordsThatMayBeFiles) {
+  EXPECT_EQ(FileNamesIn("Bitmap=Graphics\\Skin.BMP\nHook=<_Pages_>/a.htm,b.htm\n"
+                        "<img src=\"../My%20Logo.gif\" alt='x'> Sound=Sounds\\click one.wav\nName=Main"),
+            (std::vector<std::string>{"a.htm", "b.htm", "click one.wav", "my logo.gif", "my%20logo.gif", "one.wav",
+                                      "skin.bmp"}));
 }
 
 TEST(PackagedProject, ArchivesThatContainThemselvesStop) {

@@ -169,6 +169,64 @@ TEST(UnpackProcess, ARunningInstanceHoldsTheProjectOnceAndNoCopyOfThePackage) {
   }
 }
 
+// A packed start in two stages: a signal or the end of the program while the
+// rest is still being written stops the writing and removes the directory;
+// left alone, the rest arrives in full.
+TEST(UnpackProcess, TheSecondStageOfAnUnpackEndsWithTheProgram) {
+  TempDir dir;
+  {
+    // Zeros deflate to almost nothing: a small package that takes a while to write.
+    ArchiveWriter gfx(dir / "gfx.x");
+    gfx.AddData("skin.bmp", "", "BM");
+    gfx.Finish();
+    ArchiveWriter additional(dir / "Additional.x");
+    for (int i = 0; i < 64; ++i) {
+      additional.AddData("zero" + std::to_string(i) + ".bin", "", std::string(2 << 20, '\0'));
+    }
+    additional.Finish();
+    ArchiveWriter outer(dir / "package.arc");
+    outer.AddData("Config.KIB", "", "Bitmap=Graphics\\skin.bmp");
+    outer.AddData("gfx.x", "", test::ReadFile(dir / "gfx.x"), ArchiveWriter::Body::Store);
+    outer.AddData("Additional.x", "", test::ReadFile(dir / "Additional.x"), ArchiveWriter::Body::Store);
+    outer.Finish();
+  }
+  const std::string probe = dir / "browser";
+  test::AttachPackage(KIB_UNPACK_PROBE, dir / "package.arc", probe);
+
+  const rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
+  for (const int signal_number : {SIGTERM, SIGINT, SIGABRT, 0}) {
+    SCOPED_TRACE(signal_number == 0 ? "normal end" : "signal " + std::to_string(signal_number));
+    TempDir tmp;
+    test::Child child({probe, "wait", "staged"}, tmp.path());
+    child.ReadLine();
+    const std::string unpack = child.ReadLine();
+    EXPECT_EQ(child.ReadLine(), "unpacking");
+    EXPECT_TRUE(test::Exists(unpack + "/Config.KIB"));
+    EXPECT_TRUE(test::Exists(unpack + "/Graphics/skin.bmp"));
+    if (signal_number != 0) {
+      child.Signal(signal_number);
+      EXPECT_EQ(child.Wait().signal, signal_number);
+    } else {
+      child.CloseInput();
+      EXPECT_EQ(child.Wait().exit_code, 0);
+    }
+    EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
+  }
+
+  TempDir tmp;
+  test::Child child({probe, "wait", "staged", "rest"}, tmp.path());
+  child.ReadLine();
+  const std::string unpack = child.ReadLine();
+  child.ReadLine();
+  EXPECT_EQ(child.ReadLine(), "ok");
+  EXPECT_EQ(test::ListDirectory(unpack + "/Additional").size(), 64u);
+  EXPECT_EQ(std::filesystem::file_size(unpack + "/Additional/zero63.bin"), std::uintmax_t{2} << 20);
+  child.CloseInput();
+  EXPECT_EQ(child.Wait().exit_code, 0);
+  EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
+}
+
 TEST(UnpackProcess, FailedStartRemovesThePartlyFilledDirectory) {
   TempDir dir;
   TempDir tmp;

@@ -1,0 +1,45 @@
+#include "archive/background_unpack.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <exception>
+#include <utility>
+
+namespace kib {
+
+BackgroundUnpack::BackgroundUnpack(DeferredUnpack rest, const std::string& directory)
+    : pending_(std::make_unique<PendingFiles>(directory)) {
+  for (const std::string& file : rest.files()) pending_->Expect(file);
+  for (const std::string& folder : rest.folders()) pending_->ExpectFolder(folder);
+  RegisterUnpackWriter(&writer_);
+  thread_ = StartThreadWithoutSignals([this, work = std::make_shared<DeferredUnpack>(std::move(rest))] {
+    // The window and the web engine start meanwhile and come first: on a
+    // machine with few cores the unpack takes what they leave. (On Linux a
+    // thread has a nice value of its own.)
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
+    std::string error;
+    try {
+      work->Run(&writer_.stop, [this](const std::string& file) { pending_->Written(file); });
+    } catch (const std::exception& failure) {
+      error = failure.what();
+    }
+    // A stop asked for is no failure of the package.
+    pending_->Finish(writer_.stop.load() && !error.empty() ? "Unpacking stopped" : error);
+    writer_.stopped.store(true);
+  });
+}
+
+BackgroundUnpack::~BackgroundUnpack() {
+  Stop();
+  if (PendingFiles::Current() == pending_.get()) PendingFiles::SetCurrent(nullptr);
+}
+
+void BackgroundUnpack::Stop() {
+  writer_.stop.store(true);
+  if (thread_.joinable()) thread_.join();
+  RegisterUnpackWriter(nullptr);
+}
+
+}  // namespace kib
