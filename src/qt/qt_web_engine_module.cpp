@@ -6,6 +6,7 @@
 #include <QSGRendererInterface>
 #include <QWidget>
 
+#include "base/pending_files.h"
 #include "qt/qt_file_requests.h"
 #include "qt/qt_guard.h"
 #include "qt/qt_web_view.h"
@@ -35,6 +36,7 @@ class QtWebEngineModule final : public WebEngineModule {
     UsePersistentProfile(settings.profile_name);
     ShowPageMenus(settings.page_menus);
     SetProjectDataDir(settings.data_dir);
+    PendingFiles::SetCurrent(settings.pending_files);
     // The engine asks the toolkit's scene graph how to draw; in software it
     // turns its own GPU use off as well, and no graphics context is made.
     if (settings.software && !views_made_) {

@@ -1,5 +1,6 @@
 #include "qt/qt_web_module.h"
 
+#include "base/pending_files.h"
 #include "qt/qt_guard.h"
 
 namespace kib::qt {
@@ -42,6 +43,7 @@ std::unique_ptr<platform::WebView> CreateEngineWebView(QWidget* parent) {
   WebEngineSettings settings = PendingWebEngineSettings();
   settings.verbose = Verbose();
   settings.report_error = CurrentErrorReporter();
+  settings.pending_files = PendingFiles::Current();
   web->Configure(settings);
   return web->CreateWebView(parent);
 }

@@ -15,6 +15,10 @@
 
 class QWidget;
 
+namespace kib {
+class PendingFiles;
+}
+
 namespace kib::qt {
 
 // What the web side takes over from the window side before it makes views.
@@ -27,6 +31,9 @@ struct WebEngineSettings {
   // Pages composited in software, with no graphics context in this process;
   // else the engine draws through the toolkit's accelerated (GPU) path.
   bool software = false;
+  // The files a packed project is still unpacking, which the pages' requests
+  // wait for (each module keeps its own current one); none when all is there.
+  PendingFiles* pending_files = nullptr;
 };
 
 class WebEngineModule {
