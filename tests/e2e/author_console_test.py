@@ -66,8 +66,10 @@ def run_watch(args, work, display):
     try:
         browser.find_main_window(size=(960, 640))
         before = browser.main_rect()
-        # A piece of the skin's frame, left of the main view.
-        probe = kibe2e.Rect(before.x + 20, before.y + 200, 60, 120)
+        # A piece of the skin's frame: the status strip between its labels.
+        # (Left of the main view stands the sidebar's page, which the reload
+        # leaves as it was once the page has painted.)
+        probe = kibe2e.Rect(before.x + 120, before.y + before.h - 36, 300, 30)
         shot = display.screenshot(probe)
         invert_skin(os.path.join(project, "Graphics", "skin_normal.bmp"))
 
