@@ -4,7 +4,8 @@
 // them equal). The first value entered under a name stays; later ones under
 // the same name, in any case, are not entered. The name lists of the engine
 // keep their entries in file order themselves and use this to find one in
-// constant time on average.
+// constant time on average. ExactIndex is the same for names whose case
+// counts (the global variables).
 
 #include <cstdint>
 #include <functional>
@@ -48,18 +49,19 @@ inline void FoldInto(std::string& key, std::string_view name) {
 // stored hash before the key, so that finding a name costs one fold, one hash
 // and usually one key comparison, and entering one allocates nothing beyond
 // the key itself (the dense list and the table grow by doubling).
-template <typename V>
-class FoldedIndex {
+// `kFoldCase` false gives the same index over names compared exactly.
+template <typename V, bool kFoldCase>
+class NameIndex {
  public:
   // Enters the value unless the name (ignoring case) is already there;
   // returns whether it was entered.
   bool Insert(std::string_view name, V value) {
     if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
-    const std::string& key = LookupKey(name);
+    const std::string_view key = LookupKey(name);
     const std::size_t hash = HashOf(key);
     const std::size_t slot = Probe(key, hash);
     if (slots_[slot] != 0) return false;
-    entries_.push_back(Entry{key, hash, std::move(value)});
+    entries_.push_back(Entry{std::string(key), hash, std::move(value)});
     slots_[slot] = static_cast<std::uint32_t>(entries_.size());
     return true;
   }
@@ -71,7 +73,7 @@ class FoldedIndex {
   bool Contains(std::string_view name) const { return FindEntry(name) != nullptr; }
   void Erase(std::string_view name) {
     if (entries_.empty()) return;
-    const std::string& key = LookupKey(name);
+    const std::string_view key = LookupKey(name);
     const std::size_t hash = HashOf(key);
     std::size_t hole = Probe(key, hash);
     if (slots_[hole] == 0) return;
@@ -110,10 +112,10 @@ class FoldedIndex {
     V value;
   };
 
-  static std::size_t HashOf(const std::string& key) { return std::hash<std::string_view>{}(key); }
+  static std::size_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
   // The slot that holds the key, or the empty slot where it would go.
-  std::size_t Probe(const std::string& key, std::size_t hash) const {
+  std::size_t Probe(std::string_view key, std::size_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = hash & mask;
     while (slots_[slot] != 0) {
@@ -126,7 +128,7 @@ class FoldedIndex {
 
   const Entry* FindEntry(std::string_view name) const {
     if (entries_.empty()) return nullptr;
-    const std::string& key = LookupKey(name);
+    const std::string_view key = LookupKey(name);
     const std::size_t slot = Probe(key, HashOf(key));
     return slots_[slot] == 0 ? nullptr : &entries_[slots_[slot] - 1];
   }
@@ -143,16 +145,25 @@ class FoldedIndex {
     entries_.reserve(size / 2);
   }
 
-  // The folded form of a name being looked up, in this thread's buffer.
-  static const std::string& LookupKey(std::string_view name) {
-    thread_local std::string key;
-    FoldInto(key, name);
-    return key;
+  // The form a name is indexed under: when folding, in this thread's buffer.
+  static std::string_view LookupKey(std::string_view name) {
+    if constexpr (!kFoldCase) {
+      return name;
+    } else {
+      thread_local std::string key;
+      FoldInto(key, name);
+      return key;
+    }
   }
 
   std::vector<Entry> entries_;
   // Index + 1 into entries_; 0 is an empty slot.
   std::vector<std::uint32_t> slots_;
 };
+
+template <typename V>
+using FoldedIndex = NameIndex<V, true>;
+template <typename V>
+using ExactIndex = NameIndex<V, false>;
 
 }  // namespace kib

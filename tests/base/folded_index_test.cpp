@@ -40,6 +40,14 @@ TEST(FoldedIndex, TheFirstValueUnderANameStays) {
   EXPECT_FALSE(index.Contains("Button"));
   EXPECT_TRUE(index.Insert("button", 4));
   EXPECT_EQ(index.Find("Button"), 4);
+
+  ExactIndex<int> exact;
+  EXPECT_TRUE(exact.Insert("Button", 1));
+  EXPECT_TRUE(exact.Insert("BUTTON", 2));
+  EXPECT_FALSE(exact.Insert("Button", 3));
+  EXPECT_EQ(exact.Find("Button"), 1);
+  EXPECT_EQ(exact.Find("BUTTON"), 2);
+  EXPECT_EQ(exact.Find("button"), 0);
 }
 
 // Many names entered and erased in a mixed order (the picture cache drops
