@@ -134,7 +134,9 @@ class NameIndex {
   }
 
   void Grow() {
-    const std::size_t size = slots_.empty() ? 16 : slots_.size() * 2;
+    // Most indexes are small (a behaviour's action lists): they start at
+    // eight slots.
+    const std::size_t size = slots_.empty() ? 8 : slots_.size() * 2;
     slots_.assign(size, 0);
     const std::size_t mask = size - 1;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -142,7 +144,6 @@ class NameIndex {
       while (slots_[slot] != 0) slot = (slot + 1) & mask;
       slots_[slot] = static_cast<std::uint32_t>(i + 1);
     }
-    entries_.reserve(size / 2);
   }
 
   // The form a name is indexed under: when folding, in this thread's buffer.
