@@ -93,10 +93,24 @@ static_assert(kPaddedLine + kBlock <= kShiftRun);
 // cache) so that the list of lines is allocated once rather than moved through
 // every doubling: exact for CR LF, LF and CR files alike; a file that mixes
 // lone CRs with LFs only grows the list further.
+// Counted in runs of up to 255 bytes into byte-sized counters, which the
+// compiler turns into vector instructions.
 std::size_t ExpectedLines(std::string_view bytes) {
-  const auto lf = std::count(bytes.begin(), bytes.end(), '\n');
-  const auto cr = std::count(bytes.begin(), bytes.end(), '\r');
-  return static_cast<std::size_t>(std::max(lf, cr)) + 1;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t lf = 0;
+  std::size_t cr = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t end = std::min(bytes.size(), i + 255);
+    unsigned char run_lf = 0;
+    unsigned char run_cr = 0;
+    for (; i < end; ++i) {
+      run_lf = static_cast<unsigned char>(run_lf + (data[i] == '\n'));
+      run_cr = static_cast<unsigned char>(run_cr + (data[i] == '\r'));
+    }
+    lf += run_lf;
+    cr += run_cr;
+  }
+  return std::max(lf, cr) + 1;
 }
 
 std::vector<std::string> SplitAndDecodeLines(std::string_view bytes) {
