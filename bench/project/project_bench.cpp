@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,11 +110,16 @@ void Sizes(benchmark::internal::Benchmark* bench) {
   for (int lines : {1000, 10000, 100000}) bench->Arg(lines);
 }
 
+// The floor: the file read into one string of its size and split into a
+// list of lines, as a plain program would do it. (Not through a string stream:
+// that copies the whole file twice more, which is no cost of reading it, and
+// the loader reads straight into its string too.)
 std::size_t ReadAndSplit(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  return kib::SplitLines(buffer.str()).size();
+  std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return kib::SplitLines(bytes).size();
 }
 
 // The options the project check loads with: the data directory is the

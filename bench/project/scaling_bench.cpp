@@ -24,7 +24,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,10 +69,12 @@ void BM_ReadAndSplit(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     const double start = CpuSeconds();
+    // Read into one string of the file's size, as project_bench's floor.
     std::ifstream in(file, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    benchmark::DoNotOptimize(kib::SplitLines(buffer.str()).size());
+    std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(file)), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    benchmark::DoNotOptimize(kib::SplitLines(bytes).size());
     const double elapsed = CpuSeconds() - start;
     state.SetIterationTime(elapsed);
     seconds += elapsed;

@@ -4,11 +4,15 @@
 // them equal). The first value entered under a name stays; later ones under
 // the same name, in any case, are not entered. The name lists of the engine
 // keep their entries in file order themselves and use this to find one in
-// constant time on average.
+// constant time on average. ExactIndex is the same for names whose case
+// counts (the global variables).
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "base/text.h"
 
@@ -40,32 +44,127 @@ inline void FoldInto(std::string& key, std::string_view name) {
   }
 }
 
-template <typename V>
-class FoldedIndex {
+// Open addressing over a dense list of entries: a look-up probes a table of
+// small indexes (a power of two long, at most half full) and compares the
+// stored hash before the key, so that finding a name costs one fold, one hash
+// and usually one key comparison, and entering one allocates nothing beyond
+// the key itself (the dense list and the table grow by doubling).
+// `kFoldCase` false gives the same index over names compared exactly.
+template <typename V, bool kFoldCase>
+class NameIndex {
  public:
   // Enters the value unless the name (ignoring case) is already there;
   // returns whether it was entered.
-  bool Insert(std::string_view name, V value) { return map_.try_emplace(FoldedKey(name), std::move(value)).second; }
+  bool Insert(std::string_view name, V value) {
+    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+    const std::string_view key = LookupKey(name);
+    const std::size_t hash = HashOf(key);
+    const std::size_t slot = Probe(key, hash);
+    if (slots_[slot] != 0) return false;
+    entries_.push_back(Entry{std::string(key), hash, std::move(value)});
+    slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+    return true;
+  }
   // The value of the name, or a value-initialised V when there is none.
   V Find(std::string_view name) const {
-    const std::string& key = LookupKey(name);
-    const auto found = map_.find(key);
-    return found == map_.end() ? V{} : found->second;
+    const Entry* entry = FindEntry(name);
+    return entry == nullptr ? V{} : entry->value;
   }
-  bool Contains(std::string_view name) const { return map_.count(LookupKey(name)) > 0; }
-  void Erase(std::string_view name) { map_.erase(FoldedKey(name)); }
-  void Clear() { map_.clear(); }
-  std::size_t size() const { return map_.size(); }
+  bool Contains(std::string_view name) const { return FindEntry(name) != nullptr; }
+  void Erase(std::string_view name) {
+    if (entries_.empty()) return;
+    const std::string_view key = LookupKey(name);
+    const std::size_t hash = HashOf(key);
+    std::size_t hole = Probe(key, hash);
+    if (slots_[hole] == 0) return;
+    const std::size_t erased = slots_[hole] - 1;
+    // Close the gap: a later entry of the same run moves back into the hole
+    // when its home slot does not lie (cyclically) between the hole and it.
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t next = (hole + 1) & mask; slots_[next] != 0; next = (next + 1) & mask) {
+      const std::size_t home = entries_[slots_[next] - 1].hash & mask;
+      const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+      if (stays) continue;
+      slots_[hole] = slots_[next];
+      hole = next;
+    }
+    slots_[hole] = 0;
+    // The last entry fills the erased one's place in the dense list.
+    const std::size_t last = entries_.size() - 1;
+    if (erased != last) {
+      std::size_t slot = entries_[last].hash & mask;
+      while (slots_[slot] != last + 1) slot = (slot + 1) & mask;
+      slots_[slot] = static_cast<std::uint32_t>(erased + 1);
+      entries_[erased] = std::move(entries_[last]);
+    }
+    entries_.pop_back();
+  }
+  void Clear() {
+    entries_.clear();
+    slots_.clear();
+  }
+  std::size_t size() const { return entries_.size(); }
 
  private:
-  // The folded form of a name being looked up, in this thread's buffer.
-  static const std::string& LookupKey(std::string_view name) {
-    thread_local std::string key;
-    FoldInto(key, name);
-    return key;
+  struct Entry {
+    std::string key;  // folded
+    std::size_t hash;
+    V value;
+  };
+
+  static std::size_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+  // The slot that holds the key, or the empty slot where it would go.
+  std::size_t Probe(std::string_view key, std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = hash & mask;
+    while (slots_[slot] != 0) {
+      const Entry& entry = entries_[slots_[slot] - 1];
+      if (entry.hash == hash && entry.key == key) return slot;
+      slot = (slot + 1) & mask;
+    }
+    return slot;
   }
 
-  std::unordered_map<std::string, V> map_;
+  const Entry* FindEntry(std::string_view name) const {
+    if (entries_.empty()) return nullptr;
+    const std::string_view key = LookupKey(name);
+    const std::size_t slot = Probe(key, HashOf(key));
+    return slots_[slot] == 0 ? nullptr : &entries_[slots_[slot] - 1];
+  }
+
+  void Grow() {
+    // Most indexes are small (a behaviour's action lists): they start at
+    // eight slots.
+    const std::size_t size = slots_.empty() ? 8 : slots_.size() * 2;
+    slots_.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      std::size_t slot = entries_[i].hash & mask;
+      while (slots_[slot] != 0) slot = (slot + 1) & mask;
+      slots_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+
+  // The form a name is indexed under: when folding, in this thread's buffer.
+  static std::string_view LookupKey(std::string_view name) {
+    if constexpr (!kFoldCase) {
+      return name;
+    } else {
+      thread_local std::string key;
+      FoldInto(key, name);
+      return key;
+    }
+  }
+
+  std::vector<Entry> entries_;
+  // Index + 1 into entries_; 0 is an empty slot.
+  std::vector<std::uint32_t> slots_;
 };
+
+template <typename V>
+using FoldedIndex = NameIndex<V, true>;
+template <typename V>
+using ExactIndex = NameIndex<V, false>;
 
 }  // namespace kib

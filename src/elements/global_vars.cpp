@@ -14,7 +14,8 @@ std::string_view NameOf(const std::string& line) {
 
 void TBGlobalVars::ApplyProperty(const std::string& line, LoadMode /*mode*/) {
   lines_.push_back(line);
-  first_line_.try_emplace(std::string(NameOf(line)), lines_.size() - 1);
+  // Stored one above its place, so that 0 is "no such name".
+  first_line_.Insert(NameOf(line), lines_.size());
 }
 
 std::string TBGlobalVars::VariableName(std::size_t index) const { return KeyOf(lines_.at(index)); }
@@ -24,8 +25,8 @@ std::string TBGlobalVars::VariableValue(std::size_t index) const {
 }
 
 const std::string* TBGlobalVars::FindLine(const std::string& name) const {
-  const auto found = first_line_.find(name);
-  return found == first_line_.end() ? nullptr : &lines_[found->second];
+  const std::size_t found = first_line_.Find(name);
+  return found == 0 ? nullptr : &lines_[found - 1];
 }
 
 bool TBGlobalVars::HasVariable(const std::string& name) const { return FindLine(name) != nullptr; }

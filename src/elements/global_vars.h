@@ -4,9 +4,9 @@
 // lookup finds the first.
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "base/folded_index.h"
 #include "elements/kib.h"
 
 namespace kib {
@@ -29,7 +29,7 @@ class TBGlobalVars : public TBKib {
 
   std::vector<std::string> lines_;
   // Each name's first line in lines_, so that a look-up does not read them all.
-  std::unordered_map<std::string, std::size_t> first_line_;
+  ExactIndex<std::size_t> first_line_;
 };
 
 }  // namespace kib

@@ -89,8 +89,33 @@ constexpr std::size_t kBlock = 16;
 constexpr std::size_t kPaddedLine = 256;
 static_assert(kPaddedLine + kBlock <= kShiftRun);
 
+// The number of lines, counted first (a fast pass over bytes already in the
+// cache) so that the list of lines is allocated once rather than moved through
+// every doubling: exact for CR LF, LF and CR files alike; a file that mixes
+// lone CRs with LFs only grows the list further.
+// Counted in runs of up to 255 bytes into byte-sized counters, which the
+// compiler turns into vector instructions.
+std::size_t ExpectedLines(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t lf = 0;
+  std::size_t cr = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t end = std::min(bytes.size(), i + 255);
+    unsigned char run_lf = 0;
+    unsigned char run_cr = 0;
+    for (; i < end; ++i) {
+      run_lf = static_cast<unsigned char>(run_lf + (data[i] == '\n'));
+      run_cr = static_cast<unsigned char>(run_cr + (data[i] == '\r'));
+    }
+    lf += run_lf;
+    cr += run_cr;
+  }
+  return std::max(lf, cr) + 1;
+}
+
 std::vector<std::string> SplitAndDecodeLines(std::string_view bytes) {
   std::vector<std::string> lines;
+  lines.reserve(ExpectedLines(bytes));
   const unsigned char* shifts = ColumnShifts().data();
   // Zeroed once: the padding past a line holds what earlier lines left, never indeterminate bytes.
   alignas(kBlock) unsigned char buffer[kPaddedLine] = {};
@@ -125,7 +150,13 @@ ProjectLines ParseProjectText(std::string file_name, std::string_view bytes) {
   // DecodeProjectLines, without a second pass over the whole text.
   const std::size_t first_break = bytes.find_first_of("\r\n");
   const bool scrambled = bytes.substr(0, first_break) == kScrambledHeader;
-  std::vector<std::string> lines = scrambled ? SplitAndDecodeLines(bytes) : SplitLines(bytes);
+  std::vector<std::string> lines;
+  if (scrambled) {
+    lines = SplitAndDecodeLines(bytes);
+  } else {
+    lines.reserve(ExpectedLines(bytes));
+    ForEachLine(bytes, [&lines](std::string_view text) { lines.emplace_back(text); });
+  }
 
   // The file is one text: either all of it is UTF-8 or all of it is 1252.
   // Unscrambling moves printable ASCII to printable ASCII and line breaks

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,48 @@ TEST(FoldedIndex, TheFirstValueUnderANameStays) {
   EXPECT_FALSE(index.Contains("Button"));
   EXPECT_TRUE(index.Insert("button", 4));
   EXPECT_EQ(index.Find("Button"), 4);
+
+  ExactIndex<int> exact;
+  EXPECT_TRUE(exact.Insert("Button", 1));
+  EXPECT_TRUE(exact.Insert("BUTTON", 2));
+  EXPECT_FALSE(exact.Insert("Button", 3));
+  EXPECT_EQ(exact.Find("Button"), 1);
+  EXPECT_EQ(exact.Find("BUTTON"), 2);
+  EXPECT_EQ(exact.Find("button"), 0);
+}
+
+// Many names entered and erased in a mixed order (the picture cache drops
+// and re-enters names all the time): every look-up agrees with a plain map of
+// the folded names, across the table's growth and the runs that erasing closes.
+TEST(FoldedIndex, AgreesWithAPlainMapThroughInsertsAndErases) {
+  FoldedIndex<int> index;
+  std::map<std::string, int> expected;
+  unsigned seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 3000; };
+  for (int step = 0; step < 20000; ++step) {
+    const unsigned n = next();
+    const std::string name = (n % 2 ? "Name" : "NAME") + std::to_string(n / 2);
+    const std::string key = FoldedKey(name);
+    if (step % 3 == 2) {
+      index.Erase(name);
+      expected.erase(key);
+    } else {
+      EXPECT_EQ(index.Insert(name, step + 1), expected.emplace(key, step + 1).second) << name;
+    }
+    if (step % 97 == 0) {
+      ASSERT_EQ(index.size(), expected.size());
+      for (unsigned probe = 0; probe < 1500; probe += 7) {
+        const std::string other = "name" + std::to_string(probe);
+        const auto found = expected.find(other);
+        ASSERT_EQ(index.Find(other), found == expected.end() ? 0 : found->second) << other;
+      }
+    }
+  }
+  index.Clear();
+  EXPECT_EQ(index.size(), 0u);
+  EXPECT_FALSE(index.Contains("name1"));
+  EXPECT_TRUE(index.Insert("Name1", 7));
+  EXPECT_EQ(index.Find("NAME1"), 7);
 }
 
 }  // namespace
