@@ -179,9 +179,48 @@ class XOn:
         pass
 
 
+def drawn_again_when_let_through(args, work):
+    """On a Wayland session's X server the compositor's window manager holds
+    a new window's frames back while it sets the window up, then lets them
+    through (the window's _XWAYLAND_ALLOW_COMMITS). A frame drawn meanwhile
+    may reach the compositor before it knows the window and be lost: the
+    window stays unshown and unplaced until it draws again, which a panel's
+    still picture never does by itself. Played on a private X server: black
+    drawn over the dock stands for the lost frame; once the window manager
+    lets the dock's frames through, the dock shows its picture again."""
+    kibe2e.need("xprop")
+    with kibe2e.Display() as display:
+        home = kibe2e.Home(os.path.join(work, "home-x"))
+        layout = kibe2e.Layout(args.browser, home)
+        browser = kibe2e.Browser(display, args.browser, home)
+        with kibe2e.watched(browser, display, work):
+            browser.find_main_window(size=(960, 640))
+            dock = kibe2e.wait_until(lambda: browser.window_of_size(layout.bounds("Dock").size), 10, "the dock")
+            where = display.geometry(dock)
+            last = [display.screenshot(where)]
+
+            def settled():
+                time.sleep(0.3)
+                now = display.screenshot(where)
+                same = now.differing_pixels(last[0]) == 0 and kibe2e.colours_in(display, where) > 20
+                last[0] = now
+                return same
+            kibe2e.wait_until(settled, 20, "the dock's picture to settle")
+            drawn = last[0]
+            display.blacken(dock, kibe2e.Rect(0, 0, where.w, where.h))
+            blackened = display.screenshot(where).differing_pixels(drawn)
+            check(blackened > where.w * where.h // 4, "black drawn over the dock does not show (%d pixels)" % blackened)
+            display.run("xprop", "-id", str(dock), "-f", "_XWAYLAND_ALLOW_COMMITS", "32c",
+                        "-set", "_XWAYLAND_ALLOW_COMMITS", "1")
+            kibe2e.wait_until(lambda: display.screenshot(where).differing_pixels(drawn) == 0, 10,
+                              "the dock drawn again once its frames were let through")
+        browser.stop()
+
+
 def scenario(args, work):
     if not args.windowed:
         raise kibe2e.Skip("this build has no windowed browser")
+    drawn_again_when_let_through(args, work)
     home = kibe2e.Home(os.path.join(work, "home"))
     layout = kibe2e.Layout(args.browser, home)
     weston = Weston(os.path.join(home.root, "runtime"), work)
@@ -191,10 +230,21 @@ def scenario(args, work):
         browser = kibe2e.Browser(x, args.browser, home, env=weston.env(x11=True), args=["--exit-after", "30"])
         with kibe2e.watched(browser, x, work):
             browser.find_main_window(size=(960, 640))
-            main = browser.main_rect()
             dock = kibe2e.wait_until(lambda: browser.window_of_size(layout.bounds("Dock").size), 10, "the dock")
-            check(x.geometry(dock) == layout.bounds("Dock").moved(main.x - layout.window.x, main.y - layout.window.y),
-                  "the dock stands at %r, designed at %r" % (x.geometry(dock), layout.bounds("Dock")))
+            # The compositor places each window once it has the window's
+            # first frame: the main window and the dock may still stand where
+            # the X server put them a moment after they appear.
+            designed = layout.bounds("Dock")
+
+            def dock_placed():
+                main = browser.main_rect()
+                return x.geometry(dock) == designed.moved(main.x - layout.window.x, main.y - layout.window.y)
+            try:
+                kibe2e.wait_until(dock_placed, 10, "the dock where the design puts it")
+            except AssertionError:
+                raise AssertionError("the dock stands at %r, designed at %r (the main window at %r)" %
+                                     (x.geometry(dock), designed, browser.main_rect()))
+            main = browser.main_rect()
             time.sleep(2)
             shot = weston.screenshot("xwayland")
             check(coloured_pixels(shot) > 10000, "the compositor's screen shows no browser")
