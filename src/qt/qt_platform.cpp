@@ -27,7 +27,6 @@
 #include "qt/qt_late_web_view.h"
 #include "qt/qt_web_module.h"
 #include "qt/qt_window.h"
-#include "qt/qt_xwayland_frames.h"
 
 namespace kib::qt {
 
@@ -89,7 +88,6 @@ QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
   QApplication::setQuitOnLastWindowClosed(false);
   qApp->installEventFilter(new ClickToFocus);
   InstallAccessibleButtons();
-  RedrawWhenFramesAllowed();
   WebEngineSettings& web = PendingWebEngineSettings();
   if (options.persistent_profile) web.profile_name = "kibrowser";
   web.page_menus = options.page_menu;

@@ -162,22 +162,6 @@ class _XGrabber:
         finally:
             self.x.XDestroyImage(image)
 
-    def fill(self, window, rect):
-        """Draws black into `rect` of another client's window, as a lost
-        frame leaves it: the window's owner hears nothing of it."""
-        self.x.XCreateGC.restype = ctypes.c_void_p
-        self.x.XCreateGC.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_void_p]
-        self.x.XSetForeground.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_ulong]
-        self.x.XFillRectangle.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_int,
-                                          ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
-        self.x.XFreeGC.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
-        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        gc = self.x.XCreateGC(self.display, window, 0, None)
-        self.x.XSetForeground(self.display, gc, 0)
-        self.x.XFillRectangle(self.display, window, gc, rect.x, rect.y, rect.w, rect.h)
-        self.x.XFreeGC(self.display, gc)
-        self.x.XSync(self.display, 0)
-
     def close(self):
         self.x.XCloseDisplay(self.display)
 
@@ -312,12 +296,6 @@ class Display:
         raw = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (rect.w, rect.h, rect.x, rect.y),
                               "-depth", "8", "rgb:-"], env=self.env(), capture_output=True, timeout=60).stdout
         return Image(rect, raw)
-
-    def blacken(self, window, rect):
-        """Black over `rect` (relative to the window) of a window, drawn
-        behind its owner's back."""
-        check(self.grabber, "no libX11 to draw with")
-        self.grabber.fill(window, rect)
 
     def save_screen(self, path):
         """Keeps a picture of the whole screen for a failure report."""

@@ -179,48 +179,9 @@ class XOn:
         pass
 
 
-def drawn_again_when_let_through(args, work):
-    """On a Wayland session's X server the compositor's window manager holds
-    a new window's frames back while it sets the window up, then lets them
-    through (the window's _XWAYLAND_ALLOW_COMMITS). A frame drawn meanwhile
-    may reach the compositor before it knows the window and be lost: the
-    window stays unshown and unplaced until it draws again, which a panel's
-    still picture never does by itself. Played on a private X server: black
-    drawn over the dock stands for the lost frame; once the window manager
-    lets the dock's frames through, the dock shows its picture again."""
-    kibe2e.need("xprop")
-    with kibe2e.Display() as display:
-        home = kibe2e.Home(os.path.join(work, "home-x"))
-        layout = kibe2e.Layout(args.browser, home)
-        browser = kibe2e.Browser(display, args.browser, home)
-        with kibe2e.watched(browser, display, work):
-            browser.find_main_window(size=(960, 640))
-            dock = kibe2e.wait_until(lambda: browser.window_of_size(layout.bounds("Dock").size), 10, "the dock")
-            where = display.geometry(dock)
-            last = [display.screenshot(where)]
-
-            def settled():
-                time.sleep(0.3)
-                now = display.screenshot(where)
-                same = now.differing_pixels(last[0]) == 0 and kibe2e.colours_in(display, where) > 20
-                last[0] = now
-                return same
-            kibe2e.wait_until(settled, 20, "the dock's picture to settle")
-            drawn = last[0]
-            display.blacken(dock, kibe2e.Rect(0, 0, where.w, where.h))
-            blackened = display.screenshot(where).differing_pixels(drawn)
-            check(blackened > where.w * where.h // 4, "black drawn over the dock does not show (%d pixels)" % blackened)
-            display.run("xprop", "-id", str(dock), "-f", "_XWAYLAND_ALLOW_COMMITS", "32c",
-                        "-set", "_XWAYLAND_ALLOW_COMMITS", "1")
-            kibe2e.wait_until(lambda: display.screenshot(where).differing_pixels(drawn) == 0, 10,
-                              "the dock drawn again once its frames were let through")
-        browser.stop()
-
-
 def scenario(args, work):
     if not args.windowed:
         raise kibe2e.Skip("this build has no windowed browser")
-    drawn_again_when_let_through(args, work)
     home = kibe2e.Home(os.path.join(work, "home"))
     layout = kibe2e.Layout(args.browser, home)
     weston = Weston(os.path.join(home.root, "runtime"), work)
