@@ -44,6 +44,10 @@ def scenario(args, work):
             window = kibe2e.wait_until(lambda: menu_windows(browser, layout, visible=False), 5,
                                        "the menu button to show the menu")[0]
             if menu.contains(*button):
+                # The window is there a moment before it is on the screen
+                # (the toolkit makes it, then maps it); a busy machine can
+                # let a look fall in between.
+                kibe2e.wait_until(lambda: display.viewable(window), 5, "the menu on the screen")
                 check(kibe2e.stays(lambda: display.viewable(window), 1.0),
                       "the menu hid although it opened under the pointer on its button")
             else:

@@ -191,10 +191,21 @@ def scenario(args, work):
         browser = kibe2e.Browser(x, args.browser, home, env=weston.env(x11=True), args=["--exit-after", "30"])
         with kibe2e.watched(browser, x, work):
             browser.find_main_window(size=(960, 640))
-            main = browser.main_rect()
             dock = kibe2e.wait_until(lambda: browser.window_of_size(layout.bounds("Dock").size), 10, "the dock")
-            check(x.geometry(dock) == layout.bounds("Dock").moved(main.x - layout.window.x, main.y - layout.window.y),
-                  "the dock stands at %r, designed at %r" % (x.geometry(dock), layout.bounds("Dock")))
+            # The compositor places each window once it has the window's
+            # first frame: the main window and the dock may still stand where
+            # the X server put them a moment after they appear.
+            designed = layout.bounds("Dock")
+
+            def dock_placed():
+                main = browser.main_rect()
+                return x.geometry(dock) == designed.moved(main.x - layout.window.x, main.y - layout.window.y)
+            try:
+                kibe2e.wait_until(dock_placed, 10, "the dock where the design puts it")
+            except AssertionError:
+                raise AssertionError("the dock stands at %r, designed at %r (the main window at %r)" %
+                                     (x.geometry(dock), designed, browser.main_rect()))
+            main = browser.main_rect()
             time.sleep(2)
             shot = weston.screenshot("xwayland")
             check(coloured_pixels(shot) > 10000, "the compositor's screen shows no browser")
