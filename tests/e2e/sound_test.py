@@ -103,7 +103,10 @@ class SoundServer:
         self.recorder = subprocess.Popen(
             ["parec", "--device=recorded.monitor", "--format=s16le", "--rate=%d" % RATE, "--channels=1",
              "--raw", "--latency-msec=20", self.raw], env=self.env(os.environ))
-        time.sleep(0.5)
+        # The recorder hears nothing until its first samples are written: a
+        # sound played before then loses its beginning.
+        kibe2e.wait_until(lambda: os.path.exists(self.raw) and os.path.getsize(self.raw) >= RATE // 5, 20,
+                          "the recorder's first samples")
 
     def streams(self):
         """How many sound streams play on the server now, besides the silence."""
@@ -133,20 +136,33 @@ class SoundServer:
 
 def split_by_pitch(samples, a, b):
     """Splits the stretch a..b where its pitch changes and stays changed: two
-    tones with hardly any silence between them are two sounds. (The first
-    block, a tone's onset, may count differently and is never compared.)"""
+    tones with hardly any silence between them are two sounds. Each 20 ms
+    block is taken for the nearest of the scenario's tones; a change counts
+    once the new tone holds for two blocks, past at most one block that
+    straddles both tones (and so looks like neither). (The first block, a
+    tone's onset, may count differently and is never compared.)"""
     block = RATE // 50  # 20 ms
     starts = list(range(a, b - block + 1, block))
-    counts = []
+    tones = sorted({spec[0] for spec in SOUNDS.values()})
+    expected = [2.0 * f * block / RATE for f in tones]
+    labels = []
     for i in starts:
         part = samples[i:i + block]
-        counts.append(sum(1 for x, y in zip(part, part[1:]) if (x < 0) != (y < 0)))
+        count = sum(1 for x, y in zip(part, part[1:]) if (x < 0) != (y < 0))
+        labels.append(min(range(len(tones)), key=lambda k: abs(count - expected[k])))
     cuts = [a]
-    for j in range(2, len(counts)):
-        changed = abs(counts[j] - counts[j - 1]) > 0.2 * max(counts[j - 1], 1)
-        stays = j + 1 == len(counts) or abs(counts[j + 1] - counts[j]) <= 0.1 * max(counts[j], 1)
-        if changed and stays:
-            cuts.append(starts[j])
+    if len(labels) > 1:
+        current, j = labels[1], 2
+        while j < len(labels):
+            if labels[j] != current and j + 1 < len(labels) and labels[j + 1] == labels[j]:
+                cuts.append(starts[j])
+                current = labels[j]
+            elif (labels[j] != current and j + 2 < len(labels) and labels[j + 1] != current
+                  and labels[j + 2] == labels[j + 1]):
+                cuts.append(starts[j] + block // 2)
+                current = labels[j + 1]
+                j += 1
+            j += 1
     cuts.append(b)
     return list(zip(cuts, cuts[1:]))
 
