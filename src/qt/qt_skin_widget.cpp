@@ -1,11 +1,13 @@
 #include "qt/qt_skin_widget.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 
 #include "qt/qt_display.h"
@@ -145,6 +147,26 @@ void SkinWidget::SetRequestedVisible(bool visible) {
   ApplyVisibility();
 }
 
+namespace {
+
+// On a Wayland session's X server, the compositor's window manager can lose
+// a window that maps while it is still taking on another one: it then
+// neither shows nor places it, for good. Windows that first show together
+// (the main window and its panels) go on the screen a moment apart there.
+int FirstShowDelayMs() {
+  constexpr qint64 kApartMs = 200;
+  if (!CutOutsNeedTransparency() || OnWayland()) return 0;
+  static QElapsedTimer clock;
+  static qint64 next_free_ms = 0;
+  if (!clock.isValid()) clock.start();
+  const qint64 now = clock.elapsed();
+  const qint64 at = std::max(now, next_free_ms);
+  next_free_ms = at + kApartMs;
+  return static_cast<int>(at - now);
+}
+
+}  // namespace
+
 void SkinWidget::ApplyVisibility() {
   const bool show = requested_visible_ && !shape_empty_;
   if (show && isWindow() && !shown_once_) {
@@ -154,7 +176,7 @@ void SkinWidget::ApplyVisibility() {
     // sees.
     if (!show_pending_) {
       show_pending_ = true;
-      QTimer::singleShot(0, this, [this] {
+      QTimer::singleShot(FirstShowDelayMs(), this, [this] {
         show_pending_ = false;
         if (!requested_visible_ || shape_empty_ || isVisible()) return;
         shown_once_ = true;
