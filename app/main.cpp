@@ -386,13 +386,17 @@ std::vector<std::string> NamesInProjectFile(const std::string& path) {
 // executable's own (unpacked from its package, or beside it); what follows
 // is the address to open.
 int RunBrowser(const Options& options, int& argc, char** argv) {
-  // Before the toolkit's libraries load: they read these once.
+  // The environment is settled before anything starts a thread (the
+  // unpacking below, the toolkit's and the engine's own): adding a variable
+  // while another thread reads one can crash that thread. Before the
+  // toolkit's libraries load, too: they read these once.
   if (!options.verbose) QuietEngineNoise();
+  if (options.devtools_port) EnableDevTools(*options.devtools_port);
   // The window module first: when it cannot load, nothing is unpacked yet.
   std::string module_error;
   std::string loader_error;
-  const kib::RunWindowedEntry run_windowed = kib::LoadWindowModule(module_error, loader_error);
-  if (!run_windowed) {
+  const kib::WindowModule window_module = kib::LoadWindowModule(module_error, loader_error);
+  if (!window_module.run) {
     // Most often the window toolkit's libraries are not installed: say which
     // one and how to get them, also to a person who started it from a menu.
     const std::string program = std::filesystem::path(kib::CurrentExecutable()).filename().string();
@@ -410,6 +414,11 @@ int RunBrowser(const Options& options, int& argc, char** argv) {
   run.gpu = options.gpu;
   run.load_web_module = &kib::LoadWebModule;
   run.arguments = options.positional;
+  // Also before unpacking: without a display there is nothing to unpack for.
+  if (std::string display_error; !window_module.prepare(&run, &display_error)) {
+    std::cerr << "kibrowser: " << display_error << "\n";
+    return 1;
+  }
   std::optional<kib::ProjectLocation> location;
   std::error_code ignored;
   // A browser with a project of its own (packed or beside it) takes every
@@ -443,9 +452,8 @@ int RunBrowser(const Options& options, int& argc, char** argv) {
     }
   }
   if (options.verbose) ReportProjectProblems(run.data_dir);
-  if (options.devtools_port) EnableDevTools(*options.devtools_port);
   run.watch = options.watch;
-  const int code = run_windowed(&argc, argv, &run);
+  const int code = window_module.run(&argc, argv, &run);
   if (location) {
     try {
       location->Finish();

@@ -164,38 +164,48 @@ void* OpenFromTemporaryFile(const CarriedModule& carried, std::string& error, st
   return module;
 }
 
-// Loads a carried module and returns the address of its `entry`.
-void* LoadCarriedModule(const CarriedModule& carried, const char* entry, std::string& error,
-                        std::string& loader_error) {
-  const std::string what = std::string("cannot load the ") + carried.description + " carried in this executable: ";
+std::string CannotLoad(const CarriedModule& carried) {
+  return std::string("cannot load the ") + carried.description + " carried in this executable: ";
+}
+
+// Loads a carried module and returns its handle.
+void* LoadCarriedModule(const CarriedModule& carried, std::string& error, std::string& loader_error) {
   std::string from_memory;
   void* module = OpenFromMemory(carried, from_memory, loader_error);
   if (!module) {
     std::string from_file;
     module = OpenFromTemporaryFile(carried, from_file, loader_error);
-    if (!module) {
-      error = what + from_memory + "; " + from_file;
-      return nullptr;
-    }
+    if (!module) error = CannotLoad(carried) + from_memory + "; " + from_file;
   }
+  return module;
+}
+
+// The address of a loaded module's `entry`; null, with `error` set, when it has none.
+void* EntryOf(void* module, const CarriedModule& carried, const char* entry, std::string& error) {
   void* address = dlsym(module, entry);
   if (!address) {
     const char* text = dlerror();
-    error = what + (text ? text : std::string("no ") + entry);
+    error = CannotLoad(carried) + (text ? text : std::string("no ") + entry);
   }
   return address;
 }
 
 }  // namespace
 
-RunWindowedEntry LoadWindowModule(std::string& error, std::string& loader_error) {
+WindowModule LoadWindowModule(std::string& error, std::string& loader_error) {
   const CarriedModule window{kib_window_module_begin, kib_window_module_end, "kibrowser-window", "window module"};
-  return reinterpret_cast<RunWindowedEntry>(LoadCarriedModule(window, KIB_WINDOW_MODULE_ENTRY, error, loader_error));
+  void* module = LoadCarriedModule(window, error, loader_error);
+  if (!module) return {};
+  auto* prepare = reinterpret_cast<PrepareWindowedEntry>(EntryOf(module, window, KIB_WINDOW_PREPARE_ENTRY, error));
+  auto* run = reinterpret_cast<RunWindowedEntry>(EntryOf(module, window, KIB_WINDOW_MODULE_ENTRY, error));
+  if (!prepare || !run) return {};
+  return {prepare, run};
 }
 
 void* LoadWebModule(std::string& error, std::string& loader_error) {
   const CarriedModule web{kib_web_module_begin, kib_web_module_end, "kibrowser-web", "web engine module"};
-  return LoadCarriedModule(web, KIB_WEB_MODULE_ENTRY, error, loader_error);
+  void* module = LoadCarriedModule(web, error, loader_error);
+  return module ? EntryOf(module, web, KIB_WEB_MODULE_ENTRY, error) : nullptr;
 }
 
 }  // namespace kib

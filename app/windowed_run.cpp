@@ -225,6 +225,19 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
 
 }  // namespace
 
+bool PrepareWindowed(const WindowedRunOptions& options, std::string& error) {
+  // Without a display server that answers, the toolkit gives up by aborting;
+  // say what is missing and end like any other failed start instead.
+  const qt::DisplayChoice display = qt::ChooseDisplay(qt::ProbeDisplayEnvironment(options.prefer_wayland));
+  if (!display.error.empty()) {
+    error = display.error;
+    return false;
+  }
+  if (!display.qpa_platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.qpa_platform));
+  qt::SetWebEngineEnvironment(options.verbose);
+  return true;
+}
+
 int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
   const int code = RunWindowedOnPlatform(argc, argv, options);
   // A sound thread stuck in a stalled audio server would hold the audio
@@ -237,14 +250,6 @@ int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
 namespace {
 
 int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& options) {
-  // Without a display server that answers, the toolkit gives up by aborting;
-  // say what is missing and end like any other failed start instead.
-  const qt::DisplayChoice display = qt::ChooseDisplay(qt::ProbeDisplayEnvironment(options.prefer_wayland));
-  if (!display.error.empty()) {
-    std::cerr << "kibrowser: " << display.error << "\n";
-    return 1;
-  }
-  if (!display.qpa_platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.qpa_platform));
   const std::string program = std::filesystem::path(argv[0] ? argv[0] : "kibrowser").filename().string();
   if (options.load_web_module) {
     qt::SetWebEngineLoader([load = options.load_web_module, program]() -> qt::WebEngineModule* {

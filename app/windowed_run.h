@@ -39,7 +39,15 @@ struct WindowedRunOptions {
   PendingFiles* pending_files = nullptr;
 };
 
-// Returns the exit code: 0 after a normal close, 1 when start-up failed (the
+// Settles everything the toolkit and the web engine read from the process
+// environment: the display server to use and the engine's flags. It must run
+// before the program starts its first thread. glibc's setenv reallocates the
+// environment when it adds a variable and frees the old array, so a getenv
+// on another thread at that moment reads freed memory and crashes.
+// Returns false, with `error` saying why, when there is no display to use.
+bool PrepareWindowed(const WindowedRunOptions& options, std::string& error);
+
+// Runs the browser after PrepareWindowed. Returns the exit code: 0 after a normal close, 1 when start-up failed (the
 // message went to stderr and, with a display, to a message box).
 int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options);
 

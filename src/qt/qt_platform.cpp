@@ -59,7 +59,7 @@ bool HasRenderNode() {
 
 }  // namespace
 
-void PrepareWebEngineEnvironment(bool verbose) {
+void SetWebEngineEnvironment(bool verbose) {
   SetVerbose(verbose || Verbose());
   QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
   const QByteArray before = flags;
@@ -71,6 +71,15 @@ void PrepareWebEngineEnvironment(bool verbose) {
     VerboseLog("web engine flags: " + flags.toStdString() +
                (geteuid() == 0 ? " (running as root: the engine's sandbox is off)" : ""));
   }
+  // The engine adds this variable for the graphics drivers when it starts,
+  // after the skin is up and other threads (sound, fonts, unpacking) may be
+  // reading the environment. Adding a variable then moves the environment
+  // under their feet; one that exists already is replaced in place.
+  if (!qEnvironmentVariableIsSet("force_s3tc_enable")) qputenv("force_s3tc_enable", "true");
+}
+
+void PrepareWebEngineEnvironment(bool verbose) {
+  SetWebEngineEnvironment(verbose);
   // The accelerated path shares one graphics context between the toolkit and
   // the engine, made with the application object (which loads the graphics
   // drivers). Pages composited in software need none.
@@ -80,8 +89,9 @@ void PrepareWebEngineEnvironment(bool verbose) {
 QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
   SetVerbose(options.verbose);
   if (!QApplication::instance()) {
-    StartReadingFontConfiguration();
+    // The environment first: the font thread reads it.
     PrepareWebEngineEnvironment(options.verbose);
+    StartReadingFontConfiguration();
     app_ = std::make_unique<QApplication>(argc, argv);
   }
   // Windows going away don't end the program: the core ends it with Quit.

@@ -30,9 +30,15 @@ struct QtPlatformOptions {
   std::string data_dir;
 };
 
-// Sets what the web engine reads from the environment before the application
-// object exists: its sandbox can't run for root, so only then it is switched
-// off; without a GPU the engine draws in software. Says so when verbose.
+// Sets what the web engine reads from the environment: its sandbox can't
+// run for root, so only then it is switched off; without a GPU the engine
+// draws in software. Says so when verbose. Call it before the program starts
+// a thread: adding a variable while another thread reads the environment
+// can crash that thread.
+void SetWebEngineEnvironment(bool verbose);
+
+// SetWebEngineEnvironment, and what the application object must know before
+// it exists (whether the engine shares the toolkit's graphics context).
 void PrepareWebEngineEnvironment(bool verbose);
 
 class QtPlatform final : public platform::Platform {

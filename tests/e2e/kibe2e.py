@@ -358,6 +358,13 @@ class Browser:
     def running(self):
         return self.proc.poll() is None
 
+    def exit_status(self):
+        """How the run ended, in words: a crash shows as the signal that ended it."""
+        code = self.proc.poll()
+        if code is None:
+            return "still running"
+        return "killed by %s" % signal.Signals(-code).name if code < 0 else "exit status %d" % code
+
     def windows(self, visible=True):
         return self.display.windows_of(self.proc.pid, visible)
 
@@ -369,7 +376,8 @@ class Browser:
         previous = [None]
 
         def found():
-            check(self.running(), "the browser ended before showing its window:\n" + self.output())
+            check(self.running(), "the browser ended before showing its window (%s):\n%s"
+                  % (self.exit_status(), self.output()))
             best = None
             for window in self.windows():
                 rect = self.display.geometry_or_none(window)
@@ -503,6 +511,7 @@ def arguments():
     parser.add_argument("--kibpack", help="the packer")
     parser.add_argument("--demo", help="the demo project folder")
     parser.add_argument("--refuse-memfd", help="a library for LD_PRELOAD that makes in-memory files fail")
+    parser.add_argument("--environment-guard", help="a library for LD_PRELOAD that notes changes of the environment")
     parser.add_argument("--windowed", action="store_true", help="the engine has the windowed browser")
     parser.add_argument("--keep", action="store_true", help="keep the scenario's files")
     args = parser.parse_args()
