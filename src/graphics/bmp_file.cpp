@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -139,8 +140,35 @@ void Put(platform::DecodedPicture& p, std::int64_t x, std::int64_t y, std::uint3
   q[3] = static_cast<std::uint8_t>(argb >> 24);
 }
 
-// One uncompressed row as stored, into the picture's row y.
+// One uncompressed row as stored, into the picture's row y. The usual
+// formats of skins (24 bits, 32 bits with alpha, 8-bit palettes) go straight
+// to the row; a skin of a million pixels is read at every start.
 void ReadRow(const Layout& l, const std::uint8_t* row, std::int64_t y, platform::DecodedPicture& p) {
+  std::uint8_t* out = p.bgra.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) * 4;
+  const auto width = static_cast<std::size_t>(l.width);
+  if (l.bits == 24) {
+    for (std::size_t x = 0; x < width; ++x, row += 3, out += 4) {
+      out[0] = row[0];
+      out[1] = row[1];
+      out[2] = row[2];
+      out[3] = 0xFF;
+    }
+    return;
+  }
+  if (l.bits == 32 && l.fourth_byte_alpha) {
+    std::memcpy(out, row, width * 4);
+    return;
+  }
+  if (l.bits == 8) {
+    for (std::size_t x = 0; x < width; ++x, out += 4) {
+      const std::uint32_t argb = PaletteColour(l, row[x]);
+      out[0] = static_cast<std::uint8_t>(argb);
+      out[1] = static_cast<std::uint8_t>(argb >> 8);
+      out[2] = static_cast<std::uint8_t>(argb >> 16);
+      out[3] = static_cast<std::uint8_t>(argb >> 24);
+    }
+    return;
+  }
   for (std::int64_t x = 0; x < l.width; ++x) {
     std::uint32_t argb = 0xFF000000u;
     if (l.bits == 32 || l.bits == 16) {

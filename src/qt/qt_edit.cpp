@@ -63,6 +63,7 @@ QtEdit::QtEdit(QWidget* parent, platform::EditKind kind) {
 QtEdit::~QtEdit() { delete widget_.data(); }
 
 bool QtEdit::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == widget_ && event->type() == QEvent::Show && look_pending_) ApplyLookNow();
   if (watched == line_ || (combo_ && watched == combo_)) {
     if (event->type() == QEvent::KeyPress) {
       const auto key = static_cast<QKeyEvent*>(event)->key();
@@ -142,6 +143,18 @@ void QtEdit::SetItemHeight(int pixels) {
 
 void QtEdit::ApplyLook() {
   if (!widget_) return;
+  // A project sets a box's font, colours and border one key after another
+  // while the window is still hidden, and each new style sheet re-polishes
+  // the box: they are applied together when it first shows.
+  if (!widget_->isVisible()) {
+    look_pending_ = true;
+    return;
+  }
+  ApplyLookNow();
+}
+
+void QtEdit::ApplyLookNow() {
+  look_pending_ = false;
   if (combo_) {
     // Without border the drop-down button goes too, so that the box is a bare
     // line of text; style sheets are the one way to remove that button.

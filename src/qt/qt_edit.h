@@ -44,13 +44,17 @@ class QtEdit final : public QObject, public platform::EditControl {
 
  private:
   void Remember(const QString& address);
+  // Applies border, colours and (for a borderless address box) the style
+  // sheet; while the box is not on the screen, once it first shows instead.
   void ApplyLook();
+  void ApplyLookNow();
 
   QPointer<QWidget> widget_;
   QComboBox* combo_ = nullptr;  // address boxes only
   QLineEdit* line_ = nullptr;   // the edit box, or the combo box's editor
   bool visible_ = true;
   bool border_ = false;
+  bool look_pending_ = false;
   QColor background_;
   QColor text_color_;
 };

@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <QFontDatabase>
+#include <QStringList>
+
 #include <thread>
 
 namespace kib::qt {
@@ -16,6 +19,10 @@ void StartReadingFontConfiguration() {
   auto* init = reinterpret_cast<int (*)()>(dlsym(library, "FcInit"));
   if (!init) return;
   std::thread([init] { init(); }).detach();
+}
+
+std::thread StartFillingFontDatabase() {
+  return std::thread([] { QFontDatabase::families(); });
 }
 
 }  // namespace kib::qt

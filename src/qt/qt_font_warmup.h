@@ -4,10 +4,19 @@
 // (a few dozen configuration files and font caches) would otherwise hold
 // up the first frame.
 
+#include <thread>
+
 namespace kib::qt {
 
 // Starts the read; returns at once. Does nothing where the toolkit does not
 // use the system's font configuration library.
 void StartReadingFontConfiguration();
+
+// Once the application object exists: fills the toolkit's list of the
+// system's fonts on a thread while the project loads (the first label or
+// edit box would fill it on the main thread, before the first frame). The
+// list is shared by all threads and guarded by the toolkit. Join the thread
+// before the application object goes.
+std::thread StartFillingFontDatabase();
 
 }  // namespace kib::qt

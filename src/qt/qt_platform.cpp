@@ -93,6 +93,7 @@ QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
     PrepareWebEngineEnvironment(options.verbose);
     StartReadingFontConfiguration();
     app_ = std::make_unique<QApplication>(argc, argv);
+    font_database_ = StartFillingFontDatabase();
   }
   // Windows going away don't end the program: the core ends it with Quit.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -119,7 +120,10 @@ QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
   });
 }
 
-QtPlatform::~QtPlatform() { SetErrorReporter(nullptr); }
+QtPlatform::~QtPlatform() {
+  SetErrorReporter(nullptr);
+  if (font_database_.joinable()) font_database_.join();
+}
 
 std::unique_ptr<platform::NativeWindow> QtPlatform::CreateWindow() {
   return std::make_unique<QtWindow>();

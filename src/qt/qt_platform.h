@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/platform.h"
 
@@ -72,6 +73,7 @@ class QtPlatform final : public platform::Platform {
 
  private:
   std::unique_ptr<QApplication> app_;  // when this platform made it
+  std::thread font_database_;          // fills the toolkit's font list, with app_
   std::unique_ptr<QtClock> clock_;
   std::unique_ptr<QtSoundOutput> sound_;
   std::unique_ptr<QtSettingsStore> settings_;

@@ -60,7 +60,6 @@ TEST(QtEdit, EditBoxReportsChangesEnterAndFocusLoss) {
   KIB_REQUIRE_DISPLAY();
   QtWindow window;
   window.SetBounds({0, 0, 300, 100});
-  window.SetVisible(true);
   QtEdit edit(window.widget(), platform::EditKind::Simple);
   int changes = 0, enters = 0;
   edit.on_changed = [&] { ++changes; };
@@ -69,13 +68,19 @@ TEST(QtEdit, EditBoxReportsChangesEnterAndFocusLoss) {
   edit.SetText("hello");
   EXPECT_EQ(edit.text(), "hello");
   EXPECT_EQ(changes, 1);
+  // Set while the window is hidden (as a project loads): on the box when it shows.
   edit.SetColors(0x00FFFFFFu, 0x00000080u);
+  edit.SetBorder(false);
+  window.SetVisible(true);
+  ASSERT_TRUE(test::WaitFor([&] { return edit.line_edit()->isVisible(); }));
   EXPECT_EQ(edit.line_edit()->palette().color(QPalette::Base), QColor(255, 255, 255));
   EXPECT_EQ(edit.line_edit()->palette().color(QPalette::Text), QColor(0x80, 0, 0));
-  edit.SetBorder(false);
   EXPECT_FALSE(edit.line_edit()->hasFrame());
+  // On the screen: at once.
   edit.SetBorder(true);
   EXPECT_TRUE(edit.line_edit()->hasFrame());
+  edit.SetColors(0x00000000u, 0x00FFFFFFu);
+  EXPECT_EQ(edit.line_edit()->palette().color(QPalette::Text), QColor(255, 255, 255));
   PressEnter(edit.line_edit());
   EXPECT_EQ(enters, 1);
   EXPECT_EQ(edit.text(), "hello");
@@ -87,6 +92,7 @@ TEST(QtEdit, AddressBoxRecordsAddressesNewestFirst) {
   window.SetBounds({0, 0, 300, 100});
   window.SetVisible(true);
   QtEdit box(window.widget(), platform::EditKind::Address);
+  ASSERT_TRUE(test::WaitFor([&] { return box.combo()->isVisible(); }));
   int enters = 0;
   std::string entered;
   box.on_enter = [&] {
