@@ -234,7 +234,9 @@ bool PrepareWindowed(const WindowedRunOptions& options, std::string& error) {
     return false;
   }
   if (!display.qpa_platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.qpa_platform));
-  qt::SetWebEngineEnvironment(options.verbose);
+  // Software compositing unless the command line asks for the GPU; the
+  // project's own word comes once it is read.
+  qt::SetWebEngineEnvironment(options.verbose, !options.gpu);
   return true;
 }
 
@@ -276,6 +278,7 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
     }
   }
   qt::PendingWebEngineSettings().software = !gpu;
+  if (gpu) qt::UseGpuAfterAll();
   // On the GPU, the engine's libraries set the toolkit up for it before the
   // application object exists.
   if (gpu && !qt::LoadWebEngine()) return 1;

@@ -59,7 +59,11 @@ bool HasRenderNode() {
 
 }  // namespace
 
-void SetWebEngineEnvironment(bool verbose) {
+namespace {
+bool gl_integration_off = false;  // by SetWebEngineEnvironment, not the user
+}  // namespace
+
+void SetWebEngineEnvironment(bool verbose, bool software) {
   SetVerbose(verbose || Verbose());
   QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
   const QByteArray before = flags;
@@ -76,10 +80,27 @@ void SetWebEngineEnvironment(bool verbose) {
   // reading the environment. Adding a variable then moves the environment
   // under their feet; one that exists already is replaced in place.
   if (!qEnvironmentVariableIsSet("force_s3tc_enable")) qputenv("force_s3tc_enable", "true");
+  // Pages composited in software need no OpenGL in this process. Without the
+  // toolkit's GL integration on X11, the engine's start skips the probe it
+  // asks for (a graphics context made and thrown away, with the graphics
+  // driver loaded: tens of milliseconds before the first page, and the
+  // driver's memory for the whole run). A value the user set stays.
+  if (software && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+    gl_integration_off = true;
+  }
+}
+
+void UseGpuAfterAll() {
+  // Emptied, not removed: the variable stays where it is in the environment
+  // (other threads may be reading it), and the toolkit takes an empty value
+  // as its default.
+  if (gl_integration_off) qputenv("QT_XCB_GL_INTEGRATION", QByteArray(""));
+  gl_integration_off = false;
 }
 
 void PrepareWebEngineEnvironment(bool verbose) {
-  SetWebEngineEnvironment(verbose);
+  SetWebEngineEnvironment(verbose, PendingWebEngineSettings().software);
   // The accelerated path shares one graphics context between the toolkit and
   // the engine, made with the application object (which loads the graphics
   // drivers). Pages composited in software need none.

@@ -35,8 +35,13 @@ struct QtPlatformOptions {
 // run for root, so only then it is switched off; without a GPU the engine
 // draws in software. Says so when verbose. Call it before the program starts
 // a thread: adding a variable while another thread reads the environment
-// can crash that thread.
-void SetWebEngineEnvironment(bool verbose);
+// can crash that thread. `software`: pages will be composited in software,
+// so the toolkit needs no OpenGL on X11 (UseGpuAfterAll takes that back).
+void SetWebEngineEnvironment(bool verbose, bool software);
+
+// The project asks for the GPU after SetWebEngineEnvironment was told
+// software: the toolkit's OpenGL as by default again.
+void UseGpuAfterAll();
 
 // SetWebEngineEnvironment, and what the application object must know before
 // it exists (whether the engine shares the toolkit's graphics context).
