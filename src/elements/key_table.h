@@ -67,7 +67,7 @@ class KeyTable {
 
   // Applies one "Key=Value" line. Keys are compared exactly; a key the table
   // lacks is ignored, as is a first-load key when a state applies the line.
-  void Apply(E& element, const std::string& line, LoadMode mode) const {
+  void Apply(E& element, std::string_view line, LoadMode mode) const {
     const std::string_view key = KeyView(line);
     for (const auto& row : rows_) {
       // Length and first letter first: most rows differ in one of them.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -48,10 +50,13 @@ namespace {
 // The column shifts of a line, (i + 1) % 10 for byte i, laid out once so
 // that a line's bytes are unscrambled by one loop without a branch per byte,
 // which the compiler turns into vector instructions (see CMakeLists.txt).
+// The pattern repeats every kShiftRun bytes (a multiple of ten); a block of
+// kBlock bytes may start anywhere in a run.
 constexpr std::size_t kShiftRun = 4000;
-const std::array<unsigned char, kShiftRun + 10>& ColumnShifts() {
-  static const std::array<unsigned char, kShiftRun + 10> shifts = [] {
-    std::array<unsigned char, kShiftRun + 10> out{};
+constexpr std::size_t kBlock = 16;
+const std::array<unsigned char, kShiftRun + kBlock>& ColumnShifts() {
+  static const std::array<unsigned char, kShiftRun + kBlock> shifts = [] {
+    std::array<unsigned char, kShiftRun + kBlock> out{};
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<unsigned char>((i + 1) % 10);
     return out;
   }();
@@ -59,35 +64,45 @@ const std::array<unsigned char, kShiftRun + 10>& ColumnShifts() {
 }
 
 // Printable characters (32 to 126) move back by the shift, wrapping within
-// the printable range; every other byte stays.
-void DecodeBytes(unsigned char* bytes, std::size_t count, unsigned char line_shift,
+// the printable range; every other byte stays. One block of kBlock bytes of
+// which only the first `count` belong to the line: the others are written
+// back as they were.
+void DecodeBlock(unsigned char* bytes, std::size_t count, unsigned char line_shift,
                  const unsigned char* column_shifts) {
-  for (std::size_t i = 0; i < count; ++i) {
+  // Byte-wide throughout, without branches, so that the loop becomes a few
+  // vector instructions.
+  static constexpr unsigned char kIndex[kBlock] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  const auto in_line = static_cast<unsigned char>(std::min(count, kBlock));
+  for (std::size_t i = 0; i < kBlock; ++i) {
     const unsigned char c = bytes[i];
     unsigned char decoded = static_cast<unsigned char>(c - line_shift - column_shifts[i]);
     // Below 32 it has wrapped to 238..255 seen as unsigned, after taking 32.
     if (static_cast<unsigned char>(decoded - 32) > 200) decoded = static_cast<unsigned char>(decoded + 95);
-    bytes[i] = static_cast<unsigned char>(c - 32) <= 94 ? decoded : c;
+    const auto change = static_cast<unsigned char>(
+        -static_cast<int>((kIndex[i] < in_line) & (static_cast<unsigned char>(c - 32) <= 94)));
+    bytes[i] = static_cast<unsigned char>((decoded & change) | (c & ~change));
   }
 }
 
-// Unscrambles line number `l` (1 and up) in place.
-void DecodeLine(std::string& line, std::size_t l) {
+// Unscrambles the `size` bytes at `text`, line number `l` (1 and up), in
+// place, a block of kBlock bytes at a time; the last block may reach past the
+// line (by up to kBlock - 1 bytes, which must be there) and leaves what lies
+// there as it was.
+void DecodeLineAt(char* text, std::size_t size, std::size_t l) {
   const unsigned char* shifts = ColumnShifts().data();
   const auto line_shift = static_cast<unsigned char>(l % 10);
-  auto* bytes = reinterpret_cast<unsigned char*>(line.data());
-  // Runs of kShiftRun bytes (a multiple of ten) for very long lines.
-  for (std::size_t done = 0; done < line.size(); done += kShiftRun) {
-    DecodeBytes(bytes + done, std::min(kShiftRun, line.size() - done), line_shift, shifts);
+  auto* bytes = reinterpret_cast<unsigned char*>(text);
+  for (std::size_t done = 0; done < size; done += kBlock) {
+    DecodeBlock(bytes + done, size - done, line_shift, shifts + done % kShiftRun);
   }
 }
 
-// Most lines are short: each is unscrambled in a buffer padded to whole
-// blocks of 16 bytes, so that the loop runs in vector instructions for every
-// line and not only for long ones; longer lines are unscrambled in place.
-constexpr std::size_t kBlock = 16;
-constexpr std::size_t kPaddedLine = 256;
-static_assert(kPaddedLine + kBlock <= kShiftRun);
+void DecodeLine(std::string& line, std::size_t l) {
+  const std::size_t size = line.size();
+  line.resize(size + kBlock - 1);
+  DecodeLineAt(line.data(), size, l);
+  line.resize(size);
+}
 
 // The number of lines, counted first (a fast pass over bytes already in the
 // cache) so that the list of lines is allocated once rather than moved through
@@ -113,27 +128,105 @@ std::size_t ExpectedLines(std::string_view bytes) {
   return std::max(lf, cr) + 1;
 }
 
-std::vector<std::string> SplitAndDecodeLines(std::string_view bytes) {
-  std::vector<std::string> lines;
-  lines.reserve(ExpectedLines(bytes));
-  const unsigned char* shifts = ColumnShifts().data();
-  // Zeroed once: the padding past a line holds what earlier lines left, never indeterminate bytes.
-  alignas(kBlock) unsigned char buffer[kPaddedLine] = {};
-  ForEachLine(bytes, [&](std::string_view text) {
-    const std::size_t l = lines.size();
-    if (l == 0 || text.size() > kPaddedLine) {
-      std::string& line = lines.emplace_back(text);
-      if (l > 0) DecodeLine(line, l);  // the header stays
+// 0x80 in each byte of `v` that is zero, 0 in every other byte.
+constexpr std::uint64_t ZeroBytes(std::uint64_t v) {
+  constexpr std::uint64_t k7f = 0x7F7F7F7F7F7F7F7Full;
+  return ~(((v & k7f) + k7f) | v | k7f);
+}
+
+// The same lines as ForEachLine, found eight bytes at a time: a word
+// without CR or LF is passed over in a few instructions, so that the cost
+// goes with the number of lines more than with the number of bytes. Calls
+// `line(begin, end)` with offsets into `bytes`. Returns whether any byte had
+// its high bit set (a file without one is ASCII, so valid UTF-8).
+template <typename LineFn>
+bool ForEachLineByWords(std::string_view bytes, LineFn&& line) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const char* data = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t start = 0;
+  std::uint64_t high = 0;
+  // A line break at `pos`: an LF right after the CR that ended a line
+  // belongs to that CR.
+  auto at_break = [&](std::size_t pos) {
+    if (data[pos] == '\n' && pos == start && pos > 0 && data[pos - 1] == '\r') {
+      start = pos + 1;
       return;
     }
-    std::memcpy(buffer, text.data(), text.size());
-    const auto line_shift = static_cast<unsigned char>(l % 10);
-    for (std::size_t block = 0; block < text.size(); block += kBlock) {
-      DecodeBytes(buffer + block, kBlock, line_shift, shifts + block);
+    line(start, pos);
+    start = pos + 1;
+  };
+  std::size_t pos = 0;
+  for (; pos + 8 <= size; pos += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + pos, sizeof word);
+    high |= word;
+    std::uint64_t breaks = ZeroBytes(word ^ (kOnes * '\n')) | ZeroBytes(word ^ (kOnes * '\r'));
+    while (breaks != 0) {
+      int bit;
+      if constexpr (std::endian::native == std::endian::little) {
+        bit = std::countr_zero(breaks);
+        breaks &= breaks - 1;
+      } else {
+        bit = std::countl_zero(breaks);
+        breaks &= ~(std::uint64_t{0x80} << (56 - bit));
+      }
+      at_break(pos + static_cast<std::size_t>(bit / 8));
     }
-    lines.emplace_back(reinterpret_cast<const char*>(buffer), text.size());
+  }
+  for (; pos < size; ++pos) {
+    high |= static_cast<unsigned char>(data[pos]);
+    if (data[pos] == '\r' || data[pos] == '\n') at_break(pos);
+  }
+  if (start < size) line(start, size);
+  return (high & 0x8080808080808080ull) != 0;
+}
+
+// ParseProjectText on bytes the lines may keep: the text is split and
+// unscrambled where it lies.
+ProjectLines ParseOwnedText(std::string file_name, std::string bytes) {
+  // A byte-order mark is an editor's addition, not part of the header.
+  const std::size_t first = std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  auto text = std::make_unique<std::string>(std::move(bytes));
+  // Room past the last line for the last block of its unscrambling.
+  const std::size_t size = text->size();
+  text->resize(size + kBlock);
+  char* data = text->data();
+  const std::string_view view = std::string_view(data, size).substr(first);
+  const std::size_t first_break = view.find_first_of("\r\n");
+  const bool scrambled = view.substr(0, first_break) == kScrambledHeader;
+
+  // The lines as views into the text, which is unscrambled in place line by
+  // line as it is split, while each line's bytes are at hand.
+  std::vector<std::string_view> lines;
+  lines.reserve(ExpectedLines(view));
+  const bool high = ForEachLineByWords(view, [&](std::size_t begin, std::size_t end) {
+    char* at = data + first + begin;
+    if (scrambled && !lines.empty()) DecodeLineAt(at, end - begin, lines.size());  // the header stays
+    lines.emplace_back(at, end - begin);
   });
-  return lines;
+
+  // The file is one text: either all of it is UTF-8 or all of it is 1252.
+  // Unscrambling moves printable ASCII to printable ASCII and line breaks
+  // take no part in a UTF-8 sequence, so the text tells the same as the
+  // bytes as read would.
+  if (high && !IsValidUtf8(view)) {
+    auto decoded = std::make_unique<std::string>();
+    decoded->reserve(view.size() + view.size() / 4);
+    std::vector<std::size_t> ends;
+    ends.reserve(lines.size());
+    for (const auto line : lines) {
+      decoded->append(DecodeCp1252(line));
+      ends.push_back(decoded->size());
+    }
+    std::size_t begin = 0;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      lines[l] = std::string_view(decoded->data() + begin, ends[l] - begin);
+      begin = ends[l];
+    }
+    text = std::move(decoded);
+  }
+  return ProjectLines(std::move(file_name), std::move(text), std::move(lines));
 }
 
 }  // namespace
@@ -143,29 +236,7 @@ void DecodeProjectLines(std::vector<std::string>& lines) {
 }
 
 ProjectLines ParseProjectText(std::string file_name, std::string_view bytes) {
-  // A byte-order mark is an editor's addition, not part of the header.
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  // A scrambled file is unscrambled line by line as it is split, while each
-  // line's bytes are at hand: the same lines as SplitLines and then
-  // DecodeProjectLines, without a second pass over the whole text.
-  const std::size_t first_break = bytes.find_first_of("\r\n");
-  const bool scrambled = bytes.substr(0, first_break) == kScrambledHeader;
-  std::vector<std::string> lines;
-  if (scrambled) {
-    lines = SplitAndDecodeLines(bytes);
-  } else {
-    lines.reserve(ExpectedLines(bytes));
-    ForEachLine(bytes, [&lines](std::string_view text) { lines.emplace_back(text); });
-  }
-
-  // The file is one text: either all of it is UTF-8 or all of it is 1252.
-  // Unscrambling moves printable ASCII to printable ASCII and line breaks
-  // take no part in a UTF-8 sequence, so the bytes as read tell the same as
-  // the lines would, in one pass.
-  if (!IsValidUtf8(bytes)) {
-    for (auto& line : lines) line = DecodeCp1252(line);
-  }
-  return ProjectLines(std::move(file_name), std::move(lines));
+  return ParseOwnedText(std::move(file_name), std::string(bytes));
 }
 
 namespace {
@@ -182,12 +253,15 @@ std::string ReadBytes(const std::string& path) {
     throw LoadError("cannot open the project file '" + path + "'" +
                     (err != 0 ? std::string(": ") + std::strerror(err) : std::string()));
   }
-  // Straight into the string: as much as the file says it holds at once,
+  // Straight into the string: as much as the file says it holds and a little
+  // more at once, so that the first read meets the end of the file (without
+  // the string growing, and being copied, for a read that finds nothing),
   // then whatever more there is (a file that grew, one that tells no size).
+  // The spare room also serves the parser's padding.
   std::string bytes;
   const auto size = std::filesystem::file_size(path, ec);
   std::size_t have = 0;
-  std::size_t want = ec ? 0 : static_cast<std::size_t>(size);
+  std::size_t want = ec ? 0 : static_cast<std::size_t>(size) + 64;
   while (true) {
     if (want == 0) want = std::size_t{1} << 16;
     bytes.resize(have + want);
@@ -208,16 +282,13 @@ std::string ProjectFileIn(const std::string& data_dir) {
   return data_dir + "Config.KIB";
 }
 
-ProjectLines ReadProjectFile(const std::string& path) {
-  const std::string bytes = ReadBytes(path);
-  return ParseProjectText(path, bytes);
-}
+ProjectLines ReadProjectFile(const std::string& path) { return ParseOwnedText(path, ReadBytes(path)); }
 
 ProjectPreScan PreScanProject(const std::string& path) {
   const ProjectLines lines = ReadProjectFile(path);
   ProjectPreScan scan;
   for (const auto& line : lines.lines()) {
-    const std::string key = KeyOf(line);
+    const std::string_view key = KeyView(line);
     if (key == "UserAgent") {
       scan.user_agent = ValueOf(line);
     } else if (key == "PrivateBrowsing") {
