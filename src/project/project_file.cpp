@@ -84,23 +84,23 @@ void DecodeBlock(unsigned char* bytes, std::size_t count, unsigned char line_shi
   }
 }
 
-// Unscrambles the `size` bytes at `text`, line number `l` (1 and up), in
-// place, a block of kBlock bytes at a time; the last block may reach past the
-// line (by up to kBlock - 1 bytes, which must be there) and leaves what lies
-// there as it was.
-void DecodeLineAt(char* text, std::size_t size, std::size_t l) {
+// Unscrambles the `size` bytes at `text`, a line whose number (1 and up)
+// leaves `line_shift` modulo 10, in place, a block of kBlock bytes at a time;
+// the last block may reach past the line (by up to kBlock - 1 bytes, which
+// must be there) and leaves what lies there as it was.
+inline void DecodeLineAt(char* text, std::size_t size, unsigned char line_shift) {
   const unsigned char* shifts = ColumnShifts().data();
-  const auto line_shift = static_cast<unsigned char>(l % 10);
   auto* bytes = reinterpret_cast<unsigned char*>(text);
-  for (std::size_t done = 0; done < size; done += kBlock) {
-    DecodeBlock(bytes + done, size - done, line_shift, shifts + done % kShiftRun);
+  for (std::size_t done = 0, column = 0; done < size; done += kBlock, column += kBlock) {
+    if (column >= kShiftRun) column -= kShiftRun;
+    DecodeBlock(bytes + done, size - done, line_shift, shifts + column);
   }
 }
 
 void DecodeLine(std::string& line, std::size_t l) {
   const std::size_t size = line.size();
   line.resize(size + kBlock - 1);
-  DecodeLineAt(line.data(), size, l);
+  DecodeLineAt(line.data(), size, static_cast<unsigned char>(l % 10));
   line.resize(size);
 }
 
@@ -200,10 +200,13 @@ ProjectLines ParseOwnedText(std::string file_name, std::string bytes) {
   // line as it is split, while each line's bytes are at hand.
   std::vector<std::string_view> lines;
   lines.reserve(ExpectedLines(view));
+  // The line number modulo 10, counted along (the header, line 0, stays).
+  unsigned char line_shift = 0;
   const bool high = ForEachLineByWords(view, [&](std::size_t begin, std::size_t end) {
     char* at = data + first + begin;
-    if (scrambled && !lines.empty()) DecodeLineAt(at, end - begin, lines.size());  // the header stays
+    if (scrambled && !lines.empty()) DecodeLineAt(at, end - begin, line_shift);
     lines.emplace_back(at, end - begin);
+    line_shift = line_shift == 9 ? 0 : static_cast<unsigned char>(line_shift + 1);
   });
 
   // The file is one text: either all of it is UTF-8 or all of it is 1252.
