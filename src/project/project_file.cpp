@@ -182,17 +182,45 @@ bool ForEachLineByWords(std::string_view bytes, LineFn&& line) {
   return (high & 0x8080808080808080ull) != 0;
 }
 
+// A file's bytes in a buffer the lines keep: room for kBlock bytes more
+// than the file holds (the parser's padding), and nothing written to it
+// before the file is read into it.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  std::size_t capacity = 0;
+
+  // Room for `more` bytes past `size`, and the padding after them.
+  void Reserve(std::size_t more) {
+    const std::size_t need = size + more + kBlock;
+    if (need <= capacity) return;
+    const std::size_t grown = std::max(need, capacity * 2);
+    auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+    if (size > 0) std::memcpy(bigger.get(), data.get(), size);
+    data = std::move(bigger);
+    capacity = grown;
+  }
+};
+
+FileBytes CopiedBytes(std::string_view bytes) {
+  FileBytes copy;
+  copy.Reserve(bytes.size());
+  if (!bytes.empty()) std::memcpy(copy.data.get(), bytes.data(), bytes.size());
+  copy.size = bytes.size();
+  return copy;
+}
+
 // ParseProjectText on bytes the lines may keep: the text is split and
 // unscrambled where it lies.
-ProjectLines ParseOwnedText(std::string file_name, std::string bytes) {
+ProjectLines ParseOwnedText(std::string file_name, FileBytes bytes) {
+  bytes.Reserve(0);
+  char* data = bytes.data.get();
+  // The padding is read (and written back as it was) by the last block of
+  // the last line: it holds no indeterminate bytes.
+  std::memset(data + bytes.size, 0, kBlock);
+  std::string_view view(data, bytes.size);
   // A byte-order mark is an editor's addition, not part of the header.
-  const std::size_t first = std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  auto text = std::make_unique<std::string>(std::move(bytes));
-  // Room past the last line for the last block of its unscrambling.
-  const std::size_t size = text->size();
-  text->resize(size + kBlock);
-  char* data = text->data();
-  const std::string_view view = std::string_view(data, size).substr(first);
+  if (view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
   const std::size_t first_break = view.find_first_of("\r\n");
   const bool scrambled = view.substr(0, first_break) == kScrambledHeader;
 
@@ -200,10 +228,11 @@ ProjectLines ParseOwnedText(std::string file_name, std::string bytes) {
   // line as it is split, while each line's bytes are at hand.
   std::vector<std::string_view> lines;
   lines.reserve(ExpectedLines(view));
+  char* const text = data + (view.data() - data);
   // The line number modulo 10, counted along (the header, line 0, stays).
   unsigned char line_shift = 0;
   const bool high = ForEachLineByWords(view, [&](std::size_t begin, std::size_t end) {
-    char* at = data + first + begin;
+    char* at = text + begin;
     if (scrambled && !lines.empty()) DecodeLineAt(at, end - begin, line_shift);
     lines.emplace_back(at, end - begin);
     line_shift = line_shift == 9 ? 0 : static_cast<unsigned char>(line_shift + 1);
@@ -214,22 +243,22 @@ ProjectLines ParseOwnedText(std::string file_name, std::string bytes) {
   // take no part in a UTF-8 sequence, so the text tells the same as the
   // bytes as read would.
   if (high && !IsValidUtf8(view)) {
-    auto decoded = std::make_unique<std::string>();
-    decoded->reserve(view.size() + view.size() / 4);
+    std::string decoded;
+    decoded.reserve(view.size() + view.size() / 4);
     std::vector<std::size_t> ends;
     ends.reserve(lines.size());
     for (const auto line : lines) {
-      decoded->append(DecodeCp1252(line));
-      ends.push_back(decoded->size());
+      decoded.append(DecodeCp1252(line));
+      ends.push_back(decoded.size());
     }
+    bytes = CopiedBytes(decoded);
     std::size_t begin = 0;
     for (std::size_t l = 0; l < lines.size(); ++l) {
-      lines[l] = std::string_view(decoded->data() + begin, ends[l] - begin);
+      lines[l] = std::string_view(bytes.data.get() + begin, ends[l] - begin);
       begin = ends[l];
     }
-    text = std::move(decoded);
   }
-  return ProjectLines(std::move(file_name), std::move(text), std::move(lines));
+  return ProjectLines(std::move(file_name), std::move(bytes.data), std::move(lines));
 }
 
 }  // namespace
@@ -239,12 +268,12 @@ void DecodeProjectLines(std::vector<std::string>& lines) {
 }
 
 ProjectLines ParseProjectText(std::string file_name, std::string_view bytes) {
-  return ParseOwnedText(std::move(file_name), std::string(bytes));
+  return ParseOwnedText(std::move(file_name), CopiedBytes(bytes));
 }
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
+FileBytes ReadBytes(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     throw LoadError("cannot read the project file '" + path + "': it is a directory");
@@ -256,24 +285,21 @@ std::string ReadBytes(const std::string& path) {
     throw LoadError("cannot open the project file '" + path + "'" +
                     (err != 0 ? std::string(": ") + std::strerror(err) : std::string()));
   }
-  // Straight into the string: as much as the file says it holds and a little
+  // Straight into the buffer: as much as the file says it holds and a little
   // more at once, so that the first read meets the end of the file (without
-  // the string growing, and being copied, for a read that finds nothing),
+  // the buffer growing, and being copied, for a read that finds nothing),
   // then whatever more there is (a file that grew, one that tells no size).
-  // The spare room also serves the parser's padding.
-  std::string bytes;
+  FileBytes bytes;
   const auto size = std::filesystem::file_size(path, ec);
-  std::size_t have = 0;
   std::size_t want = ec ? 0 : static_cast<std::size_t>(size) + 64;
   while (true) {
     if (want == 0) want = std::size_t{1} << 16;
-    bytes.resize(have + want);
-    in.read(bytes.data() + have, static_cast<std::streamsize>(want));
-    have += static_cast<std::size_t>(in.gcount());
+    bytes.Reserve(want);
+    in.read(bytes.data.get() + bytes.size, static_cast<std::streamsize>(want));
+    bytes.size += static_cast<std::size_t>(in.gcount());
     if (!in) break;
     want = 0;
   }
-  bytes.resize(have);
   if (in.bad()) throw LoadError("cannot read the project file '" + path + "'");
   return bytes;
 }

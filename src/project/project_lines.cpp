@@ -1,5 +1,6 @@
 #include "project/project_lines.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kib {
@@ -10,19 +11,17 @@ ProjectLines::ProjectLines(std::string file_name, const std::vector<std::string>
     : file_name_(std::make_shared<const std::string>(std::move(file_name))) {
   std::size_t size = 0;
   for (const auto& line : lines) size += line.size();
-  auto text = std::make_unique<std::string>();
-  text->reserve(size);
-  for (const auto& line : lines) text->append(line);
+  text_ = std::make_unique_for_overwrite<char[]>(size);
   lines_.reserve(lines.size());
-  std::size_t start = 0;
+  char* at = text_.get();
   for (const auto& line : lines) {
-    lines_.emplace_back(text->data() + start, line.size());
-    start += line.size();
+    std::copy(line.begin(), line.end(), at);
+    lines_.emplace_back(at, line.size());
+    at += line.size();
   }
-  text_ = std::move(text);
 }
 
-ProjectLines::ProjectLines(std::string file_name, std::unique_ptr<const std::string> text,
+ProjectLines::ProjectLines(std::string file_name, std::unique_ptr<char[]> text,
                            std::vector<std::string_view> lines)
     : file_name_(std::make_shared<const std::string>(std::move(file_name))),
       text_(std::move(text)),

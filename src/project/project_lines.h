@@ -29,8 +29,7 @@ class ProjectLines {
   ProjectLines(std::string file_name, const std::vector<std::string>& lines);
   // `text` holds the lines; `lines` are views into it (the object keeps the
   // text where it is, so the views stay valid).
-  ProjectLines(std::string file_name, std::unique_ptr<const std::string> text,
-               std::vector<std::string_view> lines);
+  ProjectLines(std::string file_name, std::unique_ptr<char[]> text, std::vector<std::string_view> lines);
   // Lines kept elsewhere, read in place rather than copied (a state's stored
   // block, read again on every switch): they must outlive this object.
   static ProjectLines Borrowing(std::string file_name, const std::vector<std::string>& lines);
@@ -57,7 +56,7 @@ class ProjectLines {
   [[noreturn]] void ThrowPastEnd() const;
 
   std::shared_ptr<const std::string> file_name_;
-  std::unique_ptr<const std::string> text_;
+  std::unique_ptr<char[]> text_;
   std::vector<std::string_view> lines_;
 };
 
