@@ -11,6 +11,10 @@
 #include <iterator>
 #include <sstream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/error.h"
 #include "base/project_path.h"
 #include "base/text.h"
@@ -67,7 +71,7 @@ const std::array<unsigned char, kShiftRun + kBlock>& ColumnShifts() {
 // the printable range; every other byte stays. One block of kBlock bytes of
 // which only the first `count` belong to the line: the others are written
 // back as they were.
-void DecodeBlock(unsigned char* bytes, std::size_t count, unsigned char line_shift,
+[[maybe_unused]] void DecodeBlock(unsigned char* bytes, std::size_t count, unsigned char line_shift,
                  const unsigned char* column_shifts) {
   // Byte-wide throughout, without branches, so that the loop becomes a few
   // vector instructions.
@@ -91,10 +95,38 @@ void DecodeBlock(unsigned char* bytes, std::size_t count, unsigned char line_shi
 inline void DecodeLineAt(char* text, std::size_t size, unsigned char line_shift) {
   const unsigned char* shifts = ColumnShifts().data();
   auto* bytes = reinterpret_cast<unsigned char*>(text);
+#if defined(__SSE2__)
+  // The same steps as DecodeBlock, written out in the vector instructions
+  // every x86-64 processor has: a third of what the compiler makes of it.
+  const __m128i line = _mm_set1_epi8(static_cast<char>(line_shift));
+  const __m128i k32 = _mm_set1_epi8(32);
+  const __m128i k94 = _mm_set1_epi8(94);
+  const __m128i k95 = _mm_set1_epi8(95);
+  const __m128i k201 = _mm_set1_epi8(static_cast<char>(201));
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  for (std::size_t done = 0, column = 0; done < size; done += kBlock, column += kBlock) {
+    if (column >= kShiftRun) column -= kShiftRun;
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + done));
+    const __m128i shift = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shifts + column));
+    __m128i decoded = _mm_sub_epi8(_mm_sub_epi8(c, line), shift);
+    // Wrapped below 32: 201 and above after taking 32, as unsigned bytes.
+    const __m128i low = _mm_sub_epi8(decoded, k32);
+    decoded = _mm_add_epi8(decoded, _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(low, k201), low), k95));
+    // Printable (32 to 126) and within the line.
+    const __m128i from32 = _mm_sub_epi8(c, k32);
+    const __m128i printable = _mm_cmpeq_epi8(_mm_min_epu8(from32, k94), from32);
+    const __m128i last = _mm_set1_epi8(static_cast<char>(std::min(size - done, kBlock) - 1));
+    const __m128i in_line = _mm_cmpeq_epi8(_mm_min_epu8(index, last), index);
+    const __m128i change = _mm_and_si128(printable, in_line);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + done),
+                     _mm_or_si128(_mm_and_si128(change, decoded), _mm_andnot_si128(change, c)));
+  }
+#else
   for (std::size_t done = 0, column = 0; done < size; done += kBlock, column += kBlock) {
     if (column >= kShiftRun) column -= kShiftRun;
     DecodeBlock(bytes + done, size - done, line_shift, shifts + column);
   }
+#endif
 }
 
 void DecodeLine(std::string& line, std::size_t l) {
@@ -114,7 +146,27 @@ std::size_t ExpectedLines(std::string_view bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t lf = 0;
   std::size_t cr = 0;
-  for (std::size_t i = 0; i < bytes.size();) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen byte-sized counters a kind, summed every 255 blocks.
+  const __m128i lf_byte = _mm_set1_epi8('\n');
+  const __m128i cr_byte = _mm_set1_epi8('\r');
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 16 <= bytes.size()) {
+    __m128i lf_run = zero;
+    __m128i cr_run = zero;
+    for (int block = 0; block < 255 && i + 16 <= bytes.size(); ++block, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      lf_run = _mm_sub_epi8(lf_run, _mm_cmpeq_epi8(v, lf_byte));
+      cr_run = _mm_sub_epi8(cr_run, _mm_cmpeq_epi8(v, cr_byte));
+    }
+    const __m128i lf_sum = _mm_sad_epu8(lf_run, zero);
+    const __m128i cr_sum = _mm_sad_epu8(cr_run, zero);
+    lf += static_cast<std::size_t>(_mm_cvtsi128_si32(lf_sum) + _mm_extract_epi16(lf_sum, 4));
+    cr += static_cast<std::size_t>(_mm_cvtsi128_si32(cr_sum) + _mm_extract_epi16(cr_sum, 4));
+  }
+#endif
+  while (i < bytes.size()) {
     const std::size_t end = std::min(bytes.size(), i + 255);
     unsigned char run_lf = 0;
     unsigned char run_cr = 0;
@@ -157,6 +209,24 @@ bool ForEachLineByWords(std::string_view bytes, LineFn&& line) {
     start = pos + 1;
   };
   std::size_t pos = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the vector instructions are at hand.
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  unsigned high_bits = 0;
+  for (; pos + 16 <= size; pos += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+    high_bits |= static_cast<unsigned>(_mm_movemask_epi8(v));
+    auto breaks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    while (breaks != 0) {
+      const int bit = std::countr_zero(breaks);
+      breaks &= breaks - 1;
+      at_break(pos + static_cast<std::size_t>(bit));
+    }
+  }
+  if (high_bits != 0) high |= 0x80;
+#endif
   for (; pos + 8 <= size; pos += 8) {
     std::uint64_t word;
     std::memcpy(&word, data + pos, sizeof word);
