@@ -167,14 +167,18 @@ std::optional<fs::path> ResolveFromListings(DirectoryListingScope::Listings& lis
     }
     const Listing& listing = listings.Of(current);
     if (listing.state == Listing::State::Missing) return std::nullopt;
-    component_text.assign(component);
-    if (listing.state == Listing::State::Unreadable || listing.names.count(component_text) > 0) {
+    if (listing.state == Listing::State::Unreadable) {
       AppendComponent(current, component);
       continue;
     }
-    const auto found = listing.folded.find(FoldedKey(component));
+    // The folded name first: a name that is not there (most names a load
+    // asks about) is told by one look-up. The exact name, when there, wins
+    // over the smallest of its case variants.
+    FoldInto(component_text, component);
+    const auto found = listing.folded.find(component_text);
     if (found == listing.folded.end()) return std::nullopt;
-    AppendComponent(current, found->second);
+    component_text.assign(component);
+    AppendComponent(current, listing.names.count(component_text) > 0 ? component : std::string_view(found->second));
   }
   if (!Exists(current)) return std::nullopt;
   return fs::path(current);
