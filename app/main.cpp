@@ -375,7 +375,7 @@ std::vector<std::string> NamesInProjectFile(const std::string& path) {
   try {
     const kib::ProjectLines lines = kib::ReadProjectFile(path);
     std::string text;
-    for (const std::string& line : lines.lines()) text.append(line).append("\n");
+    for (const std::string_view line : lines.lines()) text.append(line).append("\n");
     return kib::FileNamesIn(text);
   } catch (const kib::Error&) {
     return {};  // the load reports what is wrong with the file

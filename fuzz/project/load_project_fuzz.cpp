@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [name, element] : builder.elements().entries()) {
     element->ExpandPlaceholders(name);
   }
-  for (const auto& line : lines.lines()) builder.main_web().ExpandPlaceholders(line);
+  for (const auto line : lines.lines()) builder.main_web().ExpandPlaceholders(std::string(line));
   return 0;
 }

@@ -8,6 +8,7 @@
 // counts (the global variables).
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,15 +19,36 @@
 
 namespace kib {
 
+// Lower-cases the ASCII letters of the `size` bytes at `text` in place,
+// eight bytes at a time; false (and the bytes partly changed) when one of
+// them is no ASCII.
+inline bool LowerAsciiInPlace(char* text, std::size_t size) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + i, sizeof word);
+    if ((word & kHigh) != 0) return false;
+    // Bytes below 0x80 plus these stay below 0x100: the high bit of each
+    // byte tells "at least 'A'" and "beyond 'Z'" without carries between them.
+    const std::uint64_t from_a = word + 0x3F3F3F3F3F3F3F3Full;
+    const std::uint64_t beyond_z = word + 0x2525252525252525ull;
+    word |= ((from_a & ~beyond_z) & kHigh) >> 2;  // 0x20 where upper case
+    std::memcpy(text + i, &word, sizeof word);
+  }
+  for (; i < size; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x80) return false;
+    if (b >= 'A' && b <= 'Z') text[i] = static_cast<char>(b + ('a' - 'A'));
+  }
+  return true;
+}
+
 // The key a name is indexed under: FoldCase, with a shortcut for ASCII
 // names (nearly all of them), which fold byte by byte.
 inline std::string FoldedKey(std::string_view name) {
   std::string key(name);
-  for (char& c : key) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80) return FoldCase(name);
-    if (b >= 'A' && b <= 'Z') c = static_cast<char>(b + ('a' - 'A'));
-  }
+  if (!LowerAsciiInPlace(key.data(), key.size())) return FoldCase(name);
   return key;
 }
 
@@ -34,14 +56,7 @@ inline std::string FoldedKey(std::string_view name) {
 // name without allocating when the name fits what the buffer held before.
 inline void FoldInto(std::string& key, std::string_view name) {
   key.assign(name);
-  for (char& c : key) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80) {
-      key = FoldCase(name);
-      return;
-    }
-    if (b >= 'A' && b <= 'Z') c = static_cast<char>(b + ('a' - 'A'));
-  }
+  if (!LowerAsciiInPlace(key.data(), key.size())) key = FoldCase(name);
 }
 
 // Open addressing over a dense list of entries: a look-up probes a table of

@@ -14,8 +14,11 @@
 namespace kib {
 namespace fs = std::filesystem;
 
-std::string NormalizeSeparators(std::string_view name) {
-  std::string out(name);
+namespace {
+
+// NormalizeSeparators written into `out`, whose storage is reused.
+void NormalizeInto(std::string& out, std::string_view name) {
+  out.assign(name);
   for (char& c : out) {
     if (c == '\\') c = '/';
   }
@@ -25,6 +28,13 @@ std::string NormalizeSeparators(std::string_view name) {
     out.erase(0, 2);
     if (out.empty() || out[0] != '/') out.insert(out.begin(), '/');
   }
+}
+
+}  // namespace
+
+std::string NormalizeSeparators(std::string_view name) {
+  std::string out;
+  NormalizeInto(out, name);
   return out;
 }
 
@@ -66,10 +76,28 @@ thread_local DirectoryListingScope::Listings* active_listings = nullptr;
 
 struct DirectoryListingScope::Listings {
   std::unordered_map<std::string, Listing> dirs;
+  // The two directories asked for last and their listings: a load asks for
+  // the same one or two (the current directory and the data directory) for
+  // name after name. The listings stay where they are in the map.
+  struct Recent {
+    std::string dir;
+    const Listing* listing = nullptr;
+  };
+  Recent recent[2];
+  // Buffers the search builds its names in, reused from name to name.
+  std::string normalized;
+  std::string current;
+  std::string component;
 
   const Listing& Of(const std::string& dir) {
+    for (const Recent& r : recent) {
+      if (r.listing != nullptr && r.dir == dir) return *r.listing;
+    }
     const auto [slot, made] = dirs.try_emplace(dir);
     Listing& listing = slot->second;
+    recent[1] = std::move(recent[0]);
+    recent[0].dir = dir;
+    recent[0].listing = &listing;
     if (!made) return listing;
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
@@ -123,8 +151,10 @@ void AppendComponent(std::string& path, std::string_view component) {
 // have been read. The path is built as a plain string (a load asks this for
 // every picture name, most of them perhaps missing).
 std::optional<fs::path> ResolveFromListings(DirectoryListingScope::Listings& listings,
-                                            std::string current, std::string_view normalized) {
-  std::string component_text;
+                                            std::string_view start, std::string_view normalized) {
+  std::string& current = listings.current;
+  current.assign(start);
+  std::string& component_text = listings.component;
   for (std::size_t pos = 0; pos <= normalized.size();) {
     std::size_t slash = normalized.find('/', pos);
     if (slash == std::string_view::npos) slash = normalized.size();
@@ -137,23 +167,31 @@ std::optional<fs::path> ResolveFromListings(DirectoryListingScope::Listings& lis
     }
     const Listing& listing = listings.Of(current);
     if (listing.state == Listing::State::Missing) return std::nullopt;
-    component_text.assign(component);
-    if (listing.state == Listing::State::Unreadable || listing.names.count(component_text) > 0) {
+    if (listing.state == Listing::State::Unreadable) {
       AppendComponent(current, component);
       continue;
     }
-    const auto found = listing.folded.find(FoldedKey(component));
+    // The folded name first: a name that is not there (most names a load
+    // asks about) is told by one look-up. The exact name, when there, wins
+    // over the smallest of its case variants.
+    FoldInto(component_text, component);
+    const auto found = listing.folded.find(component_text);
     if (found == listing.folded.end()) return std::nullopt;
-    AppendComponent(current, found->second);
+    component_text.assign(component);
+    AppendComponent(current, listing.names.count(component_text) > 0 ? component : std::string_view(found->second));
   }
   if (!Exists(current)) return std::nullopt;
-  return fs::path(std::move(current));
+  return fs::path(current);
 }
 
 }  // namespace
 
 std::optional<fs::path> ResolveProjectPath(std::string_view base_dir, std::string_view name) {
-  const std::string normalized = NormalizeSeparators(name);
+  // In a scope the name is normalised into the scope's buffer: a load asks
+  // this for every picture name, most of them perhaps missing.
+  std::string own_normalized;
+  std::string& normalized = active_listings != nullptr ? active_listings->normalized : own_normalized;
+  NormalizeInto(normalized, name);
   if (normalized.empty()) return std::nullopt;
   const bool absolute = normalized[0] == '/';
   // A file that a background unpack has still to write is waited for; the
@@ -164,10 +202,8 @@ std::optional<fs::path> ResolveProjectPath(std::string_view base_dir, std::strin
                                  : fs::path(base_dir.empty() ? "." : std::string(base_dir)) / normalized)
                            .string());
   if (active_listings != nullptr && !waited) {
-    std::string start(absolute ? std::string_view("/") : base_dir.empty() ? std::string_view(".") : base_dir);
-    // Room for every component, so that building the path allocates once.
-    start.reserve(start.size() + normalized.size() + 1);
-    return ResolveFromListings(*active_listings, std::move(start), normalized);
+    const std::string_view start = absolute ? std::string_view("/") : base_dir.empty() ? std::string_view(".") : base_dir;
+    return ResolveFromListings(*active_listings, start, normalized);
   }
   fs::path start = absolute ? fs::path("/") : fs::path(base_dir.empty() ? "." : std::string(base_dir));
   const fs::path exact = absolute ? fs::path(normalized) : start / normalized;

@@ -13,6 +13,6 @@ const KeyTable<TBAction>& TBAction::Keys() {
   return table;
 }
 
-void TBAction::ApplyProperty(const std::string& line, LoadMode mode) { Keys().Apply(*this, line, mode); }
+void TBAction::ApplyProperty(std::string_view line, LoadMode mode) { Keys().Apply(*this, line, mode); }
 
 }  // namespace kib

@@ -16,7 +16,7 @@ class TBAction : public TBKib {
   using TBKib::TBKib;
 
   // "Target", "Command" and "Parameter"; every load mode.
-  void ApplyProperty(const std::string& line, LoadMode mode) override;
+  void ApplyProperty(std::string_view line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Action"; }
   // Every key of its block (key_table.h).
   static const KeyTable<TBAction>& Keys();

@@ -10,7 +10,7 @@ namespace kib {
 void TBBehaviour::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) {
   ++index;
   while (lines.at(index) != "end") {
-    const std::string& line = lines.at(index);
+    const std::string_view line = lines.at(index);
     if (KeyView(line) == "ActionList") {
       TBActionList& list = owner().Create<TBActionList>();
       list.set_name(ValueOf(line));

@@ -23,7 +23,7 @@ TBButton::~TBButton() = default;
 void TBButton::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) {
   ++index;
   while (lines.at(index) != "end") {
-    const std::string& line = lines.at(index);
+    const std::string_view line = lines.at(index);
     if (line == "Object=Action") {
       action_->LoadBlock(lines, index, mode);
     } else if (line == "Object=Behaviour") {
@@ -94,7 +94,7 @@ const KeyTable<TBButton>& TBButton::Keys() {
   return table;
 }
 
-void TBButton::ApplyProperty(const std::string& line, LoadMode mode) { Keys().Apply(*this, line, mode); }
+void TBButton::ApplyProperty(std::string_view line, LoadMode mode) { Keys().Apply(*this, line, mode); }
 
 void TBButton::AttachParent(const std::string& name) {
   if (platform::NativeWindow* window = WindowOfElement(owner().FindElement(name))) {

@@ -34,7 +34,7 @@ class TBButton : public TBControl {
   // button is wired to run its action on click, or on mouse-down for the
   // commands that drag ("Move", "Resize").
   void LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) override;
-  void ApplyProperty(const std::string& line, LoadMode mode) override;
+  void ApplyProperty(std::string_view line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Button"; }
   // Every key of a button block (key_table.h).
   static const KeyTable<TBButton>& Keys();

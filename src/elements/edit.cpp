@@ -63,7 +63,7 @@ const KeyTable<TBEdit>& TBEdit::Keys() {
   return table;
 }
 
-void TBEdit::ApplyProperty(const std::string& line, LoadMode mode) { Keys().Apply(*this, line, mode); }
+void TBEdit::ApplyProperty(std::string_view line, LoadMode mode) { Keys().Apply(*this, line, mode); }
 
 void TBEdit::NameApplied() {
   // A box made before its name read the unnamed value; now that it has

@@ -32,7 +32,7 @@ class TBEdit : public TBControl {
   explicit TBEdit(TSKBuilder& owner);
   ~TBEdit() override;
 
-  void ApplyProperty(const std::string& line, LoadMode mode) override;
+  void ApplyProperty(std::string_view line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Edit"; }
   // Every key of an edit block (key_table.h).
   static const KeyTable<TBEdit>& Keys();

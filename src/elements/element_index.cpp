@@ -68,14 +68,27 @@ void TSKBuilder::IndexWindows() {
     index.tail = nullptr;
   }
   const auto& entries = elements_.entries();
+  // Controls mostly come one after another on the same window: its list is
+  // kept at hand rather than looked up for each.
+  platform::NativeWindow* last_parent = nullptr;
+  std::vector<TBKib*>* last_list = nullptr;
   for (; index.scanned < entries.size(); ++index.scanned) {
     TBKib* element = entries[index.scanned].second;
-    if (auto* panel = dynamic_cast<TBPanel*>(element)) {
-      index.panels.push_back(panel);
-      index.panel_of_window.try_emplace(&panel->window(), panel);
+    // The type's name first: cheaper than a cast for every element.
+    if (element->TypeName() == "Panel") {
+      if (auto* panel = dynamic_cast<TBPanel*>(element)) {
+        index.panels.push_back(panel);
+        index.panel_of_window.try_emplace(&panel->window(), panel);
+      }
     }
     platform::NativeWindow* parent = element->HostWindow();
-    if (parent != nullptr) index.controls[parent].push_back(element);
+    if (parent != nullptr) {
+      if (parent != last_parent) {
+        last_parent = parent;
+        last_list = &index.controls[parent];
+      }
+      last_list->push_back(element);
+    }
     index.tail = element;
     index.tail_parent = parent;
   }
@@ -83,7 +96,10 @@ void TSKBuilder::IndexWindows() {
 
 const std::vector<TBKib*>& TSKBuilder::ControlsOn(const platform::NativeWindow& window) {
   IndexWindows();
-  return indexes_->controls[&window];
+  // A window that holds no control gets no entry (every panel is asked).
+  static const std::vector<TBKib*> kNone;
+  const auto found = indexes_->controls.find(&window);
+  return found == indexes_->controls.end() ? kNone : found->second;
 }
 
 const std::vector<TBPanel*>& TSKBuilder::Panels() {

@@ -5,15 +5,15 @@ namespace kib {
 namespace {
 
 // The name is the text before the first "=" (the empty name when there is none).
-std::string_view NameOf(const std::string& line) {
+std::string_view NameOf(std::string_view line) {
   const auto eq = line.find('=');
-  return eq == std::string::npos ? std::string_view() : std::string_view(line).substr(0, eq);
+  return eq == std::string_view::npos ? std::string_view() : line.substr(0, eq);
 }
 
 }  // namespace
 
-void TBGlobalVars::ApplyProperty(const std::string& line, LoadMode /*mode*/) {
-  lines_.push_back(line);
+void TBGlobalVars::ApplyProperty(std::string_view line, LoadMode /*mode*/) {
+  lines_.emplace_back(line);
   // Stored one above its place, so that 0 is "no such name".
   first_line_.Insert(NameOf(line), lines_.size());
 }

@@ -15,7 +15,7 @@ class TBGlobalVars : public TBKib {
  public:
   using TBKib::TBKib;
 
-  void ApplyProperty(const std::string& line, LoadMode mode) override;
+  void ApplyProperty(std::string_view line, LoadMode mode) override;
   std::string_view TypeName() const override { return "GlobalVars"; }
 
   std::size_t VariableCount() const { return lines_.size(); }

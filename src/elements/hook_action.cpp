@@ -15,7 +15,7 @@ const KeyTable<TBHookAction>& TBHookAction::Keys() {
   return table;
 }
 
-void TBHookAction::ApplyProperty(const std::string& line, LoadMode mode) {
+void TBHookAction::ApplyProperty(std::string_view line, LoadMode mode) {
   TBAction::ApplyProperty(line, mode);
   Keys().Apply(*this, line, mode);
 }

@@ -19,7 +19,7 @@ class TBHookAction : public TBAction {
   TBHookAction(TSKBuilder& owner, TBHooks& hooks) : TBAction(owner), hooks_(hooks) {}
 
   // The action's keys, then "Fuzzy", "Cancel" and "Source".
-  void ApplyProperty(const std::string& line, LoadMode mode) override;
+  void ApplyProperty(std::string_view line, LoadMode mode) override;
   std::string_view TypeName() const override { return "HookAction"; }
   // Every key of its block (key_table.h).
   static const KeyTable<TBHookAction>& Keys();

@@ -9,7 +9,7 @@ namespace kib {
 void TBHooks::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) {
   ++index;
   while (lines.at(index) != "end") {
-    const std::string& line = lines.at(index);
+    const std::string_view line = lines.at(index);
     if (KeyView(line) == "Hook") {
       TBHookAction& hook = owner().Create<TBHookAction>(*this);
       hooks_.emplace_back(ValueOf(line), &hook);

@@ -67,14 +67,16 @@ class KeyTable {
 
   // Applies one "Key=Value" line. Keys are compared exactly; a key the table
   // lacks is ignored, as is a first-load key when a state applies the line.
-  void Apply(E& element, const std::string& line, LoadMode mode) const {
-    const std::string_view key = KeyView(line);
+  void Apply(E& element, std::string_view line, LoadMode mode) const {
+    // KeyView and ValueView with one search for the "=".
+    const std::size_t eq = line.find('=');
+    const std::string_view key = eq == std::string_view::npos ? std::string_view() : line.substr(0, eq);
     for (const auto& row : rows_) {
       // Length and first letter first: most rows differ in one of them.
       const std::string_view row_key = row.spec.key;
       if (row_key.size() != key.size() || (!key.empty() && row_key[0] != key[0]) || row_key != key) continue;
       if (row.spec.rule == KeyRule::FirstLoad && mode != LoadMode::Project) return;
-      row.apply(element, ValueOf(line));
+      row.apply(element, std::string(eq == std::string_view::npos ? line : line.substr(eq + 1)));
       return;
     }
   }

@@ -15,7 +15,7 @@ void TBKib::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mo
   }
 }
 
-void TBKib::ApplyProperty(const std::string& /*line*/, LoadMode /*mode*/) {}
+void TBKib::ApplyProperty(std::string_view /*line*/, LoadMode /*mode*/) {}
 
 std::optional<std::string> TBKib::PlaceholderProperty(const std::string& /*property*/) const {
   return std::nullopt;

@@ -32,7 +32,7 @@ class TBKib {
   // returns with it on the closing "end".
   virtual void LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode);
   // One "Key=Value" line; the base ignores every key.
-  virtual void ApplyProperty(const std::string& line, LoadMode mode);
+  virtual void ApplyProperty(std::string_view line, LoadMode mode);
   // The text with its "<_name_>" placeholders replaced.
   virtual std::string ExpandPlaceholders(const std::string& text);
 

@@ -53,7 +53,7 @@ const KeyTable<TBLabel>& TBLabel::Keys() {
   return table;
 }
 
-void TBLabel::ApplyProperty(const std::string& line, LoadMode mode) { Keys().Apply(*this, line, mode); }
+void TBLabel::ApplyProperty(std::string_view line, LoadMode mode) { Keys().Apply(*this, line, mode); }
 
 void TBLabel::AttachParent(const std::string& name) {
   if (platform::NativeWindow* window = owner().FindParentControl(name)) SetParentWindow(window);

@@ -25,7 +25,7 @@ class TBLabel : public TBControl {
   explicit TBLabel(TSKBuilder& owner);
   ~TBLabel() override;
 
-  void ApplyProperty(const std::string& line, LoadMode mode) override;
+  void ApplyProperty(std::string_view line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Label"; }
   // Every key of a label block (key_table.h).
   static const KeyTable<TBLabel>& Keys();

@@ -64,7 +64,7 @@ const KeyTable<TBMainDialog>& TBMainDialog::Keys() {
   return table;
 }
 
-void TBMainDialog::ApplyProperty(const std::string& line, LoadMode mode) { Keys().Apply(*this, line, mode); }
+void TBMainDialog::ApplyProperty(std::string_view line, LoadMode mode) { Keys().Apply(*this, line, mode); }
 
 void TBMainDialog::ApplyPosition() {
   Rect bounds = window().bounds();

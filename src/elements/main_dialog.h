@@ -25,7 +25,7 @@ class TBMainDialog : public TBControl {
  public:
   explicit TBMainDialog(TSKBuilder& owner);
 
-  void ApplyProperty(const std::string& line, LoadMode mode) override;
+  void ApplyProperty(std::string_view line, LoadMode mode) override;
   std::string_view TypeName() const override { return "MainDialog"; }
   // Every key of its block (key_table.h).
   static const KeyTable<TBMainDialog>& Keys();

@@ -65,7 +65,7 @@ const KeyTable<TBMainWeb>& TBMainWeb::Keys() {
   return table;
 }
 
-void TBMainWeb::ApplyProperty(const std::string& line, LoadMode mode) { Keys().Apply(*this, line, mode); }
+void TBMainWeb::ApplyProperty(std::string_view line, LoadMode mode) { Keys().Apply(*this, line, mode); }
 
 std::optional<std::string> TBMainWeb::PlaceholderProperty(const std::string& property) const {
   if (property == "url") return browser_ != nullptr ? browser_->LocationUrl() : std::string();

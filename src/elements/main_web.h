@@ -29,7 +29,7 @@ class TBMainWeb : public TBControl {
   // "Object=Hooks" and "Object=Behaviour" open nested blocks; other lines go
   // to ApplyProperty.
   void LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) override;
-  void ApplyProperty(const std::string& line, LoadMode mode) override;
+  void ApplyProperty(std::string_view line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Web"; }
   // Every key of its block (key_table.h).
   static const KeyTable<TBMainWeb>& Keys();

@@ -116,7 +116,7 @@ const KeyTable<TBPanel>& TBPanel::Keys() {
   return table;
 }
 
-void TBPanel::ApplyProperty(const std::string& line, LoadMode mode) { Keys().Apply(*this, line, mode); }
+void TBPanel::ApplyProperty(std::string_view line, LoadMode mode) { Keys().Apply(*this, line, mode); }
 
 void TBPanel::ApplyStyle() {
   if (style_.find("Free") != std::string::npos) {

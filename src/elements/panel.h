@@ -39,7 +39,7 @@ class TBPanel : public TBControl {
   explicit TBPanel(TSKBuilder& owner);
   ~TBPanel() override;
 
-  void ApplyProperty(const std::string& line, LoadMode mode) override;
+  void ApplyProperty(std::string_view line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Panel"; }
   // Every key of its block (key_table.h).
   static const KeyTable<TBPanel>& Keys();

@@ -116,7 +116,7 @@ const KeyTable<TBToolWeb>& TBToolWeb::Keys() {
   return table;
 }
 
-void TBToolWeb::ApplyProperty(const std::string& line, LoadMode mode) { Keys().Apply(*this, line, mode); }
+void TBToolWeb::ApplyProperty(std::string_view line, LoadMode mode) { Keys().Apply(*this, line, mode); }
 
 void TBToolWeb::SetParent(const std::string& name) {
   parent_name_ = name;

@@ -31,7 +31,7 @@ class TBToolWeb : public TBControl {
   ~TBToolWeb() override;
 
   void LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) override;
-  void ApplyProperty(const std::string& line, LoadMode mode) override;
+  void ApplyProperty(std::string_view line, LoadMode mode) override;
   std::string_view TypeName() const override { return "Toolweb"; }
   // Every key of its block (key_table.h).
   static const KeyTable<TBToolWeb>& Keys();

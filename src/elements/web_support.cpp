@@ -71,7 +71,7 @@ void LoadWebBlock(TBControl& view, TBHooks& hooks, const ProjectLines& lines, st
                   LoadMode mode) {
   ++index;
   while (lines.at(index) != "end") {
-    const std::string& line = lines.at(index);
+    const std::string_view line = lines.at(index);
     if (line == "Object=Hooks") {
       hooks.LoadBlock(lines, index, mode);
     } else if (line == "Object=Behaviour") {

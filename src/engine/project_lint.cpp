@@ -80,7 +80,7 @@ std::string DidYouMean(const std::string& word, const std::vector<std::string>& 
 
 // A line meant to close a block that the loader does not take: blanks around
 // the word, or another case.
-bool LooksLikeClosing(const std::string& line, std::string_view word) {
+bool LooksLikeClosing(std::string_view line, std::string_view word) {
   return line != word && SameText(Trim(line), word);
 }
 
@@ -133,12 +133,12 @@ class Linter {
     Add(index, Severity::Warning, std::move(message));
   }
 
-  const std::string& Line(std::size_t index) const { return lines_[index]; }
+  std::string_view Line(std::size_t index) const { return lines_[index]; }
   bool Closes(std::size_t index) const { return index >= limit_ || Line(index) == "end"; }
 
   // Reports a closing line the loader does not take.
   bool CheckClosing(std::size_t index, const std::string& block, std::size_t open) {
-    const std::string& line = Line(index);
+    const std::string_view line = Line(index);
     if (LooksLikeClosing(line, "end")) {
       Error(index, Quoted(line) + " does not close the " + block + " block opened at line " +
                        std::to_string(open + 1) +
@@ -208,7 +208,7 @@ class Linter {
     if (in_state_ && IsNamedType(type)) block.name = ValueOf(Line(open + 1));
     std::size_t i = open + 1;
     for (; !Closes(i); ++i) {
-      const std::string& line = Line(i);
+      const std::string_view line = Line(i);
       if (line == "Object=Behaviour") {
         i = BehaviourBlock(i);
       } else if (line == "Object=Action" && type == "Button") {
@@ -234,7 +234,7 @@ class Linter {
 
   void CheckProperty(std::size_t i, const std::string& type, std::size_t open,
                      const std::vector<KeySpec>& keys, ElementBlock& block) {
-    const std::string& line = Line(i);
+    const std::string_view line = Line(i);
     if (line.empty() || CheckClosing(i, type, open)) return;
     const std::string key = KeyOf(line);
     const std::string value = ValueOf(line);
@@ -488,7 +488,7 @@ class Linter {
     action.hook = hook;
     std::size_t i = open + 1;
     for (; !Closes(i); ++i) {
-      const std::string& line = Line(i);
+      const std::string_view line = Line(i);
       if (line.empty() || CheckClosing(i, type, open)) continue;
       const std::string key = KeyOf(line);
       const std::string value = ValueOf(line);
@@ -730,7 +730,7 @@ class Linter {
   }
 
   TSKBuilder& builder_;
-  const std::vector<std::string>& lines_;
+  const std::vector<std::string_view>& lines_;
   std::unordered_map<std::string, std::string> state_suggestions_;
   std::unordered_map<std::string, std::string> element_suggestions_;
   PictureProblem picture_problem_;

@@ -35,11 +35,15 @@ KMediaList::Entry& KMediaList::Fetch(const std::string& name) {
     ++entry->counter;
     return *entry;
   }
-  return FindOrLoad(name);
+  return LoadEntry(name);
 }
 
 KMediaList::Entry& KMediaList::FindOrLoad(const std::string& name) {
   if (Entry* entry = Find(name)) return *entry;
+  return LoadEntry(name);
+}
+
+KMediaList::Entry& KMediaList::LoadEntry(const std::string& name) {
   auto entry = std::make_unique<Entry>();
   entry->name = name;
   Load(name, entry->bitmap);

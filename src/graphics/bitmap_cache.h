@@ -110,6 +110,8 @@ class KMediaList {
   Entry* Find(const std::string& name) const;
   Entry& Fetch(const std::string& name);
   Entry& FindOrLoad(const std::string& name);
+  // Loads a name that has no entry yet and enters it.
+  Entry& LoadEntry(const std::string& name);
   const TBitmap32& Keyed(Entry& entry, Pixel32 rgb);
   const TBitmap32& Opaque(Entry& entry);
   void Load(const std::string& name, TBitmap32& out);

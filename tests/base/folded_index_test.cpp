@@ -28,6 +28,22 @@ TEST(FoldedIndex, FindsTheSameSlotExactlyWhenSameTextCallsNamesEqual) {
   }
 }
 
+// ASCII names fold several bytes at a time: every ASCII byte, at every
+// place in a word and in the tail, folds as the byte-wise rule says.
+TEST(FoldedIndex, AsciiNamesFoldLetterByLetterWhereverTheLettersStand) {
+  for (int c = 1; c < 128; ++c) {
+    for (std::size_t length : {1u, 7u, 8u, 9u, 16u, 19u}) {
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string name(length, '.');
+        name[at] = static_cast<char>(c);
+        std::string expected = name;
+        if (c >= 'A' && c <= 'Z') expected[at] = static_cast<char>(c + ('a' - 'A'));
+        ASSERT_EQ(FoldedKey(name), expected) << c << " at " << at << " of " << length;
+      }
+    }
+  }
+}
+
 TEST(FoldedIndex, TheFirstValueUnderANameStays) {
   FoldedIndex<int> index;
   EXPECT_TRUE(index.Insert("Button", 1));

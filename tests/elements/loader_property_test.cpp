@@ -95,7 +95,8 @@ TEST(LoaderProperty, RandomBytesLoadOrNameALine) {
     std::string bytes = round % 3 ? "Surfkib=V3.0E\n" : "h\n";
     const int n = length(random);
     for (int i = 0; i < n; ++i) bytes += alphabet[pick(random)];
-    ExpectLoadsOrNamesALine(ParseProjectText("Config.KIB", bytes).lines());
+    const ProjectLines parsed = ParseProjectText("Config.KIB", bytes);
+    ExpectLoadsOrNamesALine(std::vector<std::string>(parsed.lines().begin(), parsed.lines().end()));
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "base/error.h"
 #include "support/temp_dir.h"
 
@@ -9,6 +11,9 @@ namespace kib {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// The lines as strings of their own, to compare with a list.
+Lines Copied(const ProjectLines& lines) { return Lines(lines.lines().begin(), lines.lines().end()); }
 
 TEST(SplitLines, BreaksAtCrLfCrAndLf) {
   struct Case {
@@ -28,6 +33,22 @@ TEST(SplitLines, BreaksAtCrLfCrAndLf) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SplitLines(c.bytes), c.lines);
+    EXPECT_EQ(Copied(ParseProjectText("f", c.bytes)), c.lines);
+  }
+}
+
+// The parser finds line breaks several bytes at a time: for any mix of
+// breaks and other bytes, wherever they fall in its words, it splits as
+// SplitLines does.
+TEST(ParseProjectText, SplitsAsSplitLinesWhereverTheBreaksFall) {
+  std::mt19937 random(8);
+  const std::string alphabet("ab\r\n\0=", 6);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 70);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes(static_cast<std::size_t>(length(random)), ' ');
+    for (char& c : bytes) c = alphabet[pick(random)];
+    ASSERT_EQ(Copied(ParseProjectText("f", bytes)), SplitLines(bytes)) << ::testing::PrintToString(bytes);
   }
 }
 
@@ -56,20 +77,20 @@ TEST(DecodeProjectLines, RotatesPrintableCharactersBackByLineAndPosition) {
 }
 
 TEST(ParseProjectText, UnscramblesOnlyUnderTheExactHeader) {
-  EXPECT_EQ(ParseProjectText("f", "Surfkib=V3.0E\r\nab\r\n").lines(), (Lines{"Surfkib=V3.0E", "__"}));
-  EXPECT_EQ(ParseProjectText("f", "surfkib=v3.0e\r\nab").lines(), (Lines{"surfkib=v3.0e", "ab"}));
-  EXPECT_EQ(ParseProjectText("f", "Surfkib=V3.0E \r\nab").lines(), (Lines{"Surfkib=V3.0E ", "ab"}));
-  EXPECT_EQ(ParseProjectText("f", "\xEF\xBB\xBFSurfkib=V3.0E\nab").lines(),
+  EXPECT_EQ(Copied(ParseProjectText("f", "Surfkib=V3.0E\r\nab\r\n")), (Lines{"Surfkib=V3.0E", "__"}));
+  EXPECT_EQ(Copied(ParseProjectText("f", "surfkib=v3.0e\r\nab")), (Lines{"surfkib=v3.0e", "ab"}));
+  EXPECT_EQ(Copied(ParseProjectText("f", "Surfkib=V3.0E \r\nab")), (Lines{"Surfkib=V3.0E ", "ab"}));
+  EXPECT_EQ(Copied(ParseProjectText("f", "\xEF\xBB\xBFSurfkib=V3.0E\nab")),
             (Lines{"Surfkib=V3.0E", "__"}));
 }
 
 TEST(ParseProjectText, DecodesTheTextAfterUnscrambling) {
   // Unscrambling works on bytes: a 1252 byte above 126 passes through and is
   // decoded afterwards, next to shifted ASCII.
-  const auto lines = ParseProjectText("f", "Surfkib=V3.0E\nab\xC4").lines();
+  const auto lines = Copied(ParseProjectText("f", "Surfkib=V3.0E\nab\xC4"));
   EXPECT_EQ(lines[1], "__\xC3\x84");
   // One byte that is not UTF-8 makes the whole file 1252, even lines that would pass as UTF-8.
-  const auto mixed = ParseProjectText("f", "h\n\xC3\xA4\n\xE4").lines();
+  const auto mixed = Copied(ParseProjectText("f", "h\n\xC3\xA4\n\xE4"));
   EXPECT_EQ(mixed, (Lines{"h", "\xC3\x83\xC2\xA4", "\xC3\xA4"}));
 }
 
@@ -110,7 +131,7 @@ TEST(ReadProjectFile, ReadsFromDiskAndNamesAFileItCannotRead) {
   const std::string path = dir.Write("Config.KIB", "header\r\nsecond\r\n");
   const ProjectLines lines = ReadProjectFile(path);
   EXPECT_EQ(lines.file_name(), path);
-  EXPECT_EQ(lines.lines(), (Lines{"header", "second"}));
+  EXPECT_EQ(Copied(lines), (Lines{"header", "second"}));
 
   for (const std::string& bad : {dir.dir() + "missing.KIB", dir.dir()}) {
     try {

@@ -76,7 +76,8 @@ TEST(ScrambleProperty, ReadingAScrambledFileGivesThePlainLinesAtAnyLength) {
   const char* endings[] = {"\r\n", "\n", "\r"};
   std::string bytes;
   for (std::size_t l = 0; l < stored.size(); ++l) bytes += stored[l] + endings[l % 3];
-  EXPECT_EQ(ParseProjectText("f", bytes).lines(), plain);
+  const ProjectLines lines = ParseProjectText("f", bytes);
+  EXPECT_EQ(std::vector<std::string>(lines.lines().begin(), lines.lines().end()), plain);
 }
 
 TEST(ScrambleProperty, ParsingAnyBytesGivesValidUtf8Lines) {
