@@ -23,13 +23,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "base/pending_files.h"
 #include "elements/builder.h"
 #include "engine_files.h"
 #include "engine/browser_window.h"
 #include "platform/dialogs.h"
+#include "qt/qt_audio_module.h"
 #include "qt/qt_display.h"
+#include "qt/qt_guard.h"
 #include "platform/window.h"
 #include "project/project_file.h"
 #include "qt/qt_platform.h"
@@ -235,6 +238,23 @@ bool PrepareWindowed(const WindowedRunOptions& options, std::string& error) {
   }
   if (!display.qpa_platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.qpa_platform));
   qt::SetWebEngineEnvironment(options.verbose);
+  if (options.load_sound_module) {
+    qt::SetAudioPlayerLoader([load = options.load_sound_module]() -> qt::AudioPlayerEntry {
+      std::string error;
+      std::string loader_error;
+      void* entry = load(error, loader_error);
+      // Without the audio stack the browser runs in silence.
+      if (!entry) qt::VerboseLog("no sounds: " + (loader_error.empty() ? error : loader_error));
+      return reinterpret_cast<qt::AudioPlayerEntry>(entry);
+    });
+    // With the environment settled, the audio player's libraries (the media
+    // backend, the sound server's client) load beside the toolkit's start
+    // and the project's load rather than before them; the sound thread
+    // then sets the device up at once, so the start sound is heard as the
+    // window appears.
+    qt::SetVerbose(options.verbose);
+    std::thread([] { qt::LoadAudioPlayer(); }).detach();
+  }
   return true;
 }
 
