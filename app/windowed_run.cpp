@@ -23,7 +23,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "base/pending_files.h"
 #include "elements/builder.h"
@@ -238,23 +237,6 @@ bool PrepareWindowed(const WindowedRunOptions& options, std::string& error) {
   }
   if (!display.qpa_platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.qpa_platform));
   qt::SetWebEngineEnvironment(options.verbose);
-  if (options.load_sound_module) {
-    qt::SetAudioPlayerLoader([load = options.load_sound_module]() -> qt::AudioPlayerEntry {
-      std::string error;
-      std::string loader_error;
-      void* entry = load(error, loader_error);
-      // Without the audio stack the browser runs in silence.
-      if (!entry) qt::VerboseLog("no sounds: " + (loader_error.empty() ? error : loader_error));
-      return reinterpret_cast<qt::AudioPlayerEntry>(entry);
-    });
-    // With the environment settled, the audio player's libraries (the media
-    // backend, the sound server's client) load beside the toolkit's start
-    // and the project's load rather than before them; the sound thread
-    // then sets the device up at once, so the start sound is heard as the
-    // window appears.
-    qt::SetVerbose(options.verbose);
-    std::thread([] { qt::LoadAudioPlayer(); }).detach();
-  }
   return true;
 }
 
@@ -284,6 +266,22 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
         return nullptr;
       }
       return reinterpret_cast<qt::WebEngineModuleEntry>(entry)();
+    });
+  }
+  // The sound thread, which starts with the toolkit, loads the audio
+  // player's module (the media backend, the sound server's client) and sets
+  // the device up while this thread loads the project and shows the skin:
+  // after the toolkit's own plugins are loaded, so that neither waits for
+  // the other's libraries, and in time for the start sound to be heard as
+  // the window appears.
+  if (options.load_sound_module) {
+    qt::SetAudioPlayerLoader([load = options.load_sound_module]() -> qt::AudioPlayerEntry {
+      std::string error;
+      std::string loader_error;
+      void* entry = load(error, loader_error);
+      // Without the audio stack the browser runs in silence.
+      if (!entry) qt::VerboseLog("no sounds: " + (loader_error.empty() ? error : loader_error));
+      return reinterpret_cast<qt::AudioPlayerEntry>(entry);
     });
   }
   // The project may ask for the GPU as well ("GPU=1"); a project that does

@@ -37,8 +37,8 @@ struct WindowedRunOptions {
   // The files of a packed project still being unpacked (the rest comes on
   // another thread), or none.
   PendingFiles* pending_files = nullptr;
-  // Loads the audio player's module the same way; PrepareWindowed starts it
-  // on a thread of its own. A null entry means no sounds.
+  // Loads the audio player's module the same way (on the sound thread); a
+  // null entry means no sounds.
   void* (*load_sound_module)(std::string& error, std::string& loader_error) = nullptr;
 };
 
@@ -48,9 +48,6 @@ struct WindowedRunOptions {
 // environment when it adds a variable and frees the old array, so a getenv
 // on another thread at that moment reads freed memory and crashes.
 // Returns false, with `error` saying why, when there is no display to use.
-// Once the environment is settled, it starts loading the audio player's
-// module on a thread of its own, beside the toolkit's start and the
-// project's load.
 bool PrepareWindowed(const WindowedRunOptions& options, std::string& error);
 
 // Runs the browser after PrepareWindowed. Returns the exit code: 0 after a normal close, 1 when start-up failed (the
