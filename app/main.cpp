@@ -413,6 +413,7 @@ int RunBrowser(const Options& options, int& argc, char** argv) {
   run.prefer_wayland = options.prefer_wayland;
   run.gpu = options.gpu;
   run.load_web_module = &kib::LoadWebModule;
+  run.load_sound_module = &kib::LoadSoundModule;
   run.arguments = options.positional;
   // Also before unpacking: without a display there is nothing to unpack for.
   if (std::string display_error; !window_module.prepare(&run, &display_error)) {

@@ -15,6 +15,8 @@
 #define KIB_WINDOW_MODULE_ENTRY "kib_run_windowed"
 // The web engine module's (qt/qt_web_module.h names it for the window side).
 #define KIB_WEB_MODULE_ENTRY "kib_web_engine_module"
+// The audio player module's (qt/qt_audio_module.h names it for the window side).
+#define KIB_SOUND_MODULE_ENTRY "kib_audio_player"
 
 namespace kib {
 
@@ -38,5 +40,10 @@ WindowModule LoadWindowModule(std::string& error, std::string& loader_error);
 // it once the skin is on the screen. Returns its entry (a
 // qt::WebEngineModuleEntry), or null as LoadWindowModule does.
 void* LoadWebModule(std::string& error, std::string& loader_error);
+
+// The audio player's module, carried the same way: the window module loads
+// it on a thread of its own while the skin comes up. Returns its entry (a
+// qt::AudioPlayerEntry), or null as LoadWindowModule does.
+void* LoadSoundModule(std::string& error, std::string& loader_error);
 
 }  // namespace kib

@@ -17,6 +17,8 @@ extern "C" const char kib_window_module_begin[];
 extern "C" const char kib_window_module_end[];
 extern "C" const char kib_web_module_begin[];
 extern "C" const char kib_web_module_end[];
+extern "C" const char kib_sound_module_begin[];
+extern "C" const char kib_sound_module_end[];
 
 namespace kib {
 
@@ -206,6 +208,12 @@ void* LoadWebModule(std::string& error, std::string& loader_error) {
   const CarriedModule web{kib_web_module_begin, kib_web_module_end, "kibrowser-web", "web engine module"};
   void* module = LoadCarriedModule(web, error, loader_error);
   return module ? EntryOf(module, web, KIB_WEB_MODULE_ENTRY, error) : nullptr;
+}
+
+void* LoadSoundModule(std::string& error, std::string& loader_error) {
+  const CarriedModule sound{kib_sound_module_begin, kib_sound_module_end, "kibrowser-sound", "audio player module"};
+  void* module = LoadCarriedModule(sound, error, loader_error);
+  return module ? EntryOf(module, sound, KIB_SOUND_MODULE_ENTRY, error) : nullptr;
 }
 
 }  // namespace kib

@@ -29,7 +29,9 @@
 #include "engine_files.h"
 #include "engine/browser_window.h"
 #include "platform/dialogs.h"
+#include "qt/qt_audio_module.h"
 #include "qt/qt_display.h"
+#include "qt/qt_guard.h"
 #include "platform/window.h"
 #include "project/project_file.h"
 #include "qt/qt_platform.h"
@@ -266,6 +268,22 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
         return nullptr;
       }
       return reinterpret_cast<qt::WebEngineModuleEntry>(entry)();
+    });
+  }
+  // The sound thread, which starts with the toolkit, loads the audio
+  // player's module (the media backend, the sound server's client) and sets
+  // the device up while this thread loads the project and shows the skin:
+  // after the toolkit's own plugins are loaded, so that neither waits for
+  // the other's libraries, and in time for the start sound to be heard as
+  // the window appears.
+  if (options.load_sound_module) {
+    qt::SetAudioPlayerLoader([load = options.load_sound_module]() -> qt::AudioPlayerEntry {
+      std::string error;
+      std::string loader_error;
+      void* entry = load(error, loader_error);
+      // Without the audio stack the browser runs in silence.
+      if (!entry) qt::VerboseLog("no sounds: " + (loader_error.empty() ? error : loader_error));
+      return reinterpret_cast<qt::AudioPlayerEntry>(entry);
     });
   }
   // The project may ask for the GPU as well ("GPU=1"); a project that does

@@ -37,6 +37,9 @@ struct WindowedRunOptions {
   // The files of a packed project still being unpacked (the rest comes on
   // another thread), or none.
   PendingFiles* pending_files = nullptr;
+  // Loads the audio player's module the same way (on the sound thread); a
+  // null entry means no sounds.
+  void* (*load_sound_module)(std::string& error, std::string& loader_error) = nullptr;
 };
 
 // Settles everything the toolkit and the web engine read from the process

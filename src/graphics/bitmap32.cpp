@@ -121,6 +121,26 @@ bool TBitmap32::AssignPixels(int width, int height, std::span<const std::uint8_t
   return true;
 }
 
+bool TBitmap32::AssignPixels(int width, int height, std::vector<std::uint8_t>&& bgra) {
+  if (width <= 0 || height <= 0) return AssignPixels(width, height, std::span<const std::uint8_t>(bgra));
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (bgra.size() != count * 4) return false;
+  // The vector stays the owner of the memory, which operator new aligned
+  // for any pixel; the bitmap's pointer aliases it.
+  auto owner = std::make_shared<std::vector<std::uint8_t>>(std::move(bgra));
+  auto* pixels = reinterpret_cast<Pixel32*>(owner->data());
+  BeginUpdate();
+  const bool resized = width != width_ || height != height_;
+  pixels_ = std::shared_ptr<Pixel32[]>(std::move(owner), pixels);
+  capacity_ = count;
+  width_ = width;
+  height_ = height;
+  if (resized && on_resize) on_resize();
+  EndUpdate();
+  Changed();
+  return true;
+}
+
 platform::PixelView TBitmap32::View(int width, int height) const {
   platform::PixelView view;
   view.width = std::clamp(width, 0, width_);

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "base/geometry.h"
 #include "platform/window.h"
@@ -85,6 +86,10 @@ class TBitmap32 {
   // Pixels of a decoded picture (`bgra` holds width * height * 4 bytes).
   // Returns false, leaving the bitmap unchanged, when the data does not match.
   bool AssignPixels(int width, int height, std::span<const std::uint8_t> bgra);
+  // The same, taking over `bgra`'s memory as the pixels instead of copying
+  // them (a decoded skin is megabytes); `bgra` is left as it was when the
+  // data does not match.
+  bool AssignPixels(int width, int height, std::vector<std::uint8_t>&& bgra);
 
   DrawMode draw_mode() const { return draw_mode_; }
   void set_draw_mode(DrawMode mode) { draw_mode_ = mode; }

@@ -135,7 +135,7 @@ void KMediaList::LoadHighDensity(const std::string& name, TBitmap32& out) {
     if (!path || !decoder_.Handles(PictureExtension(*path))) return;
     std::optional<platform::DecodedPicture> picture = decoder_.Decode(*path);
     if (picture && picture->width > 0 && picture->height > 0)
-      out.AssignPixels(picture->width, picture->height, picture->bgra);
+      out.AssignPixels(picture->width, picture->height, std::move(picture->bgra));
   } catch (const std::bad_alloc&) {
     out = TBitmap32();
   }
@@ -152,7 +152,7 @@ void KMediaList::Load(const std::string& name, TBitmap32& out) {
     if (path && decoder_.Handles(PictureExtension(*path))) {
       std::optional<platform::DecodedPicture> picture = decoder_.Decode(*path);
       if (picture && picture->width > 0 && picture->height > 0 &&
-          out.AssignPixels(picture->width, picture->height, picture->bgra))
+          out.AssignPixels(picture->width, picture->height, std::move(picture->bgra)))
         return;
     }
   } catch (const std::bad_alloc&) {

@@ -1,5 +1,6 @@
 #include "qt/qt_guard.h"
 
+#include <atomic>
 #include <exception>
 #include <iostream>
 
@@ -12,7 +13,7 @@ ErrorReporter& Reporter() {
   return reporter;
 }
 
-bool verbose = false;
+std::atomic<bool> verbose{false};
 
 }  // namespace
 

@@ -1,16 +1,12 @@
 #include "qt/qt_sound_output.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QMediaDevices>
 #include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <utility>
 
 #include "graphics/wave_pcm.h"
@@ -22,43 +18,35 @@ namespace {
 
 // A call into the audio stack longer than this means it is stuck.
 constexpr std::int64_t kStuckMs = 1500;
-// What the server is given ahead: enough that a busy start-up (the web
-// engine starting beside the start sound) never lets it run dry.
-constexpr qint64 kBufferUs = 300000;
-// Silence after every sound. The sink reports idle about one buffer before
-// it has handed over the last data, and the server holds up to another
-// buffer: the silence covers both, so idle comes after the sound was heard.
-constexpr qint64 kTailUs = 2 * kBufferUs + 100000;
 
 std::atomic<bool> left_behind{false};
 
-std::int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+std::int64_t NowMs() { return SoundShared::NowMs(); }
+
+std::mutex loader_mutex;
+std::function<AudioPlayerEntry()>& Loader() {
+  static std::function<AudioPlayerEntry()> loader;
+  return loader;
 }
 
-// Marks the player as inside the audio stack for the lifetime of the guard.
-class BusyGuard {
- public:
-  explicit BusyGuard(QtSoundOutput::Shared& shared) : shared_(shared) {
-    std::lock_guard lock(shared_.mutex);
-    outer_ = shared_.busy_since_ms == 0;
-    if (outer_) shared_.busy_since_ms = NowMs();
-  }
-  ~BusyGuard() {
-    if (!outer_) return;
-    std::lock_guard lock(shared_.mutex);
-    shared_.busy_since_ms = 0;
-  }
-  BusyGuard(const BusyGuard&) = delete;
-  BusyGuard& operator=(const BusyGuard&) = delete;
-
- private:
-  QtSoundOutput::Shared& shared_;
-  bool outer_ = false;
-};
-
 }  // namespace
+
+void SetAudioPlayerLoader(std::function<AudioPlayerEntry()> loader) {
+  std::lock_guard lock(loader_mutex);
+  Loader() = std::move(loader);
+}
+
+AudioPlayerEntry LoadAudioPlayer() {
+  // Once for the process, whichever thread asks first.
+  static AudioPlayerEntry entry = nullptr;
+  static bool tried = false;
+  std::lock_guard lock(loader_mutex);
+  if (!tried && Loader()) {
+    tried = true;
+    entry = Loader()();
+  }
+  return entry;
+}
 
 bool IsWaveFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -67,120 +55,61 @@ bool IsWaveFile(const std::string& path) {
   return std::string(header, 4) == "RIFF" && std::string(header + 8, 4) == "WAVE";
 }
 
-// Lives on the sound thread: one audio sink at a time, made for the format
-// of the sound it plays and dropped when the sound has been heard to its end
-// or is replaced.
+// Lives on the sound thread: loads the audio player there (its libraries
+// load beside the main thread's start, not in its way) and hands it the
+// sounds.
 class QtSoundOutput::Player final : public QObject {
  public:
-  explicit Player(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+  explicit Player(std::shared_ptr<SoundShared> shared) : shared_(std::move(shared)) {}
   ~Player() override { StopCurrent(); }
 
-  // Finds the output device, which connects to the sound server: done
-  // while the project loads so that the first sound starts at once.
+  // Loads the player and finds the output device, which connects to the
+  // sound server: done while the project loads so that the first sound
+  // starts at once.
   void Prepare() {
-    BusyGuard busy(*shared_);
-    EnsureDevice();
+    if (AudioPlayer* audio = Audio()) audio->Prepare();
   }
 
   void Start(std::uint64_t request, const std::shared_ptr<const WavePcm>& pcm, const std::string& path) {
-    StopCurrent();
-    BusyGuard busy(*shared_);
-    EnsureDevice();
-    if (device_.isNull()) {
-      VerboseLog("no audio device: not playing " + path);
-      Finish(request);
+    AudioPlayer* audio = Audio();
+    if (!audio) {
+      shared_->Finish(request);
       return;
     }
-    QAudioFormat format;
-    format.setSampleRate(pcm->sample_rate);
-    format.setChannelCount(pcm->channels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!device_.isFormatSupported(format)) {
-      VerboseLog("the audio device does not take " + std::to_string(pcm->sample_rate) + " Hz: not playing " +
-                 path);
-      Finish(request);
-      return;
-    }
-    QByteArray bytes(reinterpret_cast<const char*>(pcm->samples.data()),
-                     static_cast<qsizetype>(pcm->samples.size() * sizeof(std::int16_t)));
-    // Stopping at idle would otherwise cut the end of the sound (kTailUs).
-    bytes.append(QByteArray(format.bytesForDuration(kTailUs), '\0'));
-    buffer_ = std::make_unique<QBuffer>();
-    buffer_->setData(bytes);
-    buffer_->open(QIODevice::ReadOnly);
-    sink_ = std::make_unique<QAudioSink>(device_, format);
-    sink_->setBufferSize(format.bytesForDuration(kBufferUs));
-    current_ = request;
-    path_ = path;
-    // The sink is never deleted inside its own signal: its end is handled
-    // once the signal has returned.
-    connect(sink_.get(), &QAudioSink::stateChanged, this, [this, request](QAudio::State state) {
-      if (request != current_ || !sink_) return;
-      if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
-        VerboseLog("the audio output failed (error " + std::to_string(sink_->error()) + ") playing " + path_);
-      } else if (state != QAudio::IdleState) {
-        return;  // idle: the sink has run out of data and the sound was heard
-      }
-      QMetaObject::invokeMethod(
-          this, [this, request] { if (request == current_) StopCurrent(); }, Qt::QueuedConnection);
-    }, Qt::DirectConnection);
-    sink_->start(buffer_.get());
-    if (sink_->error() != QAudio::NoError) {
-      VerboseLog("the audio output could not start " + path);
-      StopCurrent();
-      return;
-    }
-    // A server that takes the sound but never reports its end must not keep
-    // the sink (or a waiting close) forever.
-    const auto limit = static_cast<int>(std::min<std::int64_t>(pcm->duration_ms() + 2 * kSyncMarginMs, INT32_MAX));
-    QTimer::singleShot(limit, this, [this, request] {
-      if (request != current_ || !sink_) return;
-      VerboseLog("the audio output did not report the end of " + path_ + ": stopping it");
-      StopCurrent();
-    });
+    audio->Start(request, pcm, path);
   }
 
   void StopCurrent() {
-    if (!sink_) return;
-    BusyGuard busy(*shared_);
-    sink_->disconnect(this);
-    sink_->stop();
-    sink_.reset();
-    buffer_.reset();
-    Finish(current_);
+    if (audio_) audio_->StopCurrent();
   }
 
   void Shutdown() {
     StopCurrent();
+    audio_.reset();
     deleteLater();
     QThread::currentThread()->quit();
   }
 
  private:
-  void EnsureDevice() {
-    if (device_checked_) return;
-    device_ = QMediaDevices::defaultAudioOutput();
-    device_checked_ = true;
-  }
-
-  void Finish(std::uint64_t request) {
-    {
-      std::lock_guard lock(shared_->mutex);
-      shared_->finished = std::max(shared_->finished, request);
+  AudioPlayer* Audio() {
+    if (loaded_) return audio_.get();
+    loaded_ = true;
+    BusyGuard busy(*shared_);
+    if (const AudioPlayerEntry entry = LoadAudioPlayer()) {
+      audio_.reset(entry(shared_));
+    } else {
+      VerboseLog("no audio player: sounds are not played");
     }
-    shared_->changed.notify_all();
+    return audio_.get();
   }
 
-  std::shared_ptr<Shared> shared_;
-  QAudioDevice device_;
-  bool device_checked_ = false;
-  std::unique_ptr<QBuffer> buffer_;  // outlives every read of the sink
-  std::unique_ptr<QAudioSink> sink_;
-  std::uint64_t current_ = 0;
-  std::string path_;
+  std::shared_ptr<SoundShared> shared_;
+  std::unique_ptr<AudioPlayer> audio_;
+  bool loaded_ = false;
 };
 
 QtSoundOutput::QtSoundOutput() {
+  shared_->log = [](const std::string& message) { VerboseLog(message); };
   StartPlayer();
   Player* player = player_;
   QMetaObject::invokeMethod(player_, [player] { player->Prepare(); }, Qt::QueuedConnection);

@@ -1,18 +1,18 @@
 #pragma once
-// Wave files through Qt Multimedia's audio sink: one sound at a time for the
-// process, so a new sound stops the one playing. The file is decoded here
-// (every PCM kind becomes 16-bit) and played on a thread of its own, because
-// the audio stack's calls may block for good (a stalled sound server): the
-// browser never waits on that thread longer than a sound's length plus a
-// margin. Without an audio device, or with a broken one, nothing plays and
-// --verbose says why.
+// Wave files through an audio player on Qt Multimedia: one sound at a time
+// for the process, so a new sound stops the one playing. The file is decoded
+// here (every PCM kind becomes 16-bit) and played on a thread of its own,
+// because the audio stack's calls may block for good (a stalled sound
+// server): the browser never waits on that thread longer than a sound's
+// length plus a margin. Without an audio device, or with a broken one,
+// nothing plays and --verbose says why. The player itself may live in a
+// module that the sound thread loads (qt_audio_module.h).
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "platform/sound_output.h"
+#include "qt/qt_audio_module.h"
 
 class QThread;
 
@@ -32,23 +32,13 @@ class QtSoundOutput final : public platform::SoundOutput {
   bool Play(const std::string& path, platform::PlayMode mode) override;
   void Stop() override;
 
-  // What the player thread shares with callers.
-  struct Shared {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::uint64_t finished = 0;  // the last request the player is done with
-    // Monotonic milliseconds at which the player entered a call to the audio
-    // stack that has not returned yet; 0 when it is in none.
-    std::int64_t busy_since_ms = 0;
-  };
-
  private:
   class Player;
   void StartPlayer();
   // True when the player is stuck inside the audio stack.
   bool PlayerStuck();
 
-  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+  std::shared_ptr<SoundShared> shared_ = std::make_shared<SoundShared>();
   QThread* thread_ = nullptr;
   Player* player_ = nullptr;  // lives on thread_
   std::uint64_t next_request_ = 0;

@@ -124,9 +124,13 @@ def run_devtools(args, work, display):
         found = kibe2e.wait_until(lambda: re.search(r"http://(127\.0\.0\.1:\d+)", browser.output()), 20,
                                   "the developer tools' address")
         address = found.group(1)
-        # The problems come before the address.
-        check(re.search(r'kibrowser: Config\.KIB:\d+: warning: picture "Graphics\\back_n\.bmp" \(Button Mask\)',
-                        browser.output()), "--verbose does not name the missing picture:\n" + browser.output())
+        # The address is printed as the browser starts, the project's problems
+        # once it has found its project: before the window, not before the address.
+        problem = r'kibrowser: Config\.KIB:\d+: warning: picture "Graphics\\back_n\.bmp" \(Button Mask\)'
+        try:
+            kibe2e.wait_until(lambda: re.search(problem, browser.output()), 20, "the missing picture's warning")
+        except AssertionError:
+            check(False, "--verbose does not name the missing picture:\n" + browser.output())
 
         def pages():
             try:

@@ -20,7 +20,9 @@ def inspect(folder):
     check(os.access(start, os.X_OK), "no start file kibdemo")
     for part in ("qt.conf", "libexec/QtWebEngineProcess", "resources/qtwebengine_resources.pak",
                  "translations/qtwebengine_locales/en-US.pak", "plugins/platforms/libqxcb.so",
-                 "lib/libQt6Core.so.6", "lib/libQt6WebEngineCore.so.6", "lib/libQt6XcbQpa.so.6"):
+                 "lib/libQt6Core.so.6", "lib/libQt6WebEngineCore.so.6", "lib/libQt6XcbQpa.so.6",
+                 # the audio player module's: the media library and the sound server's client
+                 "lib/libQt6Multimedia.so.6", "lib/libpulse.so.0"):
         check(os.path.isfile(os.path.join(folder, part)), "the portable build has no " + part)
     carried = os.listdir(os.path.join(folder, "lib"))
     # The base that every desktop has stays the system's own.

@@ -80,9 +80,36 @@ TEST(Bitmap32, AssignPixelsRejectsDataOfTheWrongLength) {
   EXPECT_FALSE(b.AssignPixels(-1, 2, bytes));
   EXPECT_EQ(b.width(), 2);
   EXPECT_EQ(b.Pixel(1, 1), 7u);
+  EXPECT_FALSE(b.AssignPixels(3, 2, std::vector<std::uint8_t>(bytes)));
+  EXPECT_EQ(b.width(), 2);
+  EXPECT_EQ(b.Pixel(1, 1), 7u);
   bytes.push_back(0);
   EXPECT_TRUE(b.AssignPixels(3, 2, bytes));
   EXPECT_EQ(b.width(), 3);
+}
+
+// Copied from a span or taken over from a vector, the bytes B, G, R, A of
+// each pixel read as 0xAARRGGBB, rows top to bottom.
+TEST(Bitmap32, AssignedPixelsReadInTheirByteOrder) {
+  const std::vector<std::uint8_t> bytes = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88,
+                                           0x99, 0xAA, 0xBB, 0xCC, 0x01, 0x02, 0x03, 0x04};
+  for (bool taken : {false, true}) {
+    SCOPED_TRACE(taken ? "taken over" : "copied");
+    TBitmap32 b;
+    int resizes = 0;
+    b.on_resize = [&] { ++resizes; };
+    EXPECT_TRUE(taken ? b.AssignPixels(2, 2, std::vector<std::uint8_t>(bytes)) : b.AssignPixels(2, 2, bytes));
+    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(b.Pixel(0, 0), 0x44332211u);
+    EXPECT_EQ(b.Pixel(1, 0), 0x88776655u);
+    EXPECT_EQ(b.Pixel(0, 1), 0xCCBBAA99u);
+    EXPECT_EQ(b.Pixel(1, 1), 0x04030201u);
+    // Still a bitmap like any other: it shrinks and grows again.
+    b.SetSize(1, 1);
+    b.SetSize(3, 3);
+    b.Fill(5);
+    EXPECT_EQ(b.Pixel(2, 2), 5u);
+  }
 }
 
 TEST(Bitmap32, SuspendedChangesAreNotReportedButSizeChangesAre) {

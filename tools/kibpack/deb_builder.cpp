@@ -172,7 +172,7 @@ void Build(const DebOptions& options, const std::string& partial) {
   // Depends: what the engine and its two modules link, then the packages
   // of the files that they load by name: the plugins (whose packages bring
   // what the plugins link), the helper process, its resources and locales.
-  std::vector<std::string> depends = LibraryDepends({lean, runtime.module, runtime.web_module}, scratch / "");
+  std::vector<std::string> depends = LibraryDepends({lean, runtime.module, runtime.web_module, runtime.sound_module}, scratch / "");
   std::vector<std::string> loaded = {runtime.helper_process, runtime.resources.front(),
                                      runtime.locales + "/en-US.pak"};
   for (const auto& plugin : runtime.plugins) loaded.push_back(runtime.qt.plugins + "/" + plugin);

@@ -106,9 +106,13 @@ WindowRuntime FindWindowRuntime(const std::string& engine, const std::string& qt
   }
   const auto web_module = FindEmbeddedModule(engine, "kib_web_engine_module");
   if (!web_module || web_module->empty()) throw Error("The engine " + engine + " carries no web engine module");
+  const auto sound_module = FindEmbeddedModule(engine, "kib_audio_player");
+  if (!sound_module || sound_module->empty()) throw Error("The engine " + engine + " carries no audio player module");
   runtime.module = scratch + "/kibrowser-window.so";
   runtime.web_module = scratch + "/kibrowser-web.so";
-  for (const auto& [file, bytes] : {std::pair{runtime.module, &*module}, std::pair{runtime.web_module, &*web_module}}) {
+  runtime.sound_module = scratch + "/kibrowser-sound.so";
+  for (const auto& [file, bytes] : {std::pair{runtime.module, &*module}, std::pair{runtime.web_module, &*web_module},
+                                    std::pair{runtime.sound_module, &*sound_module}}) {
     std::ofstream out(file, std::ios::binary);
     out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
     if (!out) throw Error("Unable to write " + file);
@@ -126,6 +130,9 @@ WindowRuntime FindWindowRuntime(const std::string& engine, const std::string& qt
   }
   if (const auto missing = MissingOf(add_libraries(runtime.web_module)); !missing.empty()) {
     throw Error("The web engine module needs libraries that are not installed here: " + JoinNames(missing));
+  }
+  if (const auto missing = MissingOf(add_libraries(runtime.sound_module)); !missing.empty()) {
+    throw Error("The audio player module needs libraries that are not installed here: " + JoinNames(missing));
   }
 
   const fs::path plugins(runtime.qt.plugins);

@@ -25,6 +25,7 @@ struct WindowRuntime {
   QtPaths qt;
   std::string module;                  // the window module, copied out of the engine
   std::string web_module;              // the web engine module, likewise
+  std::string sound_module;            // the audio player module, likewise
   std::vector<std::string> plugins;    // relative to qt.plugins, "platforms/libqxcb.so"
   std::string helper_process;          // QtWebEngineProcess
   std::vector<std::string> resources;  // the engine's .pak and data files
