@@ -91,9 +91,7 @@ void TBLabel::SetParentWindow(platform::NativeWindow* window) {
   control_->SetFont(font_);
   control_->SetBackground(color_, transparent_);
   control_->SetVisible(visible_);
-  control_->events.on_mouse_down = [this](const platform::MouseEvent& event) {
-    StartMoveItemLabel(event);
-  };
+  control_->set_input_handler(this);
 }
 
 void TBLabel::SetBounds(const Rect& bounds) {

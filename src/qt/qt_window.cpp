@@ -14,7 +14,7 @@ namespace kib::qt {
 // changes, showing and the user's wish to close it.
 class QtWindow::Widget final : public SkinWidget {
  public:
-  Widget(QtWindow& owner) : SkinWidget(nullptr, owner.events), owner_(owner) {}
+  Widget(QtWindow& owner) : SkinWidget(nullptr, owner), owner_(owner) {}
 
   bool closing = false;
 
@@ -42,7 +42,7 @@ class QtWindow::Widget final : public SkinWidget {
   QtWindow& owner_;
 };
 
-QtSurface::QtSurface(QWidget* parent) { widget_ = new SkinWidget(parent, events); }
+QtSurface::QtSurface(QWidget* parent) { widget_ = new SkinWidget(parent, *this); }
 
 QtWindow::QtWindow() {
   auto* widget = new Widget(*this);

@@ -82,7 +82,7 @@ TEST_F(ButtonTest, DraggingCommandsRunOnMouseDownWithTheSoundFirst) {
   EXPECT_FALSE(mover.on_click);
   // Pressed as the native side reports it: the surface takes the pointer first.
   auto& surface = static_cast<platform::HeadlessSurface&>(mover.native());
-  surface.events.on_mouse_down(MouseEvent{MouseButton::Right, {1, 1}});
+  surface.input().OnMouseDown(MouseEvent{MouseButton::Right, {1, 1}});
   EXPECT_EQ(main_window().system_moves(), 1);
   EXPECT_FALSE(surface.mouse_capture());
   // The press does not show the pressed picture: the drag took the mouse-down.
@@ -113,15 +113,15 @@ TEST_F(ButtonTest, ScreenReadersAndTheKeyboardFindAndPressButtons) {
   EXPECT_EQ(mover.accessible_name(), "Mover");
   // A press without the mouse runs the action like a click; a dragging
   // button has nothing to drag without a pointer.
-  ASSERT_TRUE(mover.events.on_activate);
-  mover.events.on_activate();
+  ASSERT_NE(mover.input_handler(), nullptr);
+  mover.input().OnActivate();
   EXPECT_EQ(main_window().system_moves(), 0);
-  max.events.on_activate();
+  max.input().OnActivate();
   EXPECT_EQ(main_window().window_state(), platform::WindowState::Maximized);
   // A disabled button can't be pressed either way.
   builder().main_dialog().Restore();
   Element<TBButton>("Max").set_enabled(false);
-  max.events.on_activate();
+  max.input().OnActivate();
   EXPECT_EQ(main_window().window_state(), platform::WindowState::Normal);
   ASSERT_EQ(platform().edits().size(), 1u);
   EXPECT_EQ(platform().edits()[0]->accessible_name(), "Search");
