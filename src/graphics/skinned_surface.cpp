@@ -34,19 +34,24 @@ TZSurface::TZSurface(SurfaceKind kind, std::unique_ptr<platform::NativeSurface> 
     : kind_(kind), native_(std::move(native)) {
   bounds_ = native_->bounds();
   device_scale_ = native_->device_scale();
-  bitmap_.on_change = [this] { Changed(); };
-  bitmap_.on_resize = [this] {
-    rect_valid_ = false;
-    Invalidate();
-  };
+  bitmap_.set_observer(this);
   native_->set_input_handler(this);
+}
+
+void TZSurface::BitmapChanged(TBitmap32& bitmap) {
+  if (&bitmap == &bitmap_) Changed();
+}
+
+void TZSurface::BitmapResized(TBitmap32& bitmap) {
+  rect_valid_ = false;
+  // A new size of the device picture shows with the next repaint.
+  if (&bitmap == &bitmap_) Invalidate();
 }
 
 TZSurface::~TZSurface() {
   BeginUpdate();
-  bitmap_.on_change = nullptr;
-  bitmap_.on_resize = nullptr;
-  if (device_bitmap_) device_bitmap_->on_resize = nullptr;
+  bitmap_.set_observer(nullptr);
+  if (device_bitmap_) device_bitmap_->set_observer(nullptr);
   // The native surface outlives nothing of ours: it must not call back.
   native_->set_input_handler(nullptr);
 }
@@ -145,7 +150,7 @@ void TZSurface::SetDeviceScale(double scale) {
 TBitmap32& TZSurface::device_bitmap() {
   if (!device_bitmap_) {
     device_bitmap_ = std::make_unique<TBitmap32>();
-    device_bitmap_->on_resize = [this] { rect_valid_ = false; };
+    device_bitmap_->set_observer(this);
   }
   return *device_bitmap_;
 }

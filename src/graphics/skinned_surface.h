@@ -52,7 +52,7 @@ struct PaintStage {
   std::uint32_t parameter = 0;
 };
 
-class TZSurface : private platform::InputHandler {
+class TZSurface : private platform::InputHandler, private BitmapObserver {
  public:
   // How much the back buffer grows beyond the client size.
   static constexpr int kBufferOversize = 40;
@@ -173,6 +173,9 @@ class TZSurface : private platform::InputHandler {
     if (enabled_ && on_click) on_click();
   }
   void OnDeviceScaleChanged() override { SetDeviceScale(native_->device_scale()); }
+  // From the picture and the device picture.
+  void BitmapChanged(TBitmap32& bitmap) override;
+  void BitmapResized(TBitmap32& bitmap) override;
 
   void Resized();
   void ResizeBuffer();
