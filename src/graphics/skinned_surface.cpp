@@ -87,7 +87,7 @@ void TZSurface::Resized() {
   }
   // A form's back buffer follows at its next paint.
   SizeChanged();
-  if (on_resize) on_resize();
+  if (listeners_ && listeners_->on_resize) listeners_->on_resize();
 }
 
 void TZSurface::SetEnabled(bool enabled) {
@@ -207,7 +207,7 @@ Rect TZSurface::BitmapRect() const {
 void TZSurface::Changed() {
   if (update_count_ != 0) return;
   if (kind_ == SurfaceKind::Frame) Invalidate();
-  if (on_change) on_change();
+  if (listeners_ && listeners_->on_change) listeners_->on_change();
 }
 
 void TZSurface::Invalidate() {
@@ -321,9 +321,9 @@ void TZSurface::SetHovered(bool hovered) {
   if (hovered == hovered_) return;
   hovered_ = hovered;
   if (hovered) {
-    if (on_mouse_enter) on_mouse_enter();
-  } else if (on_mouse_leave) {
-    on_mouse_leave();
+    MouseEntered();
+  } else {
+    MouseLeft();
   }
 }
 
@@ -335,7 +335,7 @@ void TZSurface::HandleMouseDown(const platform::MouseEvent& event) {
     captured_ = true;
   }
   if (event.button == platform::MouseButton::Left) left_down_ = true;
-  if (on_mouse_down) on_mouse_down(event);
+  MousePressed(event);
 }
 
 void TZSurface::HandleMouseMove(const platform::MouseEvent& event) {
@@ -343,7 +343,7 @@ void TZSurface::HandleMouseMove(const platform::MouseEvent& event) {
   // While captured the native side keeps reporting moves outside the surface;
   // the pointer crossing the edge is then a leave or an enter.
   if (captured_) SetHovered(ClientRect().contains(event.position));
-  if (on_mouse_move) on_mouse_move(event);
+  if (listeners_ && listeners_->on_mouse_move) listeners_->on_mouse_move(event);
 }
 
 void TZSurface::HandleMouseUp(const platform::MouseEvent& event) {
@@ -360,7 +360,28 @@ void TZSurface::HandleMouseUp(const platform::MouseEvent& event) {
     captured_ = false;
   }
   if (click && on_click) on_click();
-  if (on_mouse_up) on_mouse_up(event);
+  MouseReleased(event);
+}
+
+TZSurface::Listeners& TZSurface::listeners() {
+  if (!listeners_) listeners_ = std::make_unique<Listeners>();
+  return *listeners_;
+}
+
+void TZSurface::MousePressed(const platform::MouseEvent& event) {
+  if (on_mouse_down) on_mouse_down(event);
+}
+
+void TZSurface::MouseReleased(const platform::MouseEvent& event) {
+  if (listeners_ && listeners_->on_mouse_up) listeners_->on_mouse_up(event);
+}
+
+void TZSurface::MouseEntered() {
+  if (listeners_ && listeners_->on_mouse_enter) listeners_->on_mouse_enter();
+}
+
+void TZSurface::MouseLeft() {
+  if (listeners_ && listeners_->on_mouse_leave) listeners_->on_mouse_leave();
 }
 
 void TZSurface::HandleMouseEnter() {

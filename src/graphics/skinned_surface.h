@@ -8,7 +8,8 @@
 // Usage: construct with the native surface it drives (it owns it), fill
 // `bitmap()`, pick `SetScaleMode`, and set bounds with `SetBounds`. The
 // native side asks for pixels through its on_paint event (wired here to
-// Paint), and reports input, which comes out of the on_mouse_* / on_click
+// Paint), and reports input, which comes out of on_mouse_down, on_click and
+// the listeners()'s on_mouse_*
 // members below. Coordinates are client pixels. Subclasses (TKibSurface)
 // hook size changes through `SizeChanged`.
 
@@ -143,21 +144,34 @@ class TZSurface : private platform::InputHandler, private BitmapObserver {
   void HandleMouseEnter();
   void HandleMouseLeave();
 
-  std::function<void()> on_change;
-  std::function<void()> on_resize;
+  // What owners of a surface listen to most: a press and a click.
   std::function<void(const platform::MouseEvent&)> on_mouse_down;
-  std::function<void(const platform::MouseEvent&)> on_mouse_move;
-  std::function<void(const platform::MouseEvent&)> on_mouse_up;
-  std::function<void()> on_mouse_enter;
-  std::function<void()> on_mouse_leave;
   // A left press and release both inside the surface; raised before on_mouse_up.
   std::function<void()> on_click;
+  // The rest is kept apart and made when first asked for: most surfaces (the
+  // buttons of a project) have no listener for it.
+  struct Listeners {
+    std::function<void()> on_change;
+    std::function<void()> on_resize;
+    std::function<void(const platform::MouseEvent&)> on_mouse_move;
+    std::function<void(const platform::MouseEvent&)> on_mouse_up;
+    std::function<void()> on_mouse_enter;
+    std::function<void()> on_mouse_leave;
+  };
+  Listeners& listeners();
 
  protected:
   // Runs after the size changed: a frame has by then resized its back buffer.
   virtual void SizeChanged() {}
   // Runs after the device scale changed.
   virtual void DeviceScaleChanged() {}
+  // The input the surface passes on, after its own handling; the defaults
+  // raise on_mouse_down and the listeners. A kind of surface with a reaction
+  // of its own (an image button's looks) adds it here.
+  virtual void MousePressed(const platform::MouseEvent& event);
+  virtual void MouseReleased(const platform::MouseEvent& event);
+  virtual void MouseEntered();
+  virtual void MouseLeft();
   virtual void RenderBuffer();
 
  private:
@@ -204,6 +218,7 @@ class TZSurface : private platform::InputHandler, private BitmapObserver {
   int update_count_ = 0;
   Rect bitmap_rect_;
   TColor color_ = 0x8000000F;  // the button face colour, as windows start out
+  std::unique_ptr<Listeners> listeners_;
   bool captured_ = false;
   bool hovered_ = false;
   bool left_down_ = false;

@@ -109,7 +109,7 @@ TEST(SkinnedSurface, AFrameRepaintsOnAChangedPictureAFormWaitsForAnInvalidate) {
   for (SurfaceKind kind : {SurfaceKind::Frame, SurfaceKind::Form}) {
     SurfaceFixture f(kind, Rect{0, 0, 2, 2});
     int changes = 0;
-    f.surface->on_change = [&] { ++changes; };
+    f.surface->listeners().on_change = [&] { ++changes; };
     TBitmap32 picture(2, 2);
     picture.Fill(0xFF111111u);
     f.surface->SetBitmap(picture);
@@ -139,10 +139,10 @@ TEST(SkinnedSurface, PressCapturesAndALeftClickComesBeforeTheRelease) {
   SurfaceFixture f(SurfaceKind::Frame, Rect{0, 0, 10, 10});
   std::vector<std::string> log;
   f.surface->on_mouse_down = [&](const platform::MouseEvent&) { log.push_back("down"); };
-  f.surface->on_mouse_up = [&](const platform::MouseEvent&) { log.push_back("up"); };
+  f.surface->listeners().on_mouse_up = [&](const platform::MouseEvent&) { log.push_back("up"); };
   f.surface->on_click = [&] { log.push_back("click"); };
-  f.surface->on_mouse_enter = [&] { log.push_back("enter"); };
-  f.surface->on_mouse_leave = [&] { log.push_back("leave"); };
+  f.surface->listeners().on_mouse_enter = [&] { log.push_back("enter"); };
+  f.surface->listeners().on_mouse_leave = [&] { log.push_back("leave"); };
   auto& ev = f.native->input();
   using platform::MouseButton;
 
