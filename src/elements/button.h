@@ -94,8 +94,6 @@ class TBButton : public TBControl {
   platform::NativeWindow* parent_window_ = nullptr;
   std::string parent_name_;
 
-  std::string navigation_target_;
-  std::string press_action_ = "Nothing";
   // The pictures named before the button has a control; the control keeps
   // them from then on (one copy of each name, not two).
   struct Pictures {
@@ -110,7 +108,6 @@ class TBButton : public TBControl {
   // Its file name stays empty until a "Sound" line.
   TPlayerWave player_;
   std::string alignment_;
-  std::string target_;
   int top_ = 0;
   int left_ = 0;
 

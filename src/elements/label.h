@@ -78,9 +78,6 @@ class TBLabel : public TBControl, private platform::InputHandler {
   std::string style_;
   std::string text_;
   std::string hint_;
-  std::string navigation_target_;
-  std::string press_action_;
-  std::string target_;
   int top_ = 0;
   int left_ = 0;
   int width_ = 0;
