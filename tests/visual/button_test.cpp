@@ -49,6 +49,26 @@ TEST_F(ButtonTest, ParentDecidesWhereTheButtonLives) {
   EXPECT_EQ(Element<TBButton>("OnMain").bounds(), (Rect{0, 0, 16, 12}));
 }
 
+TEST_F(ButtonTest, PicturesNamedBeforeTheParentReachTheControl) {
+  // Named before "Parent" made the control, and kept when a second "Parent"
+  // makes it anew on another window.
+  Picture("b.bmp", 16, 12);
+  Picture("b_off.bmp", 20, 14);
+  Picture("pad.bmp", 200, 150);
+  Load({"Object=Panel", "Name=Pad", "Style=Free", "Bitmap=pad.bmp", "end",  //
+        "Object=Button", "Name=Early", "Mask=b.bmp", "Pressed=b_off.bmp", "Parent=Pad",
+        "Parent=Main Dialog", "end"});
+  TBButton& early = Element<TBButton>("Early");
+  ASSERT_NE(early.control(), nullptr);
+  EXPECT_TRUE(early.on_main_window());
+  EXPECT_EQ(early.normal_image(), "b.bmp");
+  EXPECT_EQ(early.bounds(), (Rect{0, 0, 16, 12}));
+  auto& surface = static_cast<platform::HeadlessSurface&>(early.control()->native());
+  surface.input().OnMouseDown(MouseEvent{MouseButton::Left, {1, 1}});
+  EXPECT_EQ(early.control()->graphic().file_name(), "b_off.bmp");
+  EXPECT_EQ(early.bounds(), (Rect{0, 0, 20, 14}));
+}
+
 TEST_F(ButtonTest, PlaceButtonByAnchorsAndGrowth) {
   LoadButtons({"Object=Button", "Name=TopLeft", "Parent=Main Dialog", "Mask=b.bmp", "Left=10",
                "Top=20", "Alignment=left,top", "end",  //
