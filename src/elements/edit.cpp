@@ -198,7 +198,7 @@ std::string TBEdit::SettingsKey() const { return name().empty() ? "(Default)" : 
 
 void TBEdit::SaveEditText() {
   if (control_) text_ = control_->text();
-  if (synced_key_ == SettingsKey() && text_ == synced_text_) return;
+  if (synced_ && synced_->key == SettingsKey() && text_ == synced_->text) return;
   WriteEditText();
 }
 
@@ -206,15 +206,13 @@ void TBEdit::WriteEditText() {
   if (control_) text_ = control_->text();
   const std::string key = SettingsKey();
   owner().platform().settings().Write(key, text_);
-  synced_key_ = key;
-  synced_text_ = text_;
+  synced_ = std::make_unique<Synced>(Synced{key, text_});
 }
 
 void TBEdit::LoadEditText() {
   const std::string key = SettingsKey();
   SetText(owner().platform().settings().Read(key).value_or(""));
-  synced_key_ = key;
-  synced_text_ = text_;
+  synced_ = std::make_unique<Synced>(Synced{key, text_});
 }
 
 void TBEdit::PlaceEdit() {

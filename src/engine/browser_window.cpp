@@ -108,7 +108,7 @@ void BrowserWindow::WireWindow() {
   platform::NativeWindow& native = window();
   // Moves and size changes are followed up by the builder itself (anchored
   // controls, relative and menu panels).
-  native.on_close_requested = Guarded([this] { FormClose(); });
+  native.window_events().on_close_requested = Guarded([this] { FormClose(); });
 }
 
 void BrowserWindow::WireWebView() {

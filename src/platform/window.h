@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -209,11 +210,26 @@ class NativeWindow : public NativeSurface {
   virtual void StartSystemResize(ResizeEdge edge) = 0;
   virtual void Close() = 0;
 
-  std::function<void()> on_moved;
+  // The window's size changed (every skinned window follows it).
   std::function<void()> on_resized;
-  std::function<void()> on_shown;
-  // Asked when the user closes the window; the core decides.
-  std::function<void()> on_close_requested;
+
+  // Moves, showing and the wish to close: kept apart and made when first
+  // asked for, as only the main window listens to them.
+  struct WindowEvents {
+    std::function<void()> on_moved;
+    std::function<void()> on_shown;
+    // Asked when the user closes the window; the core decides.
+    std::function<void()> on_close_requested;
+  };
+  WindowEvents& window_events() {
+    if (!window_events_) window_events_ = std::make_unique<WindowEvents>();
+    return *window_events_;
+  }
+  // None until window_events() was called.
+  const WindowEvents* window_events_if_set() const { return window_events_.get(); }
+
+ private:
+  std::unique_ptr<WindowEvents> window_events_;
 };
 
 }  // namespace kib::platform

@@ -26,16 +26,18 @@ class QtWindow::Widget final : public SkinWidget {
     }
     // The core decides: it calls Close when the window really goes.
     event->ignore();
-    Raise(owner_.on_close_requested);
+    if (const auto* events = owner_.window_events_if_set()) Raise(events->on_close_requested);
   }
-  void moveEvent(QMoveEvent*) override { Raise(owner_.on_moved); }
+  void moveEvent(QMoveEvent*) override {
+    if (const auto* events = owner_.window_events_if_set()) Raise(events->on_moved);
+  }
   void resizeEvent(QResizeEvent*) override { Raise(owner_.on_resized); }
   void showEvent(QShowEvent* event) override {
     if (event->spontaneous()) return;
     // A window that shows itself takes the keyboard, as it would under a
     // window manager.
     activateWindow();
-    Raise(owner_.on_shown);
+    if (const auto* events = owner_.window_events_if_set()) Raise(events->on_shown);
   }
 
  private:

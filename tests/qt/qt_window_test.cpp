@@ -133,7 +133,7 @@ TEST(QtWindow, ReportsInputAndFollowsThePointerWithoutWindowManager) {
   };
   window_events.on_mouse_up = [&](const platform::MouseEvent&) { log.push_back("up"); };
   int moved = 0;
-  window.on_moved = [&] { ++moved; };
+  window.window_events().on_moved = [&] { ++moved; };
   window.SetBounds({200, 200, 120, 80});
   window.SetVisible(true);
   ASSERT_TRUE(WaitFor([&] { return window.widget()->isVisible(); }));
@@ -161,9 +161,9 @@ TEST(QtWindow, CloseRequestGoesToTheCore) {
   KIB_REQUIRE_DISPLAY();
   QtWindow window;
   int requests = 0;
-  window.on_close_requested = [&] { ++requests; };
+  window.window_events().on_close_requested = [&] { ++requests; };
   int shown = 0;
-  window.on_shown = [&] { ++shown; };
+  window.window_events().on_shown = [&] { ++shown; };
   window.SetBounds({0, 0, 30, 30});
   window.SetVisible(true);
   ASSERT_TRUE(WaitFor([&] { return window.widget()->isVisible(); }));
