@@ -31,7 +31,16 @@ TBEdit::Kind KindOfStyle(const std::string& style) {
 
 TBEdit::TBEdit(TSKBuilder& owner) : TBControl(owner) {}
 
-TBEdit::~TBEdit() = default;
+TBEdit::~TBEdit() {
+  // The box may report losing the focus while it goes (the toolkit's widget
+  // is destroyed with it), when the members its handlers use are gone: none
+  // of them runs from now on. The window's close has saved what it keeps.
+  if (control_) {
+    control_->on_changed = nullptr;
+    control_->on_focus_lost = nullptr;
+    control_->on_enter = nullptr;
+  }
+}
 
 const KeyTable<TBEdit>& TBEdit::Keys() {
   static const KeyTable<TBEdit> table{
