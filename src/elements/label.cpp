@@ -15,7 +15,10 @@ namespace kib {
 
 TBLabel::TBLabel(TSKBuilder& owner) : TBControl(owner) {}
 
-TBLabel::~TBLabel() = default;
+TBLabel::~TBLabel() {
+  // The control goes after the members a press would use: it sends nothing more.
+  if (control_) control_->set_input_handler(nullptr);
+}
 
 const KeyTable<TBLabel>& TBLabel::Keys() {
   static const KeyTable<TBLabel> table{
