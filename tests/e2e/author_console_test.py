@@ -124,12 +124,9 @@ def run_devtools(args, work, display):
         found = kibe2e.wait_until(lambda: re.search(r"http://(127\.0\.0\.1:\d+)", browser.output()), 20,
                                   "the developer tools' address")
         address = found.group(1)
-        # The problems follow the address once the project is checked, before the window shows.
-        warning = r'kibrowser: Config\.KIB:\d+: warning: picture "Graphics\\back_n\.bmp" \(Button Mask\)'
-        try:
-            kibe2e.wait_until(lambda: re.search(warning, browser.output()), 20, "the missing picture's warning")
-        except AssertionError:
-            check(False, "--verbose does not name the missing picture:\n" + browser.output())
+        # The problems come before the address.
+        check(re.search(r'kibrowser: Config\.KIB:\d+: warning: picture "Graphics\\back_n\.bmp" \(Button Mask\)',
+                        browser.output()), "--verbose does not name the missing picture:\n" + browser.output())
 
         def pages():
             try:
