@@ -161,7 +161,7 @@ void LiveResize(benchmark::State& state, double scale) {
     // Dragging the corner: the size changes by a pixel or two every step.
     const int d = step++ % 2;
     window->Resize(w - d, h - d);
-    if (paint) window->events.on_paint();
+    if (paint) window->input().OnPaint();
   }
 }
 void BM_LiveResize(benchmark::State& state) { LiveResize(state, 1.0); }

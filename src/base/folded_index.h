@@ -119,6 +119,9 @@ class NameIndex {
     slots_.clear();
   }
   std::size_t size() const { return entries_.size(); }
+  // Gives back what the list's growth reserved beyond its entries (after a
+  // bulk load; entering more grows it again).
+  void ShrinkToFit() { entries_.shrink_to_fit(); }
 
  private:
   struct Entry {

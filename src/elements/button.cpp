@@ -60,23 +60,35 @@ const KeyTable<TBButton>& TBButton::Keys() {
       {
           {{"Mask", ValueKind::Picture},
            [](TBButton& e, const std::string& value) {
-             e.normal_image_ = value;
-             if (e.control_) e.control_->set_image_normal(value);
+             if (e.control_) {
+               e.control_->set_image_normal(value);
+             } else {
+               e.pending_pictures().normal = value;
+             }
            }},
           {{"Touched", ValueKind::Picture},
            [](TBButton& e, const std::string& value) {
-             e.over_image_ = value;
-             if (e.control_) e.control_->set_image_over(value);
+             if (e.control_) {
+               e.control_->set_image_over(value);
+             } else {
+               e.pending_pictures().over = value;
+             }
            }},
           {{"Pressed", ValueKind::Picture},
            [](TBButton& e, const std::string& value) {
-             e.pressed_image_ = value;
-             if (e.control_) e.control_->set_image_pressed(value);
+             if (e.control_) {
+               e.control_->set_image_pressed(value);
+             } else {
+               e.pending_pictures().pressed = value;
+             }
            }},
           {{"Disabled", ValueKind::Picture},
            [](TBButton& e, const std::string& value) {
-             e.disabled_image_ = value;
-             if (e.control_) e.control_->set_image_disabled(value);
+             if (e.control_) {
+               e.control_->set_image_disabled(value);
+             } else {
+               e.pending_pictures().disabled = value;
+             }
            }},
           {{"InvisibleColor", ValueKind::Color},
            [](TBButton& e, const std::string& value) {
@@ -115,16 +127,55 @@ void TBButton::ShowVisible() {
   if (control_) control_->native().SetVisible(visible_);
 }
 
+TBButton::Pictures& TBButton::pending_pictures() {
+  if (!pending_pictures_) pending_pictures_ = std::make_unique<Pictures>();
+  return *pending_pictures_;
+}
+
+namespace {
+const std::string kNoPicture;
+}  // namespace
+
+const std::string& TBButton::normal_image() const {
+  if (control_) return control_->image_normal();
+  return pending_pictures_ ? pending_pictures_->normal : kNoPicture;
+}
+
+const std::string& TBButton::over_image() const {
+  if (control_) return control_->image_over();
+  return pending_pictures_ ? pending_pictures_->over : kNoPicture;
+}
+
+const std::string& TBButton::pressed_image() const {
+  if (control_) return control_->image_pressed();
+  return pending_pictures_ ? pending_pictures_->pressed : kNoPicture;
+}
+
+const std::string& TBButton::disabled_image() const {
+  if (control_) return control_->image_disabled();
+  return pending_pictures_ ? pending_pictures_->disabled : kNoPicture;
+}
+
 void TBButton::SetParentWindow(platform::NativeWindow* window) {
   parent_window_ = window;
+  // The names go to the new control: from the one it replaces, or as they
+  // were given before there was any.
+  Pictures pictures;
+  if (control_) {
+    pictures = {control_->image_normal(), control_->image_over(), control_->image_pressed(),
+                control_->image_disabled()};
+  } else if (pending_pictures_) {
+    pictures = std::move(*pending_pictures_);
+    pending_pictures_.reset();
+  }
   control_ = std::make_unique<TKibButton>(owner().platform().CreateSurface(*window),
                                           owner().bitmap_cache());
   // A button shows one picture at its own size, never nine pieces.
   control_->graphic().SetNineSlice(false);
-  control_->set_image_normal(normal_image_);
-  control_->set_image_over(over_image_);
-  control_->set_image_pressed(pressed_image_);
-  control_->set_image_disabled(disabled_image_);
+  control_->set_image_normal(std::move(pictures.normal));
+  control_->set_image_over(std::move(pictures.over));
+  control_->set_image_pressed(std::move(pictures.pressed));
+  control_->set_image_disabled(std::move(pictures.disabled));
   if (key_color_set_) control_->graphic().SetKeyColor(key_color_);
   control_->SetBounds(Rect{position_.x, position_.y, 0, 0});
   control_->native().SetVisible(visible_);

@@ -68,10 +68,11 @@ class TBButton : public TBControl {
   int left() const { return left_; }
   int top() const { return top_; }
   const std::string& alignment() const { return alignment_; }
-  const std::string& normal_image() const { return normal_image_; }
-  const std::string& over_image() const { return over_image_; }
-  const std::string& pressed_image() const { return pressed_image_; }
-  const std::string& disabled_image() const { return disabled_image_; }
+  // The four pictures' names: the control's once there is one.
+  const std::string& normal_image() const;
+  const std::string& over_image() const;
+  const std::string& pressed_image() const;
+  const std::string& disabled_image() const;
   const std::string& sound() const { return sound_; }
   const std::string& hint() const { return hint_; }
   bool mouse_down_wiring() const { return mouse_down_wiring_; }
@@ -93,17 +94,20 @@ class TBButton : public TBControl {
   platform::NativeWindow* parent_window_ = nullptr;
   std::string parent_name_;
 
-  std::string navigation_target_;
-  std::string press_action_ = "Nothing";
-  std::string pressed_image_;
-  std::string normal_image_;
-  std::string over_image_;
-  std::string disabled_image_;
+  // The pictures named before the button has a control; the control keeps
+  // them from then on (one copy of each name, not two).
+  struct Pictures {
+    std::string normal;
+    std::string over;
+    std::string pressed;
+    std::string disabled;
+  };
+  Pictures& pending_pictures();
+  std::unique_ptr<Pictures> pending_pictures_;
   std::string sound_ = "<NoSound>";
   // Its file name stays empty until a "Sound" line.
   TPlayerWave player_;
   std::string alignment_;
-  std::string target_;
   int top_ = 0;
   int left_ = 0;
 

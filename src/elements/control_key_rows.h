@@ -57,13 +57,15 @@ struct ControlKeys {
     };
   }
 
-  // What a press does: buttons and labels.
+  // What a press does: buttons and labels. A press runs the button's action
+  // (or moves the window under a label) whatever "Pressaction", "Target" and
+  // "Navigationtarget" say: they are read and checked, and not kept, as
+  // nothing depends on them.
   static std::vector<KeyRow<E>> Press() {
     return {
-        {{"Pressaction", ValueKind::Text}, [](E& e, const std::string& v) { e.press_action_ = v; }},
-        {{"Target", ValueKind::Text}, [](E& e, const std::string& v) { e.target_ = v; }},
-        {{"Navigationtarget", ValueKind::Text},
-         [](E& e, const std::string& v) { e.navigation_target_ = v; }},
+        {{"Pressaction", ValueKind::Text}, [](E&, const std::string&) {}},
+        {{"Target", ValueKind::Text}, [](E&, const std::string&) {}},
+        {{"Navigationtarget", ValueKind::Text}, [](E&, const std::string&) {}},
         {{"Hint", ValueKind::Text},
          [](E& e, const std::string& v) {
            e.hint_ = v;

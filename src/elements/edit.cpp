@@ -31,7 +31,16 @@ TBEdit::Kind KindOfStyle(const std::string& style) {
 
 TBEdit::TBEdit(TSKBuilder& owner) : TBControl(owner) {}
 
-TBEdit::~TBEdit() = default;
+TBEdit::~TBEdit() {
+  // The box may report losing the focus while it goes (the toolkit's widget
+  // is destroyed with it), when the members its handlers use are gone: none
+  // of them runs from now on. The window's close has saved what it keeps.
+  if (control_) {
+    control_->on_changed = nullptr;
+    control_->on_focus_lost = nullptr;
+    control_->on_enter = nullptr;
+  }
+}
 
 const KeyTable<TBEdit>& TBEdit::Keys() {
   static const KeyTable<TBEdit> table{
@@ -198,7 +207,7 @@ std::string TBEdit::SettingsKey() const { return name().empty() ? "(Default)" : 
 
 void TBEdit::SaveEditText() {
   if (control_) text_ = control_->text();
-  if (synced_key_ == SettingsKey() && text_ == synced_text_) return;
+  if (synced_ && synced_->key == SettingsKey() && text_ == synced_->text) return;
   WriteEditText();
 }
 
@@ -206,15 +215,13 @@ void TBEdit::WriteEditText() {
   if (control_) text_ = control_->text();
   const std::string key = SettingsKey();
   owner().platform().settings().Write(key, text_);
-  synced_key_ = key;
-  synced_text_ = text_;
+  synced_ = std::make_unique<Synced>(Synced{key, text_});
 }
 
 void TBEdit::LoadEditText() {
   const std::string key = SettingsKey();
   SetText(owner().platform().settings().Read(key).value_or(""));
-  synced_key_ = key;
-  synced_text_ = text_;
+  synced_ = std::make_unique<Synced>(Synced{key, text_});
 }
 
 void TBEdit::PlaceEdit() {

@@ -120,9 +120,13 @@ class TBEdit : public TBControl {
   std::optional<std::uint32_t> background_;
   platform::FontSpec font_;
   bool loading_text_ = false;
-  // The value as this instance last read or wrote it, and under which key.
-  std::optional<std::string> synced_key_;
-  std::string synced_text_;
+  // The value as this instance last read or wrote it, and under which key;
+  // none until it did (most boxes never keep their text).
+  struct Synced {
+    std::string key;
+    std::string text;
+  };
+  std::unique_ptr<Synced> synced_;
 };
 
 }  // namespace kib

@@ -15,7 +15,10 @@ namespace kib {
 
 TBLabel::TBLabel(TSKBuilder& owner) : TBControl(owner) {}
 
-TBLabel::~TBLabel() = default;
+TBLabel::~TBLabel() {
+  // The control goes after the members a press would use: it sends nothing more.
+  if (control_) control_->set_input_handler(nullptr);
+}
 
 const KeyTable<TBLabel>& TBLabel::Keys() {
   static const KeyTable<TBLabel> table{
@@ -91,9 +94,7 @@ void TBLabel::SetParentWindow(platform::NativeWindow* window) {
   control_->SetFont(font_);
   control_->SetBackground(color_, transparent_);
   control_->SetVisible(visible_);
-  control_->events.on_mouse_down = [this](const platform::MouseEvent& event) {
-    StartMoveItemLabel(event);
-  };
+  control_->set_input_handler(this);
 }
 
 void TBLabel::SetBounds(const Rect& bounds) {

@@ -20,7 +20,8 @@
 
 namespace kib {
 
-class TBLabel : public TBControl {
+// The label is its control's input handler: a press on it is a press on its window.
+class TBLabel : public TBControl, private platform::InputHandler {
  public:
   explicit TBLabel(TSKBuilder& owner);
   ~TBLabel() override;
@@ -58,6 +59,8 @@ class TBLabel : public TBControl {
   const platform::FontSpec& font() const { return font_; }
 
  private:
+  void OnMouseDown(const platform::MouseEvent& event) override { StartMoveItemLabel(event); }
+
   template <class>
   friend struct ControlKeys;
   // The steps of the shared keys (control_key_rows.h).
@@ -75,9 +78,6 @@ class TBLabel : public TBControl {
   std::string style_;
   std::string text_;
   std::string hint_;
-  std::string navigation_target_;
-  std::string press_action_;
-  std::string target_;
   int top_ = 0;
   int left_ = 0;
   int width_ = 0;

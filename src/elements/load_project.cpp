@@ -94,6 +94,11 @@ void TSKBuilder::LoadProject(const ProjectLines& lines) {
     // A value an element could not take: name the line it stands on.
     throw LoadError(LineLabel(lines, index) + error.what());
   }
+  // The lists grew by doubling while the project was read; the project
+  // stays as loaded for the rest of the run.
+  owned_.shrink_to_fit();
+  elements_.ShrinkToFit();
+  states_.ShrinkToFit();
 }
 
 }  // namespace kib

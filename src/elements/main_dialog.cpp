@@ -164,8 +164,9 @@ void TBMainDialog::ExecProgram(const std::string& command) {
 void TBMainDialog::CloseMainWindow() {
   // Closed as the user closes it, so that the window's close handling runs
   // (edit boxes saved, the end sound); the handling decides when it goes.
-  if (window().on_close_requested) {
-    window().on_close_requested();
+  const platform::NativeWindow::WindowEvents* events = window().window_events_if_set();
+  if (events != nullptr && events->on_close_requested) {
+    events->on_close_requested();
   } else {
     window().Close();
   }

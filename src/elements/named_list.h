@@ -27,6 +27,11 @@ class NamedList {
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   const std::vector<std::pair<std::string, T*>>& entries() const { return entries_; }
+  // Gives back what growing reserved beyond the entries (after a bulk load).
+  void ShrinkToFit() {
+    entries_.shrink_to_fit();
+    index_.ShrinkToFit();
+  }
 
  private:
   std::vector<std::pair<std::string, T*>> entries_;

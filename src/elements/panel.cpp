@@ -49,7 +49,6 @@ const KeyTable<TBPanel>& TBPanel::Keys() {
   static const KeyTable<TBPanel> table{{
       {{"Name", ValueKind::Text, KeyRule::FirstLoad},
        [](TBPanel& e, const std::string& value) {
-         e.panel_name_ = value;
          e.set_name(value);
          e.owner().RegisterElement(e.name(), e);
        }},

@@ -64,7 +64,7 @@ class TBPanel : public TBControl {
   bool relative_or_menu() const { return style_ == "Relative" || style_ == "Menu"; }
   const std::string& style() const { return style_; }
   const std::string& bitmap() const { return bitmap_; }
-  const std::string& panel_name() const { return panel_name_; }
+  const std::string& panel_name() const { return name(); }
   int left() const { return left_; }
   int top() const { return top_; }
   const std::string& alignment() const { return alignment_; }
@@ -83,7 +83,6 @@ class TBPanel : public TBControl {
 
   std::unique_ptr<TKibForm> form_;
   std::string bitmap_;
-  std::string panel_name_;
   std::string style_;
   int top_ = 0;
   int left_ = 0;

@@ -2,9 +2,14 @@
 
 namespace kib {
 
+const std::string& TBState::file_name() const {
+  static const std::string kNone;
+  return file_name_ ? *file_name_ : kNone;
+}
+
 void TBState::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode /*mode*/) {
   ++index;
-  file_name_ = lines.file_name();
+  file_name_ = lines.shared_file_name();
   first_line_ = index + 1;
   // The closing line first, then the block's lines in one allocation.
   std::size_t end = index;

@@ -1,6 +1,7 @@
 #pragma once
 // TBState: a named set of element blocks, stored as lines and applied later.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,14 @@ class TBState : public TBKib {
   const std::vector<std::string>& lines() const { return lines_; }
   // Where the stored lines came from, so that an error met while the state is
   // applied names its line in the project file.
-  const std::string& file_name() const { return file_name_; }
+  const std::string& file_name() const;
   // The 1-based line in that file of the first stored line.
   std::size_t first_line() const { return first_line_; }
 
  private:
   std::vector<std::string> lines_;
-  std::string file_name_;
+  // Shared with every element read from the same file.
+  std::shared_ptr<const std::string> file_name_;
   std::size_t first_line_ = 0;
 };
 

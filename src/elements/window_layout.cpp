@@ -46,8 +46,8 @@ std::unique_ptr<TSKBuilder::Skin, TSKBuilder::SkinDeleter> TSKBuilder::MakeSkin(
   skin->form = std::make_unique<TKibForm>(builder.platform_.CreateWindow(), *skin->cache);
   skin->bitmaps = std::make_unique<TSKBitmaps>(*skin->cache);
   TSKBuilder* self = &builder;
-  skin->form->on_resize = [self] { self->MainWindowGeometryChanged(); };
-  skin->form->window().on_moved = [self] { self->MainWindowGeometryChanged(); };
+  skin->form->listeners().on_resize = [self] { self->MainWindowGeometryChanged(); };
+  skin->form->window().window_events().on_moved = [self] { self->MainWindowGeometryChanged(); };
   skin->form->on_mouse_down = [self](const platform::MouseEvent& event) {
     self->StartMoveItemLayer(event);
   };

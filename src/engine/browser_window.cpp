@@ -108,7 +108,7 @@ void BrowserWindow::WireWindow() {
   platform::NativeWindow& native = window();
   // Moves and size changes are followed up by the builder itself (anchored
   // controls, relative and menu panels).
-  native.on_close_requested = Guarded([this] { FormClose(); });
+  native.window_events().on_close_requested = Guarded([this] { FormClose(); });
 }
 
 void BrowserWindow::WireWebView() {
@@ -128,13 +128,14 @@ void BrowserWindow::WireWebView() {
       Guarded([this](int command, bool enabled) { WebCommandStateChange(command, enabled); });
   web.on_navigate_complete = Guarded([this] { WebNavigateComplete2(); });
   web.on_document_complete = Guarded([this] { WebNavigateComplete2(); });
-  web.on_tool_bar = Guarded([this](bool shown) { WebToolBar(shown); });
-  web.on_full_screen = Guarded([this](bool on) { WebFullScreen(on); });
-  web.on_window_set_left = Guarded([this](int x) { WebWindowSetLeft(x); });
-  web.on_window_set_top = Guarded([this](int y) { WebWindowSetTop(y); });
-  web.on_window_set_width = Guarded([this](int width) { WebWindowSetWidth(width); });
-  web.on_window_set_height = Guarded([this](int height) { WebWindowSetHeight(height); });
-  web.on_close_query = Guarded([this] { WebCloseQuery(); });
+  platform::WindowRequests& requests = web.window_requests();
+  requests.on_tool_bar = Guarded([this](bool shown) { WebToolBar(shown); });
+  requests.on_full_screen = Guarded([this](bool on) { WebFullScreen(on); });
+  requests.on_window_set_left = Guarded([this](int x) { WebWindowSetLeft(x); });
+  requests.on_window_set_top = Guarded([this](int y) { WebWindowSetTop(y); });
+  requests.on_window_set_width = Guarded([this](int width) { WebWindowSetWidth(width); });
+  requests.on_window_set_height = Guarded([this](int height) { WebWindowSetHeight(height); });
+  requests.on_close_query = Guarded([this] { WebCloseQuery(); });
   ConnectScriptBridge(web);
 }
 

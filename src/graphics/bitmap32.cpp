@@ -40,7 +40,7 @@ bool TBitmap32::SetSize(int width, int height) {
   }
   width_ = width;
   height_ = height;
-  if (on_resize) on_resize();
+  if (observer_ != nullptr) observer_->BitmapResized(*this);
   return true;
 }
 
@@ -103,7 +103,7 @@ void TBitmap32::Assign(const TBitmap32& other) {
   capacity_ = other.capacity_;
   width_ = other.width_;
   height_ = other.height_;
-  if (resized && on_resize) on_resize();
+  if (resized && observer_ != nullptr) observer_->BitmapResized(*this);
   draw_mode_ = other.draw_mode_;
   EndUpdate();
   Changed();
@@ -151,7 +151,7 @@ platform::PixelView TBitmap32::View(int width, int height) const {
 }
 
 void TBitmap32::Changed() {
-  if (update_count_ == 0 && on_change) on_change();
+  if (update_count_ == 0 && observer_ != nullptr) observer_->BitmapChanged(*this);
 }
 
 }  // namespace kib

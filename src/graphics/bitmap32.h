@@ -17,10 +17,11 @@
 // from Row() or Pixels() stay valid only until the bitmap is copied, resized
 // or assigned.
 //
-// Notifications: `on_change` fires from Changed() unless suspended by
-// BeginUpdate (nesting); EndUpdate sends nothing by itself, callers that
-// changed pixels while suspended call Changed() once afterwards. `on_resize`
-// fires on every change of size, suspended or not.
+// Notifications go to the bitmap's observer, when it has one:
+// BitmapChanged from Changed() unless suspended by BeginUpdate (nesting);
+// EndUpdate sends nothing by itself, callers that changed pixels while
+// suspended call Changed() once afterwards. BitmapResized comes on every
+// change of size, suspended or not. A copy has no observer.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +43,19 @@ inline constexpr Pixel32 kAlphaMask = 0xFF000000u;
 // copied opaquely; Blend is kept as a setting so that a surface can tell a
 // picture that would need blending (it then clears its whole background).
 enum class DrawMode { Opaque, Blend };
+
+class TBitmap32;
+
+// What a bitmap's owner hears of it: a pointer in the bitmap, the functions
+// shared by every owner of a kind.
+class BitmapObserver {
+ public:
+  virtual void BitmapChanged(TBitmap32& bitmap) = 0;
+  virtual void BitmapResized(TBitmap32& bitmap) = 0;
+
+ protected:
+  ~BitmapObserver() = default;
+};
 
 class TBitmap32 {
  public:
@@ -80,8 +94,8 @@ class TBitmap32 {
   void ResetAlpha();
 
   // Size, pixels and drawing settings of `other` (the pixels shared until
-  // either bitmap writes to them); raises on_resize when the size changed and
-  // then the change notification.
+  // either bitmap writes to them); reports the resize when the size changed
+  // and then the change.
   void Assign(const TBitmap32& other);
   // Pixels of a decoded picture (`bgra` holds width * height * 4 bytes).
   // Returns false, leaving the bitmap unchanged, when the data does not match.
@@ -112,8 +126,8 @@ class TBitmap32 {
     return pixels_ != nullptr && pixels_ == other.pixels_;
   }
 
-  std::function<void()> on_change;
-  std::function<void()> on_resize;
+  // The observer must stay alive until it is replaced (or the bitmap goes).
+  void set_observer(BitmapObserver* observer) { observer_ = observer; }
 
  private:
   std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
@@ -131,6 +145,7 @@ class TBitmap32 {
   std::size_t capacity_ = 0;
   DrawMode draw_mode_ = DrawMode::Opaque;
   int update_count_ = 0;
+  BitmapObserver* observer_ = nullptr;
 };
 
 }  // namespace kib

@@ -3,11 +3,29 @@
 namespace kib {
 
 TKibButton::TKibButton(std::unique_ptr<platform::NativeSurface> native, KMediaList& cache)
-    : TKibFrame(std::move(native), cache) {
-  on_mouse_enter = [this] { BEnter(); };
-  on_mouse_leave = [this] { BExit(); };
-  on_mouse_up = [this](const platform::MouseEvent& e) { BUp(e); };
-  on_mouse_down = [this](const platform::MouseEvent& e) { BDown(e); };
+    : TKibFrame(std::move(native), cache) {}
+
+void TKibButton::MousePressed(const platform::MouseEvent& event) {
+  if (on_mouse_down) {
+    on_mouse_down(event);
+  } else {
+    BDown(event);
+  }
+}
+
+void TKibButton::MouseReleased(const platform::MouseEvent& event) {
+  BUp(event);
+  TKibFrame::MouseReleased(event);
+}
+
+void TKibButton::MouseEntered() {
+  BEnter();
+  TKibFrame::MouseEntered();
+}
+
+void TKibButton::MouseLeft() {
+  BExit();
+  TKibFrame::MouseLeft();
 }
 
 void TKibButton::ShowImageState(ImageState state) {

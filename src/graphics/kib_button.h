@@ -5,10 +5,11 @@
 // An empty picture name leaves the current picture.
 //
 // Usage: `TKibButton button(platform.CreateSurface(parent), cache);` set the
-// four names, then `button.SetEnabled(true)` shows the normal picture. Its
-// surface's on_mouse_down/up and enter/leave are wired to BDown, BUp, BEnter
-// and BExit; an owner may replace on_mouse_down (a button that moves the
-// window) and listens to on_click.
+// four names, then `button.SetEnabled(true)` shows the normal picture. A
+// press shows BDown's look unless an owner set on_mouse_down (a button that
+// moves the window takes the press for itself); a release, the pointer coming
+// and going show BUp's, BEnter's and BExit's, before the listeners hear of
+// them. An owner listens to on_click.
 
 #include <memory>
 #include <string>
@@ -42,6 +43,12 @@ class TKibButton : public TKibFrame {
 
   // Shows the normal picture when enabling, the disabled one when disabling.
   void SetEnabled(bool enabled) override;
+
+ protected:
+  void MousePressed(const platform::MouseEvent& event) override;
+  void MouseReleased(const platform::MouseEvent& event) override;
+  void MouseEntered() override;
+  void MouseLeft() override;
 
  private:
   std::string image_normal_;

@@ -4,6 +4,23 @@
 
 namespace kib {
 
+namespace {
+
+// The tables of composing, kept between compositions so that a window
+// dragged larger step by step does not allocate them at every step; one set
+// serves every surface (composing runs on one thread and never nests).
+NineSliceComposer& Composer() {
+  thread_local NineSliceComposer composer;
+  return composer;
+}
+
+StretchScratch& Scratch() {
+  thread_local StretchScratch scratch;
+  return scratch;
+}
+
+}  // namespace
+
 TKibSurface::TKibSurface(SurfaceKind kind, std::unique_ptr<platform::NativeSurface> native, KMediaList& cache)
     : TZSurface(kind, std::move(native)), graphic_(cache) {
   graphic_.SetOnGraphicChange([this](KGraphic&) { GraphicChanged(); });
@@ -71,13 +88,13 @@ void TKibSurface::ComposeDevicePicture() {
   const int w = device_width(), h = device_height();
   if (kind() == SurfaceKind::Form && graphic_.nine_slice()) {
     out.SetSize(w, h);
-    composer_.Compose(out, skin, DeviceSlice(graphic_.slice_rect(), scale));
+    Composer().Compose(out, skin, DeviceSlice(graphic_.slice_rect(), scale));
   } else if ((kind() == SurfaceKind::Form && shape_mode_ == ShapeMode::shRectangle) ||
              (w == skin.width() && h == skin.height())) {
     out.Assign(skin);
   } else {
     out.SetSize(w, h);
-    StretchDraw(out, out.BoundsRect(), skin, skin.BoundsRect(), scratch_);
+    StretchDraw(out, out.BoundsRect(), skin, skin.BoundsRect(), Scratch());
   }
 }
 
@@ -90,7 +107,7 @@ void TKibSurface::RebuildBitmap() {
   out.BeginUpdate();
   if (kind() == SurfaceKind::Form && graphic_.nine_slice()) {
     out.SetSize(w, h);
-    composer_.Compose(out, skin, graphic_.slice_rect());
+    Composer().Compose(out, skin, graphic_.slice_rect());
   } else if (kind() == SurfaceKind::Form && shape_mode_ == ShapeMode::shRectangle) {
     // Kept at the skin's size: painting stretches it over the window.
     out.Assign(skin);
@@ -99,7 +116,7 @@ void TKibSurface::RebuildBitmap() {
     out.Assign(skin);
   } else {
     out.SetSize(w, h);
-    StretchDraw(out, out.BoundsRect(), skin, skin.BoundsRect(), scratch_);
+    StretchDraw(out, out.BoundsRect(), skin, skin.BoundsRect(), Scratch());
   }
   out.EndUpdate();
   out.Changed();

@@ -66,8 +66,6 @@ class TKibSurface : public TZSurface {
   KGraphic graphic_;
   int alpha_threshold_ = 0;
   Region region_;
-  NineSliceComposer composer_;
-  StretchScratch scratch_;
 };
 
 }  // namespace kib

@@ -4,9 +4,6 @@
 
 namespace kib {
 
-TBitmap32& TSKBitmaps::AddBitmap(const std::string& name) {
-  if (known_.Insert(name, true)) names_.push_back(name);
-  return cache_.FetchBitmap(name);
-}
+TBitmap32& TSKBitmaps::AddBitmap(const std::string& name) { return cache_.FetchBitmap(name); }
 
 }  // namespace kib

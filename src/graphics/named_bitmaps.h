@@ -4,12 +4,11 @@
 // them later find them decoded.
 //
 // Usage: owned by the main window; the project loader calls AddBitmap(name)
-// for every line of the block.
+// for every line of the block. The names themselves are the cache's (and the
+// project check lists them from the loader's record of the block).
 
 #include <string>
-#include <vector>
 
-#include "base/folded_index.h"
 #include "graphics/bitmap32.h"
 
 namespace kib {
@@ -20,16 +19,12 @@ class TSKBitmaps {
  public:
   explicit TSKBitmaps(KMediaList& cache) : cache_(cache) {}
 
-  // Records the name once (ignoring case), then fetches it from the cache,
-  // which loads it or counts one more use.
+  // Fetches the picture from the cache, which loads it or counts one more
+  // use of the entry it has under the name (ignoring case).
   TBitmap32& AddBitmap(const std::string& name);
-
-  const std::vector<std::string>& names() const { return names_; }
 
  private:
   KMediaList& cache_;
-  std::vector<std::string> names_;
-  FoldedIndex<bool> known_;  // the names above, folded for case
 };
 
 }  // namespace kib

@@ -7,46 +7,53 @@
 
 namespace kib {
 
+namespace {
+
+// At run time a repaint clears what the picture leaves uncovered, draws the
+// picture and the (absent) layers; the frames are for design time only. Every
+// surface paints the same stages, so they are kept once.
+constexpr PaintStage kStages[] = {
+    {true, true, StageKind::ClearBackground, 0},
+    {true, false, StageKind::ControlFrame, 0},
+    {true, true, StageKind::DrawBitmap, 0},
+    {true, false, StageKind::BitmapFrame, 0},
+    {true, true, StageKind::DrawLayers, 0x80000000u},
+};
+
+// The column tables of stretching, kept between paints so that a window
+// dragged larger step by step does not allocate them at every step; one set
+// serves every surface (painting runs on one thread and never nests).
+StretchScratch& PaintScratch() {
+  thread_local StretchScratch scratch;
+  return scratch;
+}
+
+}  // namespace
+
 TZSurface::TZSurface(SurfaceKind kind, std::unique_ptr<platform::NativeSurface> native)
     : kind_(kind), native_(std::move(native)) {
   bounds_ = native_->bounds();
   device_scale_ = native_->device_scale();
-  bitmap_.on_change = [this] { Changed(); };
-  bitmap_.on_resize = [this] {
-    rect_valid_ = false;
-    Invalidate();
-  };
-  // At run time a repaint clears what the picture leaves uncovered, draws the
-  // picture and the (absent) layers; the frames are for design time only.
-  stages_ = {
-      {true, true, StageKind::ClearBackground, 0},
-      {true, false, StageKind::ControlFrame, 0},
-      {true, true, StageKind::DrawBitmap, 0},
-      {true, false, StageKind::BitmapFrame, 0},
-      {true, true, StageKind::DrawLayers, 0x80000000u},
-  };
-  auto& events = native_->events;
-  events.on_mouse_down = [this](const platform::MouseEvent& e) { HandleMouseDown(e); };
-  events.on_mouse_move = [this](const platform::MouseEvent& e) { HandleMouseMove(e); };
-  events.on_mouse_up = [this](const platform::MouseEvent& e) { HandleMouseUp(e); };
-  events.on_mouse_enter = [this] { HandleMouseEnter(); };
-  events.on_mouse_leave = [this] { HandleMouseLeave(); };
-  events.on_paint = [this] { Paint(); };
-  events.on_device_scale_changed = [this] { SetDeviceScale(native_->device_scale()); };
-  // A press from the keyboard or assistive technology is a click: it has no
-  // pointer position and no pressed look to show.
-  events.on_activate = [this] {
-    if (enabled_ && on_click) on_click();
-  };
+  bitmap_.set_observer(this);
+  native_->set_input_handler(this);
+}
+
+void TZSurface::BitmapChanged(TBitmap32& bitmap) {
+  if (&bitmap == &bitmap_) Changed();
+}
+
+void TZSurface::BitmapResized(TBitmap32& bitmap) {
+  rect_valid_ = false;
+  // A new size of the device picture shows with the next repaint.
+  if (&bitmap == &bitmap_) Invalidate();
 }
 
 TZSurface::~TZSurface() {
   BeginUpdate();
-  bitmap_.on_change = nullptr;
-  bitmap_.on_resize = nullptr;
-  if (device_bitmap_) device_bitmap_->on_resize = nullptr;
+  bitmap_.set_observer(nullptr);
+  if (device_bitmap_) device_bitmap_->set_observer(nullptr);
   // The native surface outlives nothing of ours: it must not call back.
-  native_->events = platform::InputEvents{};
+  native_->set_input_handler(nullptr);
 }
 
 void TZSurface::SetBounds(const Rect& bounds) {
@@ -75,12 +82,12 @@ void TZSurface::Resized() {
     rect_valid_ = false;
     // A frame that was never painted gets its back buffer at its first
     // paint: thousands of controls that are never shown hold none.
-    if (!back_buffer_.empty()) ResizeBuffer();
+    if (back_buffer_ && !back_buffer_->empty()) ResizeBuffer();
     buffer_valid_ = false;
   }
   // A form's back buffer follows at its next paint.
   SizeChanged();
-  if (on_resize) on_resize();
+  if (listeners_ && listeners_->on_resize) listeners_->on_resize();
 }
 
 void TZSurface::SetEnabled(bool enabled) {
@@ -143,7 +150,7 @@ void TZSurface::SetDeviceScale(double scale) {
 TBitmap32& TZSurface::device_bitmap() {
   if (!device_bitmap_) {
     device_bitmap_ = std::make_unique<TBitmap32>();
-    device_bitmap_->on_resize = [this] { rect_valid_ = false; };
+    device_bitmap_->set_observer(this);
   }
   return *device_bitmap_;
 }
@@ -200,7 +207,7 @@ Rect TZSurface::BitmapRect() const {
 void TZSurface::Changed() {
   if (update_count_ != 0) return;
   if (kind_ == SurfaceKind::Frame) Invalidate();
-  if (on_change) on_change();
+  if (listeners_ && listeners_->on_change) listeners_->on_change();
 }
 
 void TZSurface::Invalidate() {
@@ -209,23 +216,25 @@ void TZSurface::Invalidate() {
   native_->Invalidate();
 }
 
-void TZSurface::Loaded() {
-  buffer_valid_ = false;
-  if (on_init_stages) on_init_stages();
+void TZSurface::Loaded() { buffer_valid_ = false; }
+
+const TBitmap32& TZSurface::back_buffer() const {
+  static const TBitmap32 kNone;
+  return back_buffer_ ? *back_buffer_ : kNone;
 }
 
 void TZSurface::Paint() {
   ResizeBuffer();
   if (!buffer_valid_) RenderBuffer();
-  platform::PixelView view = back_buffer_.View(device_width(), device_height());
+  platform::PixelView view = back_buffer_->View(device_width(), device_height());
   view.scale = device_scale_;
   native_->Present(view);
-  if (on_gdi_overlay) on_gdi_overlay();
 }
 
 void TZSurface::ResizeBuffer() {
+  if (!back_buffer_) back_buffer_ = std::make_unique<TBitmap32>();
   const int w = device_width(), h = device_height();
-  const int old_w = back_buffer_.width(), old_h = back_buffer_.height();
+  const int old_w = back_buffer_->width(), old_h = back_buffer_->height();
   if (w == old_w && h == old_h) return;
   // Grow with a margin so that dragging a border does not reallocate every
   // step; shrink to the exact size only when the surface is well below it.
@@ -235,7 +244,7 @@ void TZSurface::ResizeBuffer() {
   if (w < old_w - kBufferOversize) new_w = w;
   if (h < old_h - kBufferOversize) new_h = h;
   if (new_w == old_w && new_h == old_h) return;
-  back_buffer_.SetSize(new_w, new_h);
+  back_buffer_->SetSize(new_w, new_h);
   buffer_valid_ = false;
 }
 
@@ -244,15 +253,14 @@ void TZSurface::RenderBuffer() {
     bitmap_rect_ = PaintedRect();
     rect_valid_ = true;
   }
-  for (std::size_t i = 0; i < stages_.size(); ++i) {
-    const PaintStage& stage = stages_[i];
+  TBitmap32& buffer = *back_buffer_;
+  for (const PaintStage& stage : kStages) {
     if (!stage.run_time) continue;  // this engine never runs in design mode
     switch (stage.kind) {
       case StageKind::Custom:
-        if (on_paint_stage) on_paint_stage(back_buffer_, static_cast<int>(i));
-        break;
+        break;  // nothing here paints stages of its own
       case StageKind::ClearBuffer:
-        back_buffer_.Fill(ColorToPixel(color_));
+        buffer.Fill(ColorToPixel(color_));
         break;
       case StageKind::ClearBackground:
         ClearBackground();
@@ -260,7 +268,7 @@ void TZSurface::RenderBuffer() {
       case StageKind::DrawBitmap: {
         const TBitmap32& picture = PaintedBitmap();
         if (!picture.empty() && !bitmap_rect_.empty())
-          StretchDraw(back_buffer_, bitmap_rect_, picture, picture.BoundsRect(), scratch_);
+          StretchDraw(buffer, bitmap_rect_, picture, picture.BoundsRect(), PaintScratch());
         break;
       }
       case StageKind::DrawLayers:
@@ -280,23 +288,23 @@ void TZSurface::ClearBackground() {
   const Pixel32 c = ColorToPixel(color_);
   const TBitmap32& picture = PaintedBitmap();
   if (picture.empty() || picture.draw_mode() != DrawMode::Opaque) {
-    back_buffer_.Fill(c);
+    back_buffer_->Fill(c);
     return;
   }
   const Rect& r = bitmap_rect_;
   const int w = device_width(), h = device_height();
   if (r.left > 0 || r.right() < w || r.top > 0 || r.bottom() < h) {
-    back_buffer_.FillRect(RectLTRB(0, 0, w, r.top), c);
-    back_buffer_.FillRect(RectLTRB(0, r.bottom(), w, h), c);
-    back_buffer_.FillRect(RectLTRB(0, r.top, r.left, r.bottom()), c);
-    back_buffer_.FillRect(RectLTRB(r.right(), r.top, w, r.bottom()), c);
+    back_buffer_->FillRect(RectLTRB(0, 0, w, r.top), c);
+    back_buffer_->FillRect(RectLTRB(0, r.bottom(), w, h), c);
+    back_buffer_->FillRect(RectLTRB(0, r.top, r.left, r.bottom()), c);
+    back_buffer_->FillRect(RectLTRB(r.right(), r.top, w, r.bottom()), c);
   }
 }
 
 void TZSurface::DrawFocusFrame(const Rect& rect) {
   // A dotted outline: every other pixel along the edges inverted.
   auto dot = [this](int x, int y) {
-    if ((x + y) % 2 == 0) back_buffer_.SetPixelChecked(x, y, back_buffer_.PixelChecked(x, y) ^ 0x00FFFFFFu);
+    if ((x + y) % 2 == 0) back_buffer_->SetPixelChecked(x, y, back_buffer_->PixelChecked(x, y) ^ 0x00FFFFFFu);
   };
   if (rect.empty()) return;
   for (int x = rect.left; x < rect.right(); ++x) {
@@ -313,9 +321,9 @@ void TZSurface::SetHovered(bool hovered) {
   if (hovered == hovered_) return;
   hovered_ = hovered;
   if (hovered) {
-    if (on_mouse_enter) on_mouse_enter();
-  } else if (on_mouse_leave) {
-    on_mouse_leave();
+    MouseEntered();
+  } else {
+    MouseLeft();
   }
 }
 
@@ -327,7 +335,7 @@ void TZSurface::HandleMouseDown(const platform::MouseEvent& event) {
     captured_ = true;
   }
   if (event.button == platform::MouseButton::Left) left_down_ = true;
-  if (on_mouse_down) on_mouse_down(event);
+  MousePressed(event);
 }
 
 void TZSurface::HandleMouseMove(const platform::MouseEvent& event) {
@@ -335,7 +343,7 @@ void TZSurface::HandleMouseMove(const platform::MouseEvent& event) {
   // While captured the native side keeps reporting moves outside the surface;
   // the pointer crossing the edge is then a leave or an enter.
   if (captured_) SetHovered(ClientRect().contains(event.position));
-  if (on_mouse_move) on_mouse_move(event);
+  if (listeners_ && listeners_->on_mouse_move) listeners_->on_mouse_move(event);
 }
 
 void TZSurface::HandleMouseUp(const platform::MouseEvent& event) {
@@ -352,7 +360,28 @@ void TZSurface::HandleMouseUp(const platform::MouseEvent& event) {
     captured_ = false;
   }
   if (click && on_click) on_click();
-  if (on_mouse_up) on_mouse_up(event);
+  MouseReleased(event);
+}
+
+TZSurface::Listeners& TZSurface::listeners() {
+  if (!listeners_) listeners_ = std::make_unique<Listeners>();
+  return *listeners_;
+}
+
+void TZSurface::MousePressed(const platform::MouseEvent& event) {
+  if (on_mouse_down) on_mouse_down(event);
+}
+
+void TZSurface::MouseReleased(const platform::MouseEvent& event) {
+  if (listeners_ && listeners_->on_mouse_up) listeners_->on_mouse_up(event);
+}
+
+void TZSurface::MouseEntered() {
+  if (listeners_ && listeners_->on_mouse_enter) listeners_->on_mouse_enter();
+}
+
+void TZSurface::MouseLeft() {
+  if (listeners_ && listeners_->on_mouse_leave) listeners_->on_mouse_leave();
 }
 
 void TZSurface::HandleMouseEnter() {

@@ -8,7 +8,8 @@
 // Usage: construct with the native surface it drives (it owns it), fill
 // `bitmap()`, pick `SetScaleMode`, and set bounds with `SetBounds`. The
 // native side asks for pixels through its on_paint event (wired here to
-// Paint), and reports input, which comes out of the on_mouse_* / on_click
+// Paint), and reports input, which comes out of on_mouse_down, on_click and
+// the listeners()'s on_mouse_*
 // members below. Coordinates are client pixels. Subclasses (TKibSurface)
 // hook size changes through `SizeChanged`.
 
@@ -25,7 +26,7 @@
 
 namespace kib {
 
-enum class SurfaceKind { Form, Frame };
+enum class SurfaceKind : std::uint8_t { Form, Frame };
 
 // How the picture maps onto the client area; it is always anchored at (0, 0).
 enum class TScaleMode : std::uint8_t {
@@ -52,7 +53,7 @@ struct PaintStage {
   std::uint32_t parameter = 0;
 };
 
-class TZSurface {
+class TZSurface : private platform::InputHandler, private BitmapObserver {
  public:
   // How much the back buffer grows beyond the client size.
   static constexpr int kBufferOversize = 40;
@@ -113,8 +114,6 @@ class TZSurface {
   Size BitmapExtent() const;
   Rect BitmapRect() const;
 
-  std::vector<PaintStage>& stages() { return stages_; }
-
   void BeginUpdate() { ++update_count_; }
   void EndUpdate() {
     if (update_count_ > 0) --update_count_;
@@ -125,45 +124,73 @@ class TZSurface {
   // side for a repaint.
   void Invalidate();
   // What the native side's paint does: bring the back buffer to the client
-  // size, render it when stale, present it, then raise on_gdi_overlay.
+  // size, render it when stale, present it.
   void Paint();
   // After the surface's stored settings were applied.
   void Loaded();
 
-  const TBitmap32& back_buffer() const { return back_buffer_; }
+  // Empty until the first paint: thousands of controls that are never shown hold none.
+  const TBitmap32& back_buffer() const;
   bool buffer_valid() const { return buffer_valid_; }
   bool captured() const { return captured_; }
   bool hovered() const { return hovered_; }
   bool left_button_down() const { return left_down_; }
 
-  // Input, as the native side reports it (wired in the constructor).
+  // Input, as the native side reports it (this surface is its native side's
+  // input handler).
   void HandleMouseDown(const platform::MouseEvent& event);
   void HandleMouseMove(const platform::MouseEvent& event);
   void HandleMouseUp(const platform::MouseEvent& event);
   void HandleMouseEnter();
   void HandleMouseLeave();
 
-  std::function<void()> on_change;
-  std::function<void()> on_resize;
-  std::function<void()> on_init_stages;
-  std::function<void()> on_gdi_overlay;
-  std::function<void(TBitmap32& buffer, int stage_index)> on_paint_stage;
+  // What owners of a surface listen to most: a press and a click.
   std::function<void(const platform::MouseEvent&)> on_mouse_down;
-  std::function<void(const platform::MouseEvent&)> on_mouse_move;
-  std::function<void(const platform::MouseEvent&)> on_mouse_up;
-  std::function<void()> on_mouse_enter;
-  std::function<void()> on_mouse_leave;
   // A left press and release both inside the surface; raised before on_mouse_up.
   std::function<void()> on_click;
+  // The rest is kept apart and made when first asked for: most surfaces (the
+  // buttons of a project) have no listener for it.
+  struct Listeners {
+    std::function<void()> on_change;
+    std::function<void()> on_resize;
+    std::function<void(const platform::MouseEvent&)> on_mouse_move;
+    std::function<void(const platform::MouseEvent&)> on_mouse_up;
+    std::function<void()> on_mouse_enter;
+    std::function<void()> on_mouse_leave;
+  };
+  Listeners& listeners();
 
  protected:
   // Runs after the size changed: a frame has by then resized its back buffer.
   virtual void SizeChanged() {}
   // Runs after the device scale changed.
   virtual void DeviceScaleChanged() {}
+  // The input the surface passes on, after its own handling; the defaults
+  // raise on_mouse_down and the listeners. A kind of surface with a reaction
+  // of its own (an image button's looks) adds it here.
+  virtual void MousePressed(const platform::MouseEvent& event);
+  virtual void MouseReleased(const platform::MouseEvent& event);
+  virtual void MouseEntered();
+  virtual void MouseLeft();
   virtual void RenderBuffer();
 
  private:
+  void OnMouseDown(const platform::MouseEvent& event) override { HandleMouseDown(event); }
+  void OnMouseUp(const platform::MouseEvent& event) override { HandleMouseUp(event); }
+  void OnMouseMove(const platform::MouseEvent& event) override { HandleMouseMove(event); }
+  void OnMouseEnter() override { HandleMouseEnter(); }
+  void OnMouseLeave() override { HandleMouseLeave(); }
+  void OnPaint() override { Paint(); }
+  // A press from the keyboard or assistive technology is a click: it has no
+  // pointer position and no pressed look to show.
+  void OnActivate() override {
+    if (enabled_ && on_click) on_click();
+  }
+  void OnDeviceScaleChanged() override { SetDeviceScale(native_->device_scale()); }
+  // From the picture and the device picture.
+  void BitmapChanged(TBitmap32& bitmap) override;
+  void BitmapResized(TBitmap32& bitmap) override;
+
   void Resized();
   void ResizeBuffer();
   void ClearBackground();
@@ -174,24 +201,24 @@ class TZSurface {
   void SetHovered(bool hovered);
 
   SurfaceKind kind_;
+  bool enabled_ = true;
+  bool buffer_valid_ = false;
+  bool rect_valid_ = false;
+  TScaleMode scale_mode_ = TScaleMode::smNormal;
   std::unique_ptr<platform::NativeSurface> native_;
   Rect bounds_;
-  bool enabled_ = true;
-  TBitmap32 back_buffer_;
-  bool buffer_valid_ = false;
+  // Made at the first paint.
+  std::unique_ptr<TBitmap32> back_buffer_;
   TBitmap32 bitmap_;
   double device_scale_ = 1.0;
   std::unique_ptr<TBitmap32> device_bitmap_;
   float offset_horz_ = 0;
   float offset_vert_ = 0;
-  std::vector<PaintStage> stages_;
   float scale_ = 1.0f;
-  TScaleMode scale_mode_ = TScaleMode::smNormal;
   int update_count_ = 0;
   Rect bitmap_rect_;
-  bool rect_valid_ = false;
   TColor color_ = 0x8000000F;  // the button face colour, as windows start out
-  StretchScratch scratch_;
+  std::unique_ptr<Listeners> listeners_;
   bool captured_ = false;
   bool hovered_ = false;
   bool left_down_ = false;

@@ -10,6 +10,16 @@ HeadlessWebView::HeadlessWebView(HeadlessPlatform& platform, std::string id, Nat
 
 HeadlessWebView::~HeadlessWebView() { platform_.Forget(this); }
 
+const HeadlessWebView::Records& HeadlessWebView::records() const {
+  static const Records kNone;
+  return records_ ? *records_ : kNone;
+}
+
+HeadlessWebView::Records& HeadlessWebView::mutable_records() {
+  if (!records_) records_ = std::make_unique<Records>();
+  return *records_;
+}
+
 void HeadlessWebView::SetBounds(const Rect& bounds) {
   bounds_ = bounds;
   if (platform_.recording_calls()) platform_.Record(id_ + " SetBounds " + ToString(bounds));
@@ -40,32 +50,34 @@ bool HeadlessWebView::Load(const std::string& url, const std::string& target_fra
 bool HeadlessWebView::RaiseBeforeNavigate(const std::string& url, const std::string& target_frame) {
   // The request is listed before the handlers run, so that navigations they
   // start themselves come after it.
-  const std::size_t index = requests_.size();
-  requests_.push_back({url, target_frame, false});
+  std::vector<Request>& requests = mutable_records().requests;
+  const std::size_t index = requests.size();
+  requests.push_back({url, target_frame, false});
   bool cancel = false;
   if (on_before_navigate) on_before_navigate(url, target_frame, cancel);
-  requests_[index].cancelled = cancel;
+  // The handlers may have added requests of their own: the list may have moved.
+  mutable_records().requests[index].cancelled = cancel;
   return cancel;
 }
 
 void HeadlessWebView::SetFavoritesPaneWidth(int width) {
-  favorites_width_ = width;
+  mutable_records().favorites_width = width;
   if (platform_.recording_calls()) platform_.Record(id_ + " FavoritesPane " + std::to_string(width));
 }
 
 void HeadlessWebView::AddFavorite(const std::string& url, const std::string& title) {
-  favorites_added_.push_back({url, title});
+  mutable_records().favorites_added.push_back({url, title});
   if (platform_.recording_calls()) platform_.Record(id_ + " AddFavorite " + url);
 }
 
 void HeadlessWebView::OrganizeFavorites() {
-  ++organize_favorites_count_;
+  ++mutable_records().organize_favorites_count;
   if (platform_.recording_calls()) platform_.Record(id_ + " OrganizeFavorites");
 }
 
 void HeadlessWebView::Show(std::size_t history_index) {
   position_ = history_index;
-  loaded_.push_back(history_[position_]);
+  mutable_records().loaded.push_back(history_[position_]);
   if (platform_.recording_calls()) platform_.Record(id_ + " Load " + history_[position_]);
   if (on_command_state_change) {
     on_command_state_change(1, position_ + 1 < history_.size());
@@ -78,7 +90,7 @@ void HeadlessWebView::Show(std::size_t history_index) {
 }
 
 void HeadlessWebView::Navigate(const std::string& address) {
-  navigate_calls_.push_back(address);
+  mutable_records().navigate_calls.push_back(address);
   if (platform_.recording_calls()) platform_.Record(id_ + " Navigate " + address);
   Load(address, "");
 }
@@ -106,12 +118,12 @@ void HeadlessWebView::GoSearch() {
 }
 
 void HeadlessWebView::Stop() {
-  ++stop_count_;
+  ++mutable_records().stop_count;
   if (platform_.recording_calls()) platform_.Record(id_ + " Stop");
 }
 
 void HeadlessWebView::Refresh() {
-  ++refresh_count_;
+  ++mutable_records().refresh_count;
   if (platform_.recording_calls()) platform_.Record(id_ + " Refresh");
 }
 
@@ -120,7 +132,7 @@ std::string HeadlessWebView::LocationUrl() const {
 }
 
 void HeadlessWebView::ExecDocumentCommand(DocumentCommand command) {
-  document_commands_.push_back(command);
+  mutable_records().document_commands.push_back(command);
   if (platform_.recording_calls()) platform_.Record(id_ + " DocumentCommand " + std::to_string(static_cast<int>(command)));
 }
 
@@ -130,7 +142,7 @@ void HeadlessWebView::SetZoomPercent(int percent) {
 }
 
 void HeadlessWebView::SetUserAgent(const std::string& user_agent) {
-  user_agent_ = user_agent;
+  mutable_records().user_agent = user_agent;
   if (platform_.recording_calls()) platform_.Record(id_ + " UserAgent " + user_agent);
 }
 

@@ -4,6 +4,7 @@
 // states, navigate-complete and document-complete. Tests play the page's part
 // through the Simulate... calls.
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,7 +63,7 @@ class HeadlessWebView : public WebView {
   const std::string& id() const { return id_; }
   NativeWindow& parent() const { return parent_; }
   // Every address handed to Navigate, cancelled ones included.
-  const std::vector<std::string>& navigate_calls() const { return navigate_calls_; }
+  const std::vector<std::string>& navigate_calls() const { return records().navigate_calls; }
   // Every navigation that raised before-navigate (Navigate, links, history,
   // home and search) and whether a handler cancelled it.
   struct Request {
@@ -70,21 +71,21 @@ class HeadlessWebView : public WebView {
     std::string target_frame;
     bool cancelled = false;
   };
-  const std::vector<Request>& requests() const { return requests_; }
-  int favorites_width() const { return favorites_width_; }
+  const std::vector<Request>& requests() const { return records().requests; }
+  int favorites_width() const { return records().favorites_width; }
   // Address and title of every page added to the favourites.
   const std::vector<std::pair<std::string, std::string>>& favorites_added() const {
-    return favorites_added_;
+    return records().favorites_added;
   }
-  int organize_favorites_count() const { return organize_favorites_count_; }
+  int organize_favorites_count() const { return records().organize_favorites_count; }
   // Every address that was loaded, in order.
-  const std::vector<std::string>& loaded() const { return loaded_; }
-  const std::vector<DocumentCommand>& document_commands() const { return document_commands_; }
-  const std::string& user_agent() const { return user_agent_; }
+  const std::vector<std::string>& loaded() const { return records().loaded; }
+  const std::vector<DocumentCommand>& document_commands() const { return records().document_commands; }
+  const std::string& user_agent() const { return records().user_agent; }
   bool scroll_bars() const { return scroll_bars_; }
   bool register_as_browser() const { return register_as_browser_; }
-  int stop_count() const { return stop_count_; }
-  int refresh_count() const { return refresh_count_; }
+  int stop_count() const { return records().stop_count; }
+  int refresh_count() const { return records().refresh_count; }
   std::uint64_t stack_order() const { return stack_order_; }
 
   // Where GoHome and GoSearch lead; loading stops before the complete events when false.
@@ -93,6 +94,24 @@ class HeadlessWebView : public WebView {
   bool complete_loads = true;
 
  private:
+  // What the view was asked and did, for tests to read: kept apart and made
+  // at the first record, so that the thousands of views of a large project
+  // checked headless, which navigate nowhere, hold none of it.
+  struct Records {
+    std::vector<std::string> navigate_calls;
+    std::vector<Request> requests;
+    int favorites_width = 0;
+    std::vector<std::pair<std::string, std::string>> favorites_added;
+    int organize_favorites_count = 0;
+    std::vector<std::string> loaded;
+    std::vector<DocumentCommand> document_commands;
+    std::string user_agent;
+    int stop_count = 0;
+    int refresh_count = 0;
+  };
+  const Records& records() const;
+  Records& mutable_records();
+
   // Raises before-navigate; loads the address unless a handler cancels.
   bool Load(const std::string& url, const std::string& target_frame);
   // Lists the request and raises before-navigate; true when it was cancelled.
@@ -106,20 +125,11 @@ class HeadlessWebView : public WebView {
   bool visible_ = true;
   std::vector<std::string> history_;
   std::size_t position_ = 0;
-  std::vector<std::string> navigate_calls_;
-  std::vector<Request> requests_;
-  int favorites_width_ = 0;
-  std::vector<std::pair<std::string, std::string>> favorites_added_;
-  int organize_favorites_count_ = 0;
-  std::vector<std::string> loaded_;
-  std::vector<DocumentCommand> document_commands_;
+  std::unique_ptr<Records> records_;
   std::string title_;  // the last simulated title
   int zoom_percent_ = 100;
-  std::string user_agent_;
   bool scroll_bars_ = true;
   bool register_as_browser_ = false;
-  int stop_count_ = 0;
-  int refresh_count_ = 0;
   std::uint64_t stack_order_ = 0;
 };
 

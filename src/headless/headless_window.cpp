@@ -76,7 +76,7 @@ template <typename Interface>
 bool HeadlessSurfaceBase<Interface>::SimulatePaint(bool always) {
   if (!paint_pending_ && !always) return false;
   paint_pending_ = false;
-  if (this->events.on_paint) this->events.on_paint();
+  this->input().OnPaint();
   return true;
 }
 

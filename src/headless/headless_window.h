@@ -26,7 +26,7 @@ class HeadlessSurfaceBase : public Interface {
   // Copies the pixels, so tests can look at the last picture shown.
   void Present(const PixelView& pixels) override;
   // Repaints are coalesced as on a real desktop: the request stays pending
-  // until the test calls SimulatePaint, which raises events.on_paint.
+  // until the test calls SimulatePaint, which raises the handler's OnPaint.
   void Invalidate() override;
   void SetShape(const std::vector<Rect>& rects) override;
   void SetMouseCapture(bool capture) override;
@@ -40,7 +40,7 @@ class HeadlessSurfaceBase : public Interface {
   AccessibleRole accessible_role() const { return accessible_role_; }
   const std::string& accessible_name() const { return accessible_name_; }
 
-  // Raises events.on_paint when a repaint was asked for (or `always`); true when it did.
+  // Raises the handler's OnPaint when a repaint was asked for (or `always`); true when it did.
   bool SimulatePaint(bool always = false);
   bool paint_pending() const { return paint_pending_; }
   int invalidate_count() const { return invalidate_count_; }

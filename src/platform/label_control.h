@@ -21,7 +21,7 @@ struct FontSpec {
 
 enum class TextAlign { Left, Right, Center };
 
-class LabelControl {
+class LabelControl : public InputSource {
  public:
   virtual ~LabelControl() = default;
   virtual void SetBounds(const Rect& bounds) = 0;
@@ -34,8 +34,6 @@ class LabelControl {
   virtual void SetBackground(std::uint32_t color, bool transparent) = 0;
   virtual void SetAlignment(TextAlign align) = 0;
   virtual void BringToFront() = 0;
-
-  InputEvents events;
 };
 
 }  // namespace kib::platform

@@ -8,6 +8,7 @@
 // handler is reported by the platform and the view goes on.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,27 @@ enum class NewWindowDecision {
 };
 
 class WebView;
+
+// What a page asks of the window its view stands in. The handlers run on the
+// UI thread.
+struct WindowRequests {
+  // Raised on the target view of NewWindowDecision::Allow: false when the
+  // page asked for a pop-up window (window.open with a size or without tool
+  // bar), true for any other new window. The engine reports tool bar wishes
+  // only for new windows; the other decisions make no window of ours.
+  std::function<void(bool shown)> on_tool_bar;
+  // A page asked for full screen (on) or left it (off).
+  std::function<void(bool on)> on_full_screen;
+  // A page script moved or resized its window (window.moveTo, resizeTo, ...):
+  // raised for each of left, top, width and height that differs from the
+  // window's current value. Width and height are the page area's.
+  std::function<void(int)> on_window_set_left;
+  std::function<void(int)> on_window_set_top;
+  std::function<void(int)> on_window_set_width;
+  std::function<void(int)> on_window_set_height;
+  // A page script called window.close(); the view itself stays.
+  std::function<void()> on_close_query;
+};
 
 // A page asking for a new window: a link with a target or window.open.
 struct NewWindowRequest {
@@ -124,22 +146,14 @@ class WebView {
   std::function<void()> on_navigate_complete;
   // The page has finished loading.
   std::function<void()> on_document_complete;
-  // Raised on the target view of NewWindowDecision::Allow: false when the
-  // page asked for a pop-up window (window.open with a size or without tool
-  // bar), true for any other new window. The engine reports tool bar wishes
-  // only for new windows; the other decisions make no window of ours.
-  std::function<void(bool shown)> on_tool_bar;
-  // A page asked for full screen (on) or left it (off).
-  std::function<void(bool on)> on_full_screen;
-  // A page script moved or resized its window (window.moveTo, resizeTo, ...):
-  // raised for each of left, top, width and height that differs from the
-  // window's current value. Width and height are the page area's.
-  std::function<void(int)> on_window_set_left;
-  std::function<void(int)> on_window_set_top;
-  std::function<void(int)> on_window_set_width;
-  std::function<void(int)> on_window_set_height;
-  // A page script called window.close(); the view itself stays.
-  std::function<void()> on_close_query;
+  // What pages ask of their window (see WindowRequests): kept apart and
+  // made when first asked for, as only the views of main windows listen.
+  WindowRequests& window_requests() {
+    if (!window_requests_) window_requests_ = std::make_unique<WindowRequests>();
+    return *window_requests_;
+  }
+  // None until window_requests() was called.
+  const WindowRequests* window_requests_if_set() const { return window_requests_.get(); }
   // window.external: SK2Command and SK2GetValue. `page_url` is the calling
   // page's (or frame's) address, or only its origin when the page's own
   // report of its address doesn't match the origin the engine vouches for.
@@ -152,6 +166,9 @@ class WebView {
       on_external_command;
   std::function<std::string(const std::string& origin, const std::string& page_url)>
       on_external_get_value;
+
+ private:
+  std::unique_ptr<WindowRequests> window_requests_;
 };
 
 }  // namespace kib::platform

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -42,26 +43,90 @@ enum class WindowState { Normal, Minimized, Maximized };
 enum class AccessibleRole { None, PushButton };
 enum class ResizeEdge { BottomRight };
 
-// Callbacks the native side raises; set by the core.
-struct InputEvents {
+// What the native side reports, to the core's handler. Every surface of a
+// kind shares its handler's functions: a surface holds no more than a pointer
+// to its handler, however many events there are. The defaults ignore the event.
+class InputHandler {
+ public:
+  virtual void OnMouseDown(const MouseEvent&) {}
+  virtual void OnMouseUp(const MouseEvent&) {}
+  virtual void OnMouseMove(const MouseEvent&) {}
+  virtual void OnMouseEnter() {}
+  virtual void OnMouseLeave() {}
+  // The native side is about to show the surface (after Invalidate, an
+  // exposure, a size change): the core brings its back buffer up to date and
+  // calls Present before returning.
+  virtual void OnPaint() {}
+  // The user pressed the surface without the mouse: Enter or Space while it
+  // has the focus, or assistive technology's press action.
+  virtual void OnActivate() {}
+  // The surface's device scale changed (its window went to another screen):
+  // the core recomposes at the new one.
+  virtual void OnDeviceScaleChanged() {}
+
+ protected:
+  InputHandler() = default;
+  InputHandler(const InputHandler&) = default;
+  InputHandler& operator=(const InputHandler&) = default;
+  ~InputHandler() = default;
+};
+
+// A handler made of one function per event, for an owner that listens to a
+// few events of one surface (and for tests).
+struct InputEvents final : InputHandler {
   std::function<void(const MouseEvent&)> on_mouse_down;
   std::function<void(const MouseEvent&)> on_mouse_up;
   std::function<void(const MouseEvent&)> on_mouse_move;
   std::function<void()> on_mouse_enter;
   std::function<void()> on_mouse_leave;
-  // The native side is about to show the surface (after Invalidate, an
-  // exposure, a size change): the core brings its back buffer up to date and
-  // calls Present before returning.
   std::function<void()> on_paint;
-  // The user pressed the surface without the mouse: Enter or Space while it
-  // has the focus, or assistive technology's press action.
   std::function<void()> on_activate;
-  // The surface's device scale changed (its window went to another screen):
-  // the core recomposes at the new one.
   std::function<void()> on_device_scale_changed;
+
+  void OnMouseDown(const MouseEvent& e) override {
+    if (on_mouse_down) on_mouse_down(e);
+  }
+  void OnMouseUp(const MouseEvent& e) override {
+    if (on_mouse_up) on_mouse_up(e);
+  }
+  void OnMouseMove(const MouseEvent& e) override {
+    if (on_mouse_move) on_mouse_move(e);
+  }
+  void OnMouseEnter() override {
+    if (on_mouse_enter) on_mouse_enter();
+  }
+  void OnMouseLeave() override {
+    if (on_mouse_leave) on_mouse_leave();
+  }
+  void OnPaint() override {
+    if (on_paint) on_paint();
+  }
+  void OnActivate() override {
+    if (on_activate) on_activate();
+  }
+  void OnDeviceScaleChanged() override {
+    if (on_device_scale_changed) on_device_scale_changed();
+  }
 };
 
-class NativeSurface {
+// Where a native control sends its input: the handler the core set, or none.
+class InputSource {
+ public:
+  // The handler must stay alive until it is replaced (or the control goes).
+  void set_input_handler(InputHandler* handler) { input_handler_ = handler; }
+  InputHandler* input_handler() const { return input_handler_; }
+  // The handler, or one that ignores everything.
+  InputHandler& input() const {
+    struct Ignore final : InputHandler {};
+    static Ignore none;
+    return input_handler_ != nullptr ? *input_handler_ : none;
+  }
+
+ private:
+  InputHandler* input_handler_ = nullptr;
+};
+
+class NativeSurface : public InputSource {
  public:
   virtual ~NativeSurface() = default;
   virtual void SetBounds(const Rect& bounds) = 0;  // in the parent's client coordinates
@@ -98,8 +163,6 @@ class NativeSurface {
     static_cast<void>(role);
     static_cast<void>(name);
   }
-
-  InputEvents events;
 };
 
 // The logical pixels that device-pixel rectangles touch, as SetShape takes
@@ -147,11 +210,26 @@ class NativeWindow : public NativeSurface {
   virtual void StartSystemResize(ResizeEdge edge) = 0;
   virtual void Close() = 0;
 
-  std::function<void()> on_moved;
+  // The window's size changed (every skinned window follows it).
   std::function<void()> on_resized;
-  std::function<void()> on_shown;
-  // Asked when the user closes the window; the core decides.
-  std::function<void()> on_close_requested;
+
+  // Moves, showing and the wish to close: kept apart and made when first
+  // asked for, as only the main window listens to them.
+  struct WindowEvents {
+    std::function<void()> on_moved;
+    std::function<void()> on_shown;
+    // Asked when the user closes the window; the core decides.
+    std::function<void()> on_close_requested;
+  };
+  WindowEvents& window_events() {
+    if (!window_events_) window_events_ = std::make_unique<WindowEvents>();
+    return *window_events_;
+  }
+  // None until window_events() was called.
+  const WindowEvents* window_events_if_set() const { return window_events_.get(); }
+
+ private:
+  std::unique_ptr<WindowEvents> window_events_;
 };
 
 }  // namespace kib::platform

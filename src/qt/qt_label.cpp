@@ -14,7 +14,7 @@ namespace {
 // Reports the label's mouse input to the core like a skinned surface does.
 class LabelWidget final : public QLabel {
  public:
-  LabelWidget(QWidget* parent, platform::InputEvents& events) : QLabel(parent), events_(events) {
+  LabelWidget(QWidget* parent, const platform::InputSource& source) : QLabel(parent), source_(source) {
     setTextFormat(Qt::PlainText);  // page titles and status texts are never markup
     setWordWrap(false);
     setMouseTracking(true);
@@ -23,30 +23,38 @@ class LabelWidget final : public QLabel {
   }
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override { Report(events_.on_mouse_down, *event); }
-  void mouseReleaseEvent(QMouseEvent* event) override { Report(events_.on_mouse_up, *event); }
-  void mouseMoveEvent(QMouseEvent* event) override { Report(events_.on_mouse_move, *event); }
-  void enterEvent(QEnterEvent*) override { Raise(events_.on_mouse_enter); }
-  void leaveEvent(QEvent*) override { Raise(events_.on_mouse_leave); }
+  void mousePressEvent(QMouseEvent* event) override { Report(&platform::InputHandler::OnMouseDown, *event); }
+  void mouseReleaseEvent(QMouseEvent* event) override { Report(&platform::InputHandler::OnMouseUp, *event); }
+  void mouseMoveEvent(QMouseEvent* event) override { Report(&platform::InputHandler::OnMouseMove, *event); }
+  void enterEvent(QEnterEvent*) override { Send([](platform::InputHandler& h) { h.OnMouseEnter(); }); }
+  void leaveEvent(QEvent*) override { Send([](platform::InputHandler& h) { h.OnMouseLeave(); }); }
 
  private:
-  static void Report(const std::function<void(const platform::MouseEvent&)>& handler,
-                     const QMouseEvent& event) {
+  template <class Deliver>
+  void Send(Deliver deliver) {
+    platform::InputHandler* handler = source_.input_handler();
+    if (handler == nullptr) return;
+    RunGuarded([&] { deliver(*handler); });
+  }
+
+  void Report(void (platform::InputHandler::*event_handler)(const platform::MouseEvent&),
+              const QMouseEvent& event) {
     platform::MouseButton button = platform::MouseButton::Left;
     const Qt::MouseButtons buttons = event.button() != Qt::NoButton ? event.button() : event.buttons();
     if (buttons & Qt::RightButton) button = platform::MouseButton::Right;
     if (buttons & Qt::MiddleButton) button = platform::MouseButton::Middle;
     if (buttons & Qt::LeftButton) button = platform::MouseButton::Left;
     const QPoint p = event.position().toPoint();
-    Raise(handler, platform::MouseEvent{button, Point{p.x(), p.y()}});
+    const platform::MouseEvent e{button, Point{p.x(), p.y()}};
+    Send([&](platform::InputHandler& h) { (h.*event_handler)(e); });
   }
 
-  platform::InputEvents& events_;
+  const platform::InputSource& source_;
 };
 
 }  // namespace
 
-QtLabel::QtLabel(QWidget* parent) : label_(new LabelWidget(parent, events)) { label_->show(); }
+QtLabel::QtLabel(QWidget* parent) : label_(new LabelWidget(parent, *this)) { label_->show(); }
 
 QtLabel::~QtLabel() { delete label_.data(); }
 

@@ -76,13 +76,21 @@ void LateWebView::ForwardEvents() {
   view.on_command_state_change = forward(&WebView::on_command_state_change);
   view.on_navigate_complete = forward(&WebView::on_navigate_complete);
   view.on_document_complete = forward(&WebView::on_document_complete);
-  view.on_tool_bar = forward(&WebView::on_tool_bar);
-  view.on_full_screen = forward(&WebView::on_full_screen);
-  view.on_window_set_left = forward(&WebView::on_window_set_left);
-  view.on_window_set_top = forward(&WebView::on_window_set_top);
-  view.on_window_set_width = forward(&WebView::on_window_set_width);
-  view.on_window_set_height = forward(&WebView::on_window_set_height);
-  view.on_close_query = forward(&WebView::on_close_query);
+  // The window requests go to this view's, when it has any by then.
+  const auto forward_request = [this](auto member) {
+    return [this, member](auto&&... args) {
+      const platform::WindowRequests* own = window_requests_if_set();
+      if (own != nullptr && own->*member) (own->*member)(std::forward<decltype(args)>(args)...);
+    };
+  };
+  platform::WindowRequests& requests = view.window_requests();
+  requests.on_tool_bar = forward_request(&platform::WindowRequests::on_tool_bar);
+  requests.on_full_screen = forward_request(&platform::WindowRequests::on_full_screen);
+  requests.on_window_set_left = forward_request(&platform::WindowRequests::on_window_set_left);
+  requests.on_window_set_top = forward_request(&platform::WindowRequests::on_window_set_top);
+  requests.on_window_set_width = forward_request(&platform::WindowRequests::on_window_set_width);
+  requests.on_window_set_height = forward_request(&platform::WindowRequests::on_window_set_height);
+  requests.on_close_query = forward_request(&platform::WindowRequests::on_close_query);
   view.on_external_command = forward(&WebView::on_external_command);
   view.on_external_get_value = [this](const std::string& origin, const std::string& page_url) {
     return on_external_get_value ? on_external_get_value(origin, page_url) : std::string();

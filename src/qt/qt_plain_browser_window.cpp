@@ -15,12 +15,12 @@ PlainBrowserWindow::PlainBrowserWindow(QWidget* parent, const QtWebView& opener,
   web_view_.on_title_change = [this](const std::string& title) {
     setWindowTitle(ToQString(title));
   };
-  web_view_.on_close_query = [this] { close(); };
-  web_view_.on_window_set_left = [this](int x) { move(x, y()); };
-  web_view_.on_window_set_top = [this](int y) { move(x(), y); };
-  web_view_.on_window_set_width = [this](int w) { resize(w, height()); };
-  web_view_.on_window_set_height = [this](int h) { resize(width(), h); };
-  web_view_.on_full_screen = [this](bool on) { on ? showFullScreen() : showNormal(); };
+  web_view_.window_requests().on_close_query = [this] { close(); };
+  web_view_.window_requests().on_window_set_left = [this](int x) { move(x, y()); };
+  web_view_.window_requests().on_window_set_top = [this](int y) { move(x(), y); };
+  web_view_.window_requests().on_window_set_width = [this](int w) { resize(w, height()); };
+  web_view_.window_requests().on_window_set_height = [this](int h) { resize(width(), h); };
+  web_view_.window_requests().on_full_screen = [this](bool on) { on ? showFullScreen() : showNormal(); };
   if (geometry.width() > 0 && geometry.height() > 0) {
     resize(geometry.size());
     if (!geometry.topLeft().isNull()) move(geometry.topLeft());

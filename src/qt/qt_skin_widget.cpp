@@ -34,9 +34,16 @@ platform::MouseEvent ToMouseEvent(platform::MouseButton button, const QMouseEven
 
 }  // namespace
 
-SkinWidget::SkinWidget(QWidget* parent, platform::InputEvents& events)
+template <class Deliver>
+void SkinWidget::Send(Deliver deliver) {
+  platform::InputHandler* handler = source_.input_handler();
+  if (handler == nullptr) return;
+  RunGuarded([&] { deliver(*handler); });
+}
+
+SkinWidget::SkinWidget(QWidget* parent, const platform::InputSource& source)
     : QWidget(parent, parent ? Qt::Widget : (Qt::Window | Qt::FramelessWindowHint)),
-      events_(events) {
+      source_(source) {
   setMouseTracking(true);
   reported_scale_ = devicePixelRatioF();
   // The whole client area is painted from the back buffer.
@@ -114,7 +121,7 @@ bool SkinWidget::event(QEvent* event) {
       if (devicePixelRatioF() != reported_scale_) {
         reported_scale_ = devicePixelRatioF();
         UpdateOpacity(reported_scale_);
-        Raise(events_.on_device_scale_changed);
+        Send([](platform::InputHandler& h) { h.OnDeviceScaleChanged(); });
       }
       break;
     default:
@@ -189,9 +196,9 @@ void SkinWidget::ApplyVisibility() {
 }
 
 void SkinWidget::paintEvent(QPaintEvent* event) {
-  if (events_.on_paint) {
+  if (source_.input_handler() != nullptr) {
     in_paint_ = true;
-    Raise(events_.on_paint);
+    Send([](platform::InputHandler& h) { h.OnPaint(); });
     in_paint_ = false;
   }
   QPainter painter(this);
@@ -244,7 +251,7 @@ void SkinWidget::SetAccessible(platform::AccessibleRole role, const QString& nam
 }
 
 void SkinWidget::Activate() {
-  if (isEnabled()) Raise(events_.on_activate);
+  if (isEnabled()) Send([](platform::InputHandler& h) { h.OnActivate(); });
 }
 
 void SkinWidget::keyPressEvent(QKeyEvent* event) {
@@ -270,29 +277,34 @@ void SkinWidget::focusOutEvent(QFocusEvent* event) {
 
 void SkinWidget::mousePressEvent(QMouseEvent* event) {
   const auto button = ButtonOf(event->button());
-  if (button) Raise(events_.on_mouse_down, ToMouseEvent(*button, *event));
+  if (!button) return;
+  const platform::MouseEvent e = ToMouseEvent(*button, *event);
+  Send([&](platform::InputHandler& h) { h.OnMouseDown(e); });
 }
 
 void SkinWidget::mouseReleaseEvent(QMouseEvent* event) {
   const auto button = ButtonOf(event->button());
-  if (button) Raise(events_.on_mouse_up, ToMouseEvent(*button, *event));
+  if (!button) return;
+  const platform::MouseEvent e = ToMouseEvent(*button, *event);
+  Send([&](platform::InputHandler& h) { h.OnMouseUp(e); });
 }
 
 void SkinWidget::mouseMoveEvent(QMouseEvent* event) {
-  if (!events_.on_mouse_move) return;
+  if (source_.input_handler() == nullptr) return;
   platform::MouseButton button = platform::MouseButton::Left;
   if (event->buttons() & Qt::RightButton) button = platform::MouseButton::Right;
   if (event->buttons() & Qt::MiddleButton) button = platform::MouseButton::Middle;
   if (event->buttons() & Qt::LeftButton) button = platform::MouseButton::Left;
-  Raise(events_.on_mouse_move, ToMouseEvent(button, *event));
+  const platform::MouseEvent e = ToMouseEvent(button, *event);
+  Send([&](platform::InputHandler& h) { h.OnMouseMove(e); });
 }
 
 void SkinWidget::enterEvent(QEnterEvent*) {
-  Raise(events_.on_mouse_enter);
+  Send([](platform::InputHandler& h) { h.OnMouseEnter(); });
 }
 
 void SkinWidget::leaveEvent(QEvent*) {
-  Raise(events_.on_mouse_leave);
+  Send([](platform::InputHandler& h) { h.OnMouseLeave(); });
 }
 
 }  // namespace kib::qt

@@ -20,7 +20,8 @@ class SkinWidget : public QWidget {
 
  public:
   // A top-level window when `parent` is null, else a child surface.
-  SkinWidget(QWidget* parent, platform::InputEvents& events);
+  // `source` is the native surface whose handler takes the input.
+  SkinWidget(QWidget* parent, const platform::InputSource& source);
 
   void Present(const platform::PixelView& pixels);
   // An empty list leaves nothing of the widget: it is hidden and takes no input.
@@ -59,7 +60,12 @@ class SkinWidget : public QWidget {
   void UpdateOpacity(double scale);
   void PaintFocusMark(QPainter& painter);
 
-  platform::InputEvents& events_;
+  // Runs `deliver` on the surface's input handler when it has one; an error
+  // escaping it is reported.
+  template <class Deliver>
+  void Send(Deliver deliver);
+
+  const platform::InputSource& source_;
   QImage image_;  // wraps the core's pixels, no copy
   bool requested_visible_ = false;
   bool shape_empty_ = false;

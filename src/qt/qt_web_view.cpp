@@ -177,11 +177,14 @@ void QtWebView::StartEngine() {
           [this](QWebEngineNewWindowRequest& request) { OnNewWindow(request); });
   connect(page_, &QWebEnginePage::geometryChangeRequested, this,
           [this](const QRect& geometry) { OnGeometryRequest(geometry); });
-  connect(page_, &QWebEnginePage::windowCloseRequested, this, [this] { Raise(on_close_query); });
+  connect(page_, &QWebEnginePage::windowCloseRequested, this, [this] {
+    if (const platform::WindowRequests* requests = window_requests_if_set()) Raise(requests->on_close_query);
+  });
   connect(page_, &QWebEnginePage::fullScreenRequested, this,
           [this](QWebEngineFullScreenRequest request) {
             request.accept();
-            Raise(on_full_screen, request.toggleOn());
+            if (const platform::WindowRequests* requests = window_requests_if_set())
+              Raise(requests->on_full_screen, request.toggleOn());
           });
   connect(view_, &QWebEngineView::printFinished, this, [this](bool) {
     printing_ = false;
@@ -398,8 +401,8 @@ void QtWebView::OnNewWindow(QWebEngineNewWindowRequest& request) {
         // A script window with features (a size, no tool bar) is a pop-up:
         // its window is told that no tool bar is wanted; any other new
         // window or tab wants one.
-        Raise(target->on_tool_bar,
-              request.destination() != QWebEngineNewWindowRequest::InNewDialog);
+        if (const platform::WindowRequests* requests = target->window_requests_if_set())
+          Raise(requests->on_tool_bar, request.destination() != QWebEngineNewWindowRequest::InNewDialog);
         return;
       }
       [[fallthrough]];
@@ -423,12 +426,13 @@ std::vector<std::string> QtWebView::OpenerChain() const {
 }
 
 void QtWebView::OnGeometryRequest(const QRect& geometry) {
-  if (!view_) return;
+  const platform::WindowRequests* requests = window_requests_if_set();
+  if (!view_ || requests == nullptr) return;
   const QRect window = view_->window()->geometry();
-  if (geometry.x() != window.x()) Raise(on_window_set_left, geometry.x());
-  if (geometry.y() != window.y()) Raise(on_window_set_top, geometry.y());
-  if (geometry.width() != view_->width()) Raise(on_window_set_width, geometry.width());
-  if (geometry.height() != view_->height()) Raise(on_window_set_height, geometry.height());
+  if (geometry.x() != window.x()) Raise(requests->on_window_set_left, geometry.x());
+  if (geometry.y() != window.y()) Raise(requests->on_window_set_top, geometry.y());
+  if (geometry.width() != view_->width()) Raise(requests->on_window_set_width, geometry.width());
+  if (geometry.height() != view_->height()) Raise(requests->on_window_set_height, geometry.height());
 }
 
 void QtWebView::OnWindowScript(const std::string& function, int x, int y) {

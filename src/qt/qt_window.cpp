@@ -14,7 +14,7 @@ namespace kib::qt {
 // changes, showing and the user's wish to close it.
 class QtWindow::Widget final : public SkinWidget {
  public:
-  Widget(QtWindow& owner) : SkinWidget(nullptr, owner.events), owner_(owner) {}
+  Widget(QtWindow& owner) : SkinWidget(nullptr, owner), owner_(owner) {}
 
   bool closing = false;
 
@@ -26,23 +26,25 @@ class QtWindow::Widget final : public SkinWidget {
     }
     // The core decides: it calls Close when the window really goes.
     event->ignore();
-    Raise(owner_.on_close_requested);
+    if (const auto* events = owner_.window_events_if_set()) Raise(events->on_close_requested);
   }
-  void moveEvent(QMoveEvent*) override { Raise(owner_.on_moved); }
+  void moveEvent(QMoveEvent*) override {
+    if (const auto* events = owner_.window_events_if_set()) Raise(events->on_moved);
+  }
   void resizeEvent(QResizeEvent*) override { Raise(owner_.on_resized); }
   void showEvent(QShowEvent* event) override {
     if (event->spontaneous()) return;
     // A window that shows itself takes the keyboard, as it would under a
     // window manager.
     activateWindow();
-    Raise(owner_.on_shown);
+    if (const auto* events = owner_.window_events_if_set()) Raise(events->on_shown);
   }
 
  private:
   QtWindow& owner_;
 };
 
-QtSurface::QtSurface(QWidget* parent) { widget_ = new SkinWidget(parent, events); }
+QtSurface::QtSurface(QWidget* parent) { widget_ = new SkinWidget(parent, *this); }
 
 QtWindow::QtWindow() {
   auto* widget = new Widget(*this);

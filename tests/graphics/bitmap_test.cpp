@@ -114,9 +114,14 @@ TEST(Bitmap32, AssignedPixelsReadInTheirByteOrder) {
 
 TEST(Bitmap32, SuspendedChangesAreNotReportedButSizeChangesAre) {
   TBitmap32 b(2, 2);
-  int changes = 0, resizes = 0;
-  b.on_change = [&] { ++changes; };
-  b.on_resize = [&] { ++resizes; };
+  struct Counter final : BitmapObserver {
+    int changes = 0, resizes = 0;
+    void BitmapChanged(TBitmap32&) override { ++changes; }
+    void BitmapResized(TBitmap32&) override { ++resizes; }
+  } counter;
+  int& changes = counter.changes;
+  int& resizes = counter.resizes;
+  b.set_observer(&counter);
   b.BeginUpdate();
   b.BeginUpdate();
   b.SetSize(3, 3);

@@ -42,19 +42,19 @@ TEST(KibButton, PicturesFollowThePointerAndTheButton) {
   };
   ButtonFixture f;
   f.Names("n.bmp", "o.bmp", "p.bmp", "d.bmp");
-  auto& ev = f.native->events;
+  auto& ev = f.native->input();
   auto run = [&](const std::string& what) {
     if (what == "enable") f.button->SetEnabled(true);
     if (what == "disable") f.button->SetEnabled(false);
-    if (what == "enter") ev.on_mouse_enter();
-    if (what == "leave") ev.on_mouse_leave();
-    if (what == "press") ev.on_mouse_down({MouseButton::Left, {2, 2}});
-    if (what == "right press") ev.on_mouse_down({MouseButton::Right, {2, 2}});
-    if (what == "release inside") ev.on_mouse_up({MouseButton::Left, {2, 2}});
-    if (what == "right release inside") ev.on_mouse_up({MouseButton::Right, {2, 2}});
-    if (what == "move out") ev.on_mouse_move({MouseButton::Left, {-5, 2}});
-    if (what == "move in") ev.on_mouse_move({MouseButton::Left, {2, 2}});
-    if (what == "release outside") ev.on_mouse_up({MouseButton::Left, {-5, 2}});
+    if (what == "enter") ev.OnMouseEnter();
+    if (what == "leave") ev.OnMouseLeave();
+    if (what == "press") ev.OnMouseDown({MouseButton::Left, {2, 2}});
+    if (what == "right press") ev.OnMouseDown({MouseButton::Right, {2, 2}});
+    if (what == "release inside") ev.OnMouseUp({MouseButton::Left, {2, 2}});
+    if (what == "right release inside") ev.OnMouseUp({MouseButton::Right, {2, 2}});
+    if (what == "move out") ev.OnMouseMove({MouseButton::Left, {-5, 2}});
+    if (what == "move in") ev.OnMouseMove({MouseButton::Left, {2, 2}});
+    if (what == "release outside") ev.OnMouseUp({MouseButton::Left, {-5, 2}});
   };
   const Step steps[] = {
       {"enable", "n.bmp"},          {"enter", "o.bmp"},           {"press", "p.bmp"},
@@ -75,11 +75,11 @@ TEST(KibButton, TakesTheSizeOfItsPictureWithItsCornerFixed) {
   f.Names("n.bmp", "o.bmp", "p.bmp", "d.bmp");
   f.button->SetEnabled(true);
   EXPECT_EQ(f.button->bounds(), (Rect{40, 50, 20, 10}));
-  f.native->events.on_mouse_down({MouseButton::Left, {2, 2}});
+  f.native->input().OnMouseDown({MouseButton::Left, {2, 2}});
   EXPECT_EQ(f.button->bounds(), (Rect{40, 50, 30, 15}));
   EXPECT_EQ(f.native->bounds_, (Rect{40, 50, 30, 15}));
   EXPECT_EQ(f.button->bitmap().width(), 30);
-  f.native->events.on_mouse_up({MouseButton::Left, {25, 12}});  // inside the larger picture
+  f.native->input().OnMouseUp({MouseButton::Left, {25, 12}});  // inside the larger picture
   EXPECT_EQ(f.button->bounds(), (Rect{40, 50, 21, 10}));
 }
 
@@ -88,8 +88,8 @@ TEST(KibButton, EmptyOrRepeatedNamesKeepThePicture) {
   f.Names("n.bmp", "", "n.bmp", "");
   f.button->SetEnabled(true);
   const int shapes = f.native->shape_count;
-  f.native->events.on_mouse_enter();
-  f.native->events.on_mouse_down({MouseButton::Left, {2, 2}});
+  f.native->input().OnMouseEnter();
+  f.native->input().OnMouseDown({MouseButton::Left, {2, 2}});
   EXPECT_EQ(f.Shown(), "n.bmp");
   EXPECT_EQ(f.native->shape_count, shapes);  // never rebuilt after the first picture
   f.button->SetEnabled(false);
@@ -103,12 +103,12 @@ TEST(KibButton, ClickNeedsPressAndReleaseInside) {
   f.button->SetEnabled(true);
   int clicks = 0;
   f.button->on_click = [&] { ++clicks; };
-  auto& ev = f.native->events;
-  ev.on_mouse_down({MouseButton::Left, {2, 2}});
-  ev.on_mouse_up({MouseButton::Left, {2, 2}});
-  ev.on_mouse_down({MouseButton::Left, {2, 2}});
-  ev.on_mouse_move({MouseButton::Left, {-5, 2}});
-  ev.on_mouse_up({MouseButton::Left, {-5, 2}});
+  auto& ev = f.native->input();
+  ev.OnMouseDown({MouseButton::Left, {2, 2}});
+  ev.OnMouseUp({MouseButton::Left, {2, 2}});
+  ev.OnMouseDown({MouseButton::Left, {2, 2}});
+  ev.OnMouseMove({MouseButton::Left, {-5, 2}});
+  ev.OnMouseUp({MouseButton::Left, {-5, 2}});
   EXPECT_EQ(clicks, 1);
 }
 

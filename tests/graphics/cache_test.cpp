@@ -95,13 +95,13 @@ TEST(BitmapCache, SweepKeepsOnlyPicturesRequestedThreeTimes) {
   EXPECT_EQ(w.cache->size(), 1u);
 }
 
-TEST(NamedBitmaps, RecordsANameOnceAndCountsEveryLine) {
+TEST(NamedBitmaps, LoadANameOnceAndCountEveryLine) {
   test::SkinWorld w;
   TSKBitmaps registry(*w.cache);
   registry.AddBitmap("a.bmp");
   registry.AddBitmap("A.BMP");
   registry.AddBitmap("b.bmp");
-  EXPECT_EQ(registry.names(), (std::vector<std::string>{"a.bmp", "b.bmp"}));
+  EXPECT_EQ(w.cache->size(), 2u);
   EXPECT_EQ(w.cache->UseCount("a.bmp"), 1);
 }
 

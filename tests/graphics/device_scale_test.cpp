@@ -205,7 +205,7 @@ struct ScaledForm {
 
 TEST(DeviceScaleForm, AtScaleOneNothingIsMadeOrLookedFor) {
   ScaledForm f(1.0);
-  f.native->events.on_paint();
+  f.native->input().OnPaint();
   EXPECT_TRUE(std::as_const(*f.form).device_bitmap().empty());
   EXPECT_EQ(f.native->presented.scale, 1.0);
   EXPECT_EQ(f.native->presented.width, 40);
@@ -216,7 +216,7 @@ TEST(DeviceScaleForm, AtScaleOneNothingIsMadeOrLookedFor) {
 
 TEST(DeviceScaleForm, PictureAndOutlineAtDevicePixelsLayoutLogical) {
   ScaledForm f(2.0);
-  f.native->events.on_paint();
+  f.native->input().OnPaint();
   EXPECT_EQ(f.form->bitmap().width(), 40) << "the logical picture stays";
   EXPECT_EQ(f.form->graphic().GetBitmap().width(), 40);
   EXPECT_EQ(f.native->presented.width, 80);
@@ -234,7 +234,7 @@ TEST(DeviceScaleForm, PictureAndOutlineAtDevicePixelsLayoutLogical) {
   // Nine pieces at a new size: the corners keep their device size.
   f.form->graphic().SetNineSlice(true);
   f.native->UserResize(60, 30);
-  f.native->events.on_paint();
+  f.native->input().OnPaint();
   EXPECT_EQ(f.native->presented.width, 120);
   EXPECT_EQ(f.native->presented.height, 60);
   EXPECT_FALSE(f.form->region().Contains(Point{119, 1}));
@@ -244,7 +244,7 @@ TEST(DeviceScaleForm, PictureAndOutlineAtDevicePixelsLayoutLogical) {
 
 TEST(DeviceScaleForm, FractionalScaleSettlesTheOutlineOnWhatIsDrawn) {
   ScaledForm f(1.5, false);
-  f.native->events.on_paint();
+  f.native->input().OnPaint();
   const TBitmap32& drawn = f.form->device_bitmap();
   ASSERT_EQ(drawn.width(), 60);
   ASSERT_EQ(drawn.height(), 30);
@@ -267,15 +267,15 @@ TEST(DeviceScaleForm, FractionalScaleSettlesTheOutlineOnWhatIsDrawn) {
 TEST(DeviceScaleForm, FollowsTheScaleOfTheScreen) {
   ScaledForm f(1.0);
   f.native->scale = 2.0;
-  f.native->events.on_device_scale_changed();
-  f.native->events.on_paint();
+  f.native->input().OnDeviceScaleChanged();
+  f.native->input().OnPaint();
   EXPECT_EQ(f.native->presented.width, 80);
   EXPECT_EQ(f.native->device_shape_scale, 2.0);
   EXPECT_FALSE(f.form->region().Contains(Point{0, 5}));
   // Back on a screen of scale 1: the logical picture and outline, nothing kept.
   f.native->scale = 1.0;
-  f.native->events.on_device_scale_changed();
-  f.native->events.on_paint();
+  f.native->input().OnDeviceScaleChanged();
+  f.native->input().OnPaint();
   EXPECT_EQ(f.native->presented.width, 40);
   EXPECT_EQ(f.native->presented.scale, 1.0);
   EXPECT_TRUE(std::as_const(*f.form).device_bitmap().empty());

@@ -84,7 +84,7 @@ TEST(KibForm, NineSliceFollowsEverySizeChange) {
   EXPECT_TRUE(f.form->region().Contains(Point{247, 5}));
   EXPECT_FALSE(f.form->region().Contains(Point{248, 5}));
   // The form shows the new picture at its next paint.
-  f.native->events.on_paint();
+  f.native->input().OnPaint();
   EXPECT_EQ(f.native->presented.width, 250);
   EXPECT_EQ(f.native->Shown(180, 5), KeyedSkin().Pixel(30, 5));
   // Smaller than its corners: no fault, still a picture of that size.
@@ -101,7 +101,7 @@ TEST(KibForm, RectangleShapeKeepsThePictureAtItsOwnSizeAndStretchesWhenPainting)
   f.native->UserResize(200, 120);
   EXPECT_EQ(f.form->bitmap().width(), 100);
   EXPECT_EQ(f.native->shape, (std::vector<Rect>{{0, 0, 200, 120}}));
-  f.native->events.on_paint();
+  f.native->input().OnPaint();
   EXPECT_EQ(f.native->Shown(199, 119), KeyedSkin().Pixel(99, 59) | 0xFF000000u);
 }
 
@@ -162,7 +162,7 @@ TEST(KibForm, ExtremePictureSizes) {
       form.graphic().SetNineSlice(nine);
       for (Size size : {Size{300, 200}, Size{1, 1}, Size{0, 5}, Size{25, 25}, Size{1000, 3}}) {
         native->UserResize(size.width, size.height);
-        native->events.on_paint();
+        native->input().OnPaint();
         EXPECT_EQ(native->presented.width, size.height > 0 ? size.width : 0) << file;
         for (const Rect& r : form.region().rects())
           ASSERT_TRUE(r.left >= 0 && r.top >= 0 && r.right() <= size.width && r.bottom() <= size.height) << file;

@@ -33,7 +33,7 @@ TEST(SkinnedSurface, BackBufferGrowsWithAMarginAndShrinksOnlyWellBelowIt) {
   };
   for (const Step& s : steps) {
     f.surface->SetBounds(Rect{0, 0, s.w, s.h});
-    f.native->events.on_paint();
+    f.native->input().OnPaint();
     EXPECT_EQ(f.surface->back_buffer().width(), s.buffer_w) << s.w << "x" << s.h;
     EXPECT_EQ(f.surface->back_buffer().height(), s.buffer_h) << s.w << "x" << s.h;
     EXPECT_EQ(f.native->presented.width, s.w);
@@ -109,7 +109,7 @@ TEST(SkinnedSurface, AFrameRepaintsOnAChangedPictureAFormWaitsForAnInvalidate) {
   for (SurfaceKind kind : {SurfaceKind::Frame, SurfaceKind::Form}) {
     SurfaceFixture f(kind, Rect{0, 0, 2, 2});
     int changes = 0;
-    f.surface->on_change = [&] { ++changes; };
+    f.surface->listeners().on_change = [&] { ++changes; };
     TBitmap32 picture(2, 2);
     picture.Fill(0xFF111111u);
     f.surface->SetBitmap(picture);
@@ -139,35 +139,35 @@ TEST(SkinnedSurface, PressCapturesAndALeftClickComesBeforeTheRelease) {
   SurfaceFixture f(SurfaceKind::Frame, Rect{0, 0, 10, 10});
   std::vector<std::string> log;
   f.surface->on_mouse_down = [&](const platform::MouseEvent&) { log.push_back("down"); };
-  f.surface->on_mouse_up = [&](const platform::MouseEvent&) { log.push_back("up"); };
+  f.surface->listeners().on_mouse_up = [&](const platform::MouseEvent&) { log.push_back("up"); };
   f.surface->on_click = [&] { log.push_back("click"); };
-  f.surface->on_mouse_enter = [&] { log.push_back("enter"); };
-  f.surface->on_mouse_leave = [&] { log.push_back("leave"); };
-  auto& ev = f.native->events;
+  f.surface->listeners().on_mouse_enter = [&] { log.push_back("enter"); };
+  f.surface->listeners().on_mouse_leave = [&] { log.push_back("leave"); };
+  auto& ev = f.native->input();
   using platform::MouseButton;
 
-  ev.on_mouse_enter();
-  ev.on_mouse_down({MouseButton::Left, {5, 5}});
+  ev.OnMouseEnter();
+  ev.OnMouseDown({MouseButton::Left, {5, 5}});
   EXPECT_TRUE(f.native->capture);
-  ev.on_mouse_up({MouseButton::Left, {5, 5}});
+  ev.OnMouseUp({MouseButton::Left, {5, 5}});
   EXPECT_FALSE(f.native->capture);
   EXPECT_EQ(log, (std::vector<std::string>{"enter", "down", "click", "up"}));
 
   // Dragging out while held leaves, coming back enters; releasing outside
   // raises no click.
   log.clear();
-  ev.on_mouse_down({MouseButton::Left, {5, 5}});
-  ev.on_mouse_move({MouseButton::Left, {15, 5}});
-  ev.on_mouse_leave();  // the native side may report it as well: only one leave
-  ev.on_mouse_move({MouseButton::Left, {5, 5}});
-  ev.on_mouse_move({MouseButton::Left, {-1, 5}});
-  ev.on_mouse_up({MouseButton::Left, {-1, 5}});
+  ev.OnMouseDown({MouseButton::Left, {5, 5}});
+  ev.OnMouseMove({MouseButton::Left, {15, 5}});
+  ev.OnMouseLeave();  // the native side may report it as well: only one leave
+  ev.OnMouseMove({MouseButton::Left, {5, 5}});
+  ev.OnMouseMove({MouseButton::Left, {-1, 5}});
+  ev.OnMouseUp({MouseButton::Left, {-1, 5}});
   EXPECT_EQ(log, (std::vector<std::string>{"down", "leave", "enter", "leave", "up"}));
 
   // A right press captures too, and its release ends the capture.
-  ev.on_mouse_down({MouseButton::Right, {5, 5}});
+  ev.OnMouseDown({MouseButton::Right, {5, 5}});
   EXPECT_TRUE(f.native->capture);
-  ev.on_mouse_up({MouseButton::Right, {5, 5}});
+  ev.OnMouseUp({MouseButton::Right, {5, 5}});
   EXPECT_FALSE(f.native->capture);
 }
 

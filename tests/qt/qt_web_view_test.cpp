@@ -181,7 +181,7 @@ TEST_F(WebViewTest, NewWindowPolicies) {
     request.target = &other;
   };
   std::vector<bool> tool_bars;
-  other.on_tool_bar = [&](bool shown) { tool_bars.push_back(shown); };
+  other.window_requests().on_tool_bar = [&](bool shown) { tool_bars.push_back(shown); };
   RunScript("document.getElementById('pop').click(); 1");
   ASSERT_TRUE(WaitFor([&] { return other_title == "Popup"; }));
   EXPECT_EQ(title_, "Start");
@@ -213,17 +213,17 @@ TEST_F(WebViewTest, NewWindowPolicies) {
 TEST_F(WebViewTest, PageScriptsAskTheirWindowToCloseMoveAndResize) {
   const std::string start = pages_.Write("start.html", Page("Start"));
   int close_queries = 0;
-  view_->on_close_query = [&] { ++close_queries; };
+  view_->window_requests().on_close_query = [&] { ++close_queries; };
   ASSERT_TRUE(LoadAndWaitForTitle(start, "Start"));
   RunScript("window.close(); 1");
   ASSERT_TRUE(WaitFor([&] { return close_queries == 1; }));
   EXPECT_EQ(view_->LocationUrl(), pages_.Url("start.html"));
 
   std::vector<std::string> requests;
-  view_->on_window_set_left = [&](int v) { requests.push_back("left " + std::to_string(v)); };
-  view_->on_window_set_top = [&](int v) { requests.push_back("top " + std::to_string(v)); };
-  view_->on_window_set_width = [&](int v) { requests.push_back("width " + std::to_string(v)); };
-  view_->on_window_set_height = [&](int v) { requests.push_back("height " + std::to_string(v)); };
+  view_->window_requests().on_window_set_left = [&](int v) { requests.push_back("left " + std::to_string(v)); };
+  view_->window_requests().on_window_set_top = [&](int v) { requests.push_back("top " + std::to_string(v)); };
+  view_->window_requests().on_window_set_width = [&](int v) { requests.push_back("width " + std::to_string(v)); };
+  view_->window_requests().on_window_set_height = [&](int v) { requests.push_back("height " + std::to_string(v)); };
   RunScript("window.moveTo(50, 60); 1");
   ASSERT_TRUE(WaitFor([&] { return requests.size() >= 2; }, 5000));
   EXPECT_EQ(requests, (std::vector<std::string>{"left 50", "top 60"}));

@@ -52,12 +52,14 @@ bool Click(QPoint global) {
 
 TEST(QtWindow, ShowsTheCoresPixelsAsBgraBytes) {
   KIB_REQUIRE_DISPLAY();
+  platform::InputEvents window_events;  // outlives the window
   QtWindow window;
+  window.set_input_handler(&window_events);
   Picture picture(40, 20);
   picture.Fill({0, 0, 20, 20}, 0x10, 0x20, 0x30);
   picture.Fill({20, 0, 20, 20}, 0xFF, 0x00, 0x00);
   int paints = 0;
-  window.events.on_paint = [&] {
+  window_events.on_paint = [&] {
     ++paints;
     window.Present(picture.view());
   };
@@ -77,9 +79,11 @@ TEST(QtWindow, ShapeLetsInputThroughTheCutOutParts) {
   backdrop.show();
   ASSERT_TRUE(WaitFor([&] { return backdrop.isVisible(); }));
 
+  platform::InputEvents window_events;  // outlives the window
   QtWindow window;
+  window.set_input_handler(&window_events);
   std::vector<Point> presses;
-  window.events.on_mouse_down = [&](const platform::MouseEvent& e) { presses.push_back(e.position); };
+  window_events.on_mouse_down = [&](const platform::MouseEvent& e) { presses.push_back(e.position); };
   window.SetBounds({100, 100, 200, 100});
   // An L: the left column and the top right block; the bottom right is cut out.
   const std::vector<Rect> shape = {{0, 0, 100, 50}, {100, 0, 100, 50}, {0, 50, 100, 50}};
@@ -115,19 +119,21 @@ TEST(QtWindow, EmptyShapeLeavesNothingOfTheWindow) {
 
 TEST(QtWindow, ReportsInputAndFollowsThePointerWithoutWindowManager) {
   KIB_REQUIRE_DISPLAY();
+  platform::InputEvents window_events;  // outlives the window
   QtWindow window;
+  window.set_input_handler(&window_events);
   std::vector<std::string> log;
   int entered = 0;
-  window.events.on_mouse_enter = [&] { ++entered; };
-  window.events.on_mouse_down = [&](const platform::MouseEvent& e) {
+  window_events.on_mouse_enter = [&] { ++entered; };
+  window_events.on_mouse_down = [&](const platform::MouseEvent& e) {
     log.push_back("down " + std::to_string(e.position.x) + "," + std::to_string(e.position.y));
     // The skin's press starts moving the window, as the core does.
     window.SetMouseCapture(false);
     window.StartSystemMove();
   };
-  window.events.on_mouse_up = [&](const platform::MouseEvent&) { log.push_back("up"); };
+  window_events.on_mouse_up = [&](const platform::MouseEvent&) { log.push_back("up"); };
   int moved = 0;
-  window.on_moved = [&] { ++moved; };
+  window.window_events().on_moved = [&] { ++moved; };
   window.SetBounds({200, 200, 120, 80});
   window.SetVisible(true);
   ASSERT_TRUE(WaitFor([&] { return window.widget()->isVisible(); }));
@@ -155,9 +161,9 @@ TEST(QtWindow, CloseRequestGoesToTheCore) {
   KIB_REQUIRE_DISPLAY();
   QtWindow window;
   int requests = 0;
-  window.on_close_requested = [&] { ++requests; };
+  window.window_events().on_close_requested = [&] { ++requests; };
   int shown = 0;
-  window.on_shown = [&] { ++shown; };
+  window.window_events().on_shown = [&] { ++shown; };
   window.SetBounds({0, 0, 30, 30});
   window.SetVisible(true);
   ASSERT_TRUE(WaitFor([&] { return window.widget()->isVisible(); }));
@@ -172,14 +178,18 @@ TEST(QtWindow, CloseRequestGoesToTheCore) {
 
 TEST(QtSurface, ChildSurfaceTakesInputInItsShapeOnly) {
   KIB_REQUIRE_DISPLAY();
+  platform::InputEvents window_events;  // outlives the window
+  platform::InputEvents surface_events;  // outlives the surface
   QtWindow window;
+  window.set_input_handler(&window_events);
   std::vector<Point> window_presses;
-  window.events.on_mouse_down = [&](const platform::MouseEvent& e) { window_presses.push_back(e.position); };
+  window_events.on_mouse_down = [&](const platform::MouseEvent& e) { window_presses.push_back(e.position); };
   window.SetBounds({300, 300, 100, 100});
   window.SetVisible(true);
   QtSurface surface(window.widget());
+  surface.set_input_handler(&surface_events);
   std::vector<Point> surface_presses;
-  surface.events.on_mouse_down = [&](const platform::MouseEvent& e) { surface_presses.push_back(e.position); };
+  surface_events.on_mouse_down = [&](const platform::MouseEvent& e) { surface_presses.push_back(e.position); };
   surface.SetBounds({20, 20, 40, 40});
   surface.SetShape({{0, 0, 20, 40}});
   surface.SetVisible(true);
@@ -198,22 +208,24 @@ TEST(QtSurface, ChildSurfaceTakesInputInItsShapeOnly) {
 
 TEST(QtSurface, PointerLeavingAfterAHeldPressIsReportedAsALeave) {
   KIB_REQUIRE_DISPLAY();
+  platform::InputEvents surface_events;  // outlives the surface
   QtWindow window;
   window.SetBounds({300, 300, 200, 100});
   window.SetVisible(true);
   QtSurface surface(window.widget());
+  surface.set_input_handler(&surface_events);
   std::vector<std::string> log;
   // Capture while the button is held, as the core's surfaces do.
-  surface.events.on_mouse_down = [&](const platform::MouseEvent&) {
+  surface_events.on_mouse_down = [&](const platform::MouseEvent&) {
     surface.SetMouseCapture(true);
     log.push_back("down");
   };
-  surface.events.on_mouse_up = [&](const platform::MouseEvent&) {
+  surface_events.on_mouse_up = [&](const platform::MouseEvent&) {
     surface.SetMouseCapture(false);
     log.push_back("up");
   };
-  surface.events.on_mouse_enter = [&] { log.push_back("enter"); };
-  surface.events.on_mouse_leave = [&] { log.push_back("leave"); };
+  surface_events.on_mouse_enter = [&] { log.push_back("enter"); };
+  surface_events.on_mouse_leave = [&] { log.push_back("leave"); };
   surface.SetBounds({20, 20, 40, 40});
   surface.SetVisible(true);
   ASSERT_TRUE(WaitFor([&] { return surface.widget()->isVisible(); }));

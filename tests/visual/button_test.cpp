@@ -49,6 +49,26 @@ TEST_F(ButtonTest, ParentDecidesWhereTheButtonLives) {
   EXPECT_EQ(Element<TBButton>("OnMain").bounds(), (Rect{0, 0, 16, 12}));
 }
 
+TEST_F(ButtonTest, PicturesNamedBeforeTheParentReachTheControl) {
+  // Named before "Parent" made the control, and kept when a second "Parent"
+  // makes it anew on another window.
+  Picture("b.bmp", 16, 12);
+  Picture("b_off.bmp", 20, 14);
+  Picture("pad.bmp", 200, 150);
+  Load({"Object=Panel", "Name=Pad", "Style=Free", "Bitmap=pad.bmp", "end",  //
+        "Object=Button", "Name=Early", "Mask=b.bmp", "Pressed=b_off.bmp", "Parent=Pad",
+        "Parent=Main Dialog", "end"});
+  TBButton& early = Element<TBButton>("Early");
+  ASSERT_NE(early.control(), nullptr);
+  EXPECT_TRUE(early.on_main_window());
+  EXPECT_EQ(early.normal_image(), "b.bmp");
+  EXPECT_EQ(early.bounds(), (Rect{0, 0, 16, 12}));
+  auto& surface = static_cast<platform::HeadlessSurface&>(early.control()->native());
+  surface.input().OnMouseDown(MouseEvent{MouseButton::Left, {1, 1}});
+  EXPECT_EQ(early.control()->graphic().file_name(), "b_off.bmp");
+  EXPECT_EQ(early.bounds(), (Rect{0, 0, 20, 14}));
+}
+
 TEST_F(ButtonTest, PlaceButtonByAnchorsAndGrowth) {
   LoadButtons({"Object=Button", "Name=TopLeft", "Parent=Main Dialog", "Mask=b.bmp", "Left=10",
                "Top=20", "Alignment=left,top", "end",  //
@@ -82,7 +102,7 @@ TEST_F(ButtonTest, DraggingCommandsRunOnMouseDownWithTheSoundFirst) {
   EXPECT_FALSE(mover.on_click);
   // Pressed as the native side reports it: the surface takes the pointer first.
   auto& surface = static_cast<platform::HeadlessSurface&>(mover.native());
-  surface.events.on_mouse_down(MouseEvent{MouseButton::Right, {1, 1}});
+  surface.input().OnMouseDown(MouseEvent{MouseButton::Right, {1, 1}});
   EXPECT_EQ(main_window().system_moves(), 1);
   EXPECT_FALSE(surface.mouse_capture());
   // The press does not show the pressed picture: the drag took the mouse-down.
@@ -113,15 +133,15 @@ TEST_F(ButtonTest, ScreenReadersAndTheKeyboardFindAndPressButtons) {
   EXPECT_EQ(mover.accessible_name(), "Mover");
   // A press without the mouse runs the action like a click; a dragging
   // button has nothing to drag without a pointer.
-  ASSERT_TRUE(mover.events.on_activate);
-  mover.events.on_activate();
+  ASSERT_NE(mover.input_handler(), nullptr);
+  mover.input().OnActivate();
   EXPECT_EQ(main_window().system_moves(), 0);
-  max.events.on_activate();
+  max.input().OnActivate();
   EXPECT_EQ(main_window().window_state(), platform::WindowState::Maximized);
   // A disabled button can't be pressed either way.
   builder().main_dialog().Restore();
   Element<TBButton>("Max").set_enabled(false);
-  max.events.on_activate();
+  max.input().OnActivate();
   EXPECT_EQ(main_window().window_state(), platform::WindowState::Normal);
   ASSERT_EQ(platform().edits().size(), 1u);
   EXPECT_EQ(platform().edits()[0]->accessible_name(), "Search");

@@ -133,9 +133,9 @@ TEST_F(LabelTest, LabelOnAPanelMovesByTheMainWindowsGrowth) {
 TEST_F(LabelTest, PressOnALabelDragsTheWindowUnderIt) {
   Load({"Object=Label", "Name=L", "Parent=Main Dialog", "end"});
   auto& label = *platform().labels()[0];
-  label.events.on_mouse_down(MouseEvent{MouseButton::Right, {3, 3}});
+  label.input().OnMouseDown(MouseEvent{MouseButton::Right, {3, 3}});
   EXPECT_EQ(main_window().system_moves(), 0);
-  label.events.on_mouse_down(MouseEvent{MouseButton::Left, {3, 3}});
+  label.input().OnMouseDown(MouseEvent{MouseButton::Left, {3, 3}});
   EXPECT_EQ(main_window().system_moves(), 1);
 }
 

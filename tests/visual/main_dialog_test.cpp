@@ -95,11 +95,11 @@ TEST_F(MainDialogTest, WindowCommands) {
   EXPECT_EQ(main_window().system_moves(), 1);
   EXPECT_EQ(main_window().system_resizes(), 1);
   int close_requests = 0;
-  main_window().on_close_requested = [&] { ++close_requests; };
+  main_window().window_events().on_close_requested = [&] { ++close_requests; };
   dialog().CloseMainWindow();
   EXPECT_EQ(close_requests, 1);  // the window's close handling decides
   EXPECT_FALSE(main_window().closed());
-  main_window().on_close_requested = nullptr;
+  main_window().window_events().on_close_requested = nullptr;
   dialog().CloseMainWindow();
   EXPECT_TRUE(main_window().closed());
 }

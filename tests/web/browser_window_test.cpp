@@ -154,7 +154,7 @@ TEST(FormClose, SavesBufferedEditsPlaysTheExitSoundAndUnregisters) {
   // A text the box shows but has not saved yet (its change event went missing).
   fixture.platform().edits().back()->SetText("unsaved");
   fixture.main_view().SetRegisterAsBrowser(true);
-  fixture.main_view().on_close_query();  // window.close() in the page
+  fixture.main_view().window_requests().on_close_query();  // window.close() in the page
   EXPECT_TRUE(fixture.window().closed());
   EXPECT_EQ(fixture.platform().headless_settings().values["Notes"], "unsaved");
   const auto& plays = fixture.platform().headless_sound().plays();
@@ -179,9 +179,9 @@ TEST(WindowEvents, PageScriptSizesGiveThePageAreaTheRequestedSize) {
   WebFixture fixture("Object=Web\nLeft=20\nTop=10\nWidth=600\nHeight=400\nend\n");
   fixture.window().window().SetBounds({0, 0, 640, 450});
   fixture.builder().main_web().UpdateLayout();
-  fixture.main_view().on_window_set_width(640);
-  fixture.main_view().on_window_set_height(300);
-  fixture.main_view().on_window_set_left(7);
+  fixture.main_view().window_requests().on_window_set_width(640);
+  fixture.main_view().window_requests().on_window_set_height(300);
+  fixture.main_view().window_requests().on_window_set_left(7);
   const Rect bounds = fixture.window().window().bounds();
   EXPECT_EQ(bounds.width, 680);
   EXPECT_EQ(bounds.height, 350);
@@ -191,13 +191,13 @@ TEST(WindowEvents, PageScriptSizesGiveThePageAreaTheRequestedSize) {
 TEST(WindowEvents, FullScreenAndToolBarRequests) {
   WebFixture fixture("Object=MainDialog\nNormalState=Normal\nPoppedState=Popped\nend\n"
                      "Object=State\nName=Normal\nendState\nObject=State\nName=Popped\nendState\n");
-  fixture.main_view().on_tool_bar(false);
+  fixture.main_view().window_requests().on_tool_bar(false);
   EXPECT_EQ(fixture.builder().current_state(), "Popped");
-  fixture.main_view().on_tool_bar(true);
+  fixture.main_view().window_requests().on_tool_bar(true);
   EXPECT_EQ(fixture.builder().current_state(), "Normal");
-  fixture.main_view().on_full_screen(true);
+  fixture.main_view().window_requests().on_full_screen(true);
   EXPECT_EQ(fixture.window().window().window_state(), platform::WindowState::Maximized);
-  fixture.main_view().on_full_screen(false);
+  fixture.main_view().window_requests().on_full_screen(false);
   EXPECT_EQ(fixture.window().window().window_state(), platform::WindowState::Normal);
 }
 
