@@ -135,7 +135,7 @@ bool TBitmap32::AssignPixels(int width, int height, std::vector<std::uint8_t>&& 
   capacity_ = count;
   width_ = width;
   height_ = height;
-  if (resized && on_resize) on_resize();
+  if (resized && observer_ != nullptr) observer_->BitmapResized(*this);
   EndUpdate();
   Changed();
   return true;

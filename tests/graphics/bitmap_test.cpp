@@ -96,10 +96,15 @@ TEST(Bitmap32, AssignedPixelsReadInTheirByteOrder) {
   for (bool taken : {false, true}) {
     SCOPED_TRACE(taken ? "taken over" : "copied");
     TBitmap32 b;
-    int resizes = 0;
-    b.on_resize = [&] { ++resizes; };
+    struct Counter final : BitmapObserver {
+      int resizes = 0;
+      void BitmapChanged(TBitmap32&) override {}
+      void BitmapResized(TBitmap32&) override { ++resizes; }
+    } counter;
+    b.set_observer(&counter);
     EXPECT_TRUE(taken ? b.AssignPixels(2, 2, std::vector<std::uint8_t>(bytes)) : b.AssignPixels(2, 2, bytes));
-    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(counter.resizes, 1);
+    b.set_observer(nullptr);
     EXPECT_EQ(b.Pixel(0, 0), 0x44332211u);
     EXPECT_EQ(b.Pixel(1, 0), 0x88776655u);
     EXPECT_EQ(b.Pixel(0, 1), 0xCCBBAA99u);
