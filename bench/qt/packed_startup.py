@@ -32,29 +32,11 @@ import sys
 import tempfile
 import time
 
+from bench_project import engine_environment, project_config
+
 LOADED = re.compile(r"first page loaded after (-?\d+) ms")
 
-CONFIG = """Project=packed start-up benchmark
-Version=1
-Object=MainDialog
-Width=800
-Height=600
-NormalState=Normal
-end
-Object=Web
-Startpage=<_currentdir_>\\Additional\\start.htm
-Left=0
-Top=0
-Width=800
-Height=600
-end
-Object=State
-Name=Normal
-Object=Web
-Top=0
-end
-endState
-"""
+CONFIG = project_config("packed start-up benchmark", "<_currentdir_>\\Additional\\start.htm")
 
 PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Start</title>
@@ -211,14 +193,7 @@ def main():
 
 
 def run_cases(args, env, engine, kibpack):
-    env.setdefault("QT_QPA_PLATFORM", "xcb")
-    flags = env.get("QTWEBENGINE_CHROMIUM_FLAGS", "").split()
-    if os.geteuid() == 0 and "--no-sandbox" not in flags:
-        flags.append("--no-sandbox")
-    render_nodes = os.listdir("/dev/dri") if os.path.isdir("/dev/dri") else []
-    if not any(n.startswith("renderD") for n in render_nodes) and "--disable-gpu" not in flags:
-        flags.append("--disable-gpu")
-    env["QTWEBENGINE_CHROMIUM_FLAGS"] = " ".join(flags)
+    engine_environment(env)
 
     cases = []
     for size in (int(s) for s in args.sizes.split(",")):

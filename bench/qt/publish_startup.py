@@ -23,6 +23,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_project import engine_environment  # noqa: E402
 from startup_memory import measure  # noqa: E402
 
 
@@ -48,13 +49,7 @@ def main():
                                   sys.executable, os.path.abspath(__file__)] + sys.argv[1:], env=env))
 
     env = dict(os.environ)
-    env.setdefault("QT_QPA_PLATFORM", "xcb")
-    flags = env.get("QTWEBENGINE_CHROMIUM_FLAGS", "").split()
-    if os.geteuid() == 0 and "--no-sandbox" not in flags:
-        flags.append("--no-sandbox")
-    if not any(n.startswith("renderD") for n in (os.listdir("/dev/dri") if os.path.isdir("/dev/dri") else [])):
-        flags.append("--disable-gpu")
-    env["QTWEBENGINE_CHROMIUM_FLAGS"] = " ".join(flags)
+    engine_environment(env)
 
     with tempfile.TemporaryDirectory(prefix="kib-publish-bench-") as work:
         one_file = os.path.join(work, "kibdemo")

@@ -28,29 +28,11 @@ import sys
 import tempfile
 import time
 
+from bench_project import engine_environment, project_config
+
 LOADED = re.compile(r"first page loaded after (-?\d+) ms")
 
-CONFIG = """Project=start-up benchmark
-Version=1
-Object=MainDialog
-Width=800
-Height=600
-NormalState=Normal
-end
-Object=Web
-Startpage=<_currentdir_>/start.htm
-Left=0
-Top=0
-Width=800
-Height=600
-end
-Object=State
-Name=Normal
-Object=Web
-Top=0
-end
-endState
-"""
+CONFIG = project_config("start-up benchmark", "<_currentdir_>/start.htm")
 
 PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Start</title>
@@ -180,15 +162,8 @@ def main():
                                  env=env))
 
     env = dict(os.environ)
-    env.setdefault("QT_QPA_PLATFORM", "xcb")
     # The same engine flags for both: the browser adds these itself.
-    flags = env.get("QTWEBENGINE_CHROMIUM_FLAGS", "").split()
-    if os.geteuid() == 0 and "--no-sandbox" not in flags:
-        flags.append("--no-sandbox")
-    render_nodes = os.listdir("/dev/dri") if os.path.isdir("/dev/dri") else []
-    if not any(n.startswith("renderD") for n in render_nodes) and "--disable-gpu" not in flags:
-        flags.append("--disable-gpu")
-    env["QTWEBENGINE_CHROMIUM_FLAGS"] = " ".join(flags)
+    engine_environment(env)
     with tempfile.TemporaryDirectory(prefix="kib-startup-") as project:
         with open(os.path.join(project, "Config.KIB"), "w") as f:
             f.write(CONFIG)

@@ -15,7 +15,6 @@ otherwise load the graphics driver to probe it. With --gpu, or GPU=1 in the
 project, the integration loads as by default."""
 
 import os
-import shutil
 import time
 
 import kibe2e
@@ -35,20 +34,6 @@ CASES = [
 GL_INTEGRATION = "xcbglintegrations/"  # the toolkit's plugin folder for OpenGL on X11
 
 
-def gpu_project(demo, work):
-    """The demo with GPU=1 in its Web block."""
-    project = os.path.join(work, "gpu-project")
-    shutil.copytree(demo, project)
-    path = os.path.join(project, "Config.KIB")
-    with open(path, "rb") as f:
-        text = f.read()
-    at = text.index(b"Object=Web")
-    end = text.index(b"\n", at) + 1
-    with open(path, "wb") as f:
-        f.write(text[:end] + b"GPU=1\r\n" + text[end:])
-    return project
-
-
 def mapped(pid):
     """The files the process has mapped now."""
     try:
@@ -64,7 +49,7 @@ def scenario(args, work):
     check(args.environment_guard and os.path.exists(args.environment_guard), "no environment guard library")
     log = os.path.join(work, "environment.log")
     with kibe2e.Display() as display:
-        projects = {"packed": None, "demo": args.demo, "gpu": gpu_project(args.demo, work)}
+        projects = {"packed": None, "demo": args.demo, "gpu": kibe2e.demo_with_web_keys(args.demo, work, "gpu-project", ["GPU=1"])}
         for number, (name, project, extra, flags, gl) in enumerate(CASES):
             home = kibe2e.Home(os.path.join(work, "home-%d" % number))
             env = dict(display.env())

@@ -623,6 +623,23 @@ def watched(browser, display, work):
         browser.stop()
 
 
+def demo_with_web_keys(demo, work, folder, keys):
+    """A copy of the demo project in `work`/`folder` whose main Web block
+    starts with the given key lines (as "Key=value" texts)."""
+    project = os.path.join(work, folder)
+    shutil.copytree(demo, project)
+    config = os.path.join(project, "Config.KIB")
+    with open(config, "rb") as f:
+        text = f.read()
+    marker = b"Object=Web\r\n" if b"Object=Web\r\n" in text else b"Object=Web\n"
+    newline = b"\r\n" if marker.endswith(b"\r\n") else b"\n"
+    check(marker in text, "the demo has no Web block")
+    text = text.replace(marker, marker + b"".join(key.encode() + newline for key in keys), 1)
+    with open(config, "wb") as f:
+        f.write(text)
+    return project
+
+
 def exit_by_button(display, browser, layout, origin):
     """Presses the Exit button of the main window whose top left is `origin`;
     the browser must end normally."""

@@ -5,26 +5,10 @@ leaves no web profile behind, where the unchanged demo, run by the same
 person, shows the menu and keeps its profile on disk."""
 
 import os
-import shutil
 import time
 
 import kibe2e
 from kibe2e import check
-
-
-def kiosk_copy(demo, work):
-    project = os.path.join(work, "kiosk")
-    shutil.copytree(demo, project)
-    config = os.path.join(project, "Config.KIB")
-    with open(config, "rb") as f:
-        text = f.read()
-    marker = b"Object=Web\r\n" if b"Object=Web\r\n" in text else b"Object=Web\n"
-    newline = b"\r\n" if marker.endswith(b"\r\n") else b"\n"
-    check(marker in text, "the demo has no Web block")
-    text = text.replace(marker, marker + b"PrivateBrowsing=1" + newline + b"PageMenu=0" + newline, 1)
-    with open(config, "wb") as f:
-        f.write(text)
-    return project
 
 
 def web_profiles(home):
@@ -50,7 +34,7 @@ def right_click_opens_a_window(display, browser, layout, settle):
 def scenario(args, work):
     if not args.windowed or not args.engine or not args.demo:
         raise kibe2e.Skip("this build has no windowed browser")
-    project = kiosk_copy(args.demo, work)
+    project = kibe2e.demo_with_web_keys(args.demo, work, "kiosk", ["PrivateBrowsing=1", "PageMenu=0"])
     with kibe2e.Display() as display:
         # The unchanged demo: a right-click opens the engine's menu, and the
         # profile stays on disk after the run.
