@@ -28,11 +28,14 @@
 #include "elements/builder.h"
 #include "engine_files.h"
 #include "engine/browser_window.h"
+#include "graphics/picture_prefetch.h"
 #include "platform/dialogs.h"
 #include "qt/qt_audio_module.h"
 #include "qt/qt_display.h"
+#include "qt/qt_font_warmup.h"
 #include "qt/qt_guard.h"
 #include "platform/window.h"
+#include "project/first_pictures.h"
 #include "project/project_file.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_sound_output.h"
@@ -239,6 +242,10 @@ bool PrepareWindowed(const WindowedRunOptions& options, std::string& error) {
   // Software compositing unless the command line asks for the GPU; the
   // project's own word comes once it is read.
   qt::SetWebEngineEnvironment(options.verbose, !options.gpu);
+  // The environment is settled: the desktop's font configuration (dozens of
+  // files to parse, wanted by the first label) is read while the project is
+  // found or unpacked and the toolkit starts.
+  qt::StartReadingFontConfiguration();
   return true;
 }
 
@@ -254,6 +261,12 @@ int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
 namespace {
 
 int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& options) {
+  // The pictures of the first frame are decoded on another thread while the
+  // toolkit starts and the project loads.
+  std::optional<PicturePrefetch> prefetch;
+  prefetch.emplace(
+      options.data_dir, [file = ProjectFileIn(options.data_dir)] { return FirstPictureNames(ReadProjectFile(file)); },
+      options.pending_files);
   const std::string program = std::filesystem::path(argv[0] ? argv[0] : "kibrowser").filename().string();
   if (options.load_web_module) {
     qt::SetWebEngineLoader([load = options.load_web_module, program]() -> qt::WebEngineModule* {
@@ -351,6 +364,8 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
     }
   }
   if (window) window->Show();
+  // What the first frame needed is taken; the rest is not wanted.
+  prefetch.reset();
 
   std::unique_ptr<ProjectWatcher> watcher;
   if (options.watch) {

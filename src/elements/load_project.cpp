@@ -13,6 +13,7 @@
 #include "elements/panel.h"
 #include "elements/state.h"
 #include "elements/tool_web.h"
+#include "graphics/surface_batch.h"
 #include "project/project_file.h"
 
 namespace kib {
@@ -36,6 +37,9 @@ void TSKBuilder::LoadProject(const ProjectLines& lines) {
   }
   skipped_blocks_.clear();
   const ContentChange change(*this);
+  // Each surface composes its picture and cuts its outline once, for the
+  // settings the whole load leaves it with.
+  const SurfaceBatch surfaces;
   // The files stay as they are while the project loads: each directory that
   // picture names are searched in is read once, not once per name.
   const DirectoryListingScope listings;

@@ -15,6 +15,7 @@
 #include "elements/state_text.h"
 #include "elements/tool_web.h"
 #include "graphics/kib_form.h"
+#include "graphics/surface_batch.h"
 #include "graphics/z_orderer.h"
 #include "platform/window.h"
 
@@ -49,6 +50,8 @@ void TSKBuilder::ApplyStateText(const std::string& text, void (TSKBuilder::*by_n
 
 void TSKBuilder::ApplyState(TBState& state) {
   const ContentChange change(*this);
+  // The surfaces the state moves and re-skins compose once, at its end.
+  const SurfaceBatch surfaces;
   zorder().Clear();
   const ProjectLines lines = ProjectLines::Borrowing("state \"" + state.name() + "\"", state.lines());
   // Each block handler leaves `i` on its block's closing line, which names

@@ -16,6 +16,7 @@
 #include "elements/main_dialog.h"
 #include "elements/main_web.h"
 #include "graphics/kib_form.h"
+#include "graphics/surface_batch.h"
 #include "graphics/z_orderer.h"
 #include "elements/tool_web.h"
 #include "elements/view_events.h"
@@ -196,6 +197,9 @@ void BrowserWindow::Show() {
 
 void BrowserWindow::FormShow() {
   shown_ = true;
+  // The designed size, the start state and the nine-slice skin each change
+  // the main window's picture: it is composed once, for all of them.
+  const SurfaceBatch surfaces;
   TSKBuilder& builder = *builder_;
   TBMainDialog& dialog = builder.main_dialog();
   const std::vector<std::string>& arguments = builder.options().arguments;

@@ -140,19 +140,33 @@ void Put(platform::DecodedPicture& p, std::int64_t x, std::int64_t y, std::uint3
   q[3] = static_cast<std::uint8_t>(argb >> 24);
 }
 
+// Bytes B, G, R and any fourth, read as one little-endian word, with the
+// fourth made an opaque alpha.
+inline std::uint32_t LittleEndianOpaque(std::uint32_t word) {
+  if constexpr (std::endian::native == std::endian::little) return word | 0xFF000000u;
+  return word | 0x000000FFu;
+}
+
 // One uncompressed row as stored, into the picture's row y. The usual
 // formats of skins (24 bits, 32 bits with alpha, 8-bit palettes) go straight
 // to the row; a skin of a million pixels is read at every start.
 void ReadRow(const Layout& l, const std::uint8_t* row, std::int64_t y, platform::DecodedPicture& p) {
   std::uint8_t* out = p.bgra.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) * 4;
   const auto width = static_cast<std::size_t>(l.width);
-  if (l.bits == 24) {
-    for (std::size_t x = 0; x < width; ++x, row += 3, out += 4) {
-      out[0] = row[0];
-      out[1] = row[1];
-      out[2] = row[2];
-      out[3] = 0xFF;
+  if (l.bits == 24 && width > 0) {
+    // Four bytes read for three: the fourth (the next pixel's first, or the
+    // row's padding) is overwritten with an opaque alpha. The last pixel of a
+    // row may have no byte after it, so it is read on its own.
+    for (std::size_t x = 0; x + 1 < width; ++x, row += 3, out += 4) {
+      std::uint32_t pixel;
+      std::memcpy(&pixel, row, 4);
+      pixel = LittleEndianOpaque(pixel);
+      std::memcpy(out, &pixel, 4);
     }
+    out[0] = row[0];
+    out[1] = row[1];
+    out[2] = row[2];
+    out[3] = 0xFF;
     return;
   }
   if (l.bits == 32 && l.fourth_byte_alpha) {

@@ -1,6 +1,7 @@
 #include "graphics/kib_surface.h"
 
 #include "graphics/device_scale.h"
+#include "graphics/surface_batch.h"
 
 namespace kib {
 
@@ -26,15 +27,45 @@ TKibSurface::TKibSurface(SurfaceKind kind, std::unique_ptr<platform::NativeSurfa
   graphic_.SetOnGraphicChange([this](KGraphic&) { GraphicChanged(); });
 }
 
+TKibSurface::~TKibSurface() {
+  if (enlisted_) SurfaceBatch::Forget(batch_slot_);
+}
+
+void TKibSurface::Update(std::uint8_t work) {
+  pending_ |= work;
+  if (SurfaceBatch::IsOpen()) {
+    if (!enlisted_) {
+      enlisted_ = true;
+      SurfaceBatch::Enlist(*this, batch_slot_);
+    }
+    return;
+  }
+  Settle();
+}
+
+void TKibSurface::Settle() {
+  const std::uint8_t work = pending_;
+  if (work == 0) return;
+  pending_ = 0;
+  if ((work & kTakePicture) && bitmap().empty()) SetBitmap(graphic_.GetBitmap());
+  if (work & kScaleMode) SelectScaleMode();
+  // A rebuild composes the device picture as well.
+  if (work & kRebuild) {
+    RebuildBitmap();
+  } else if ((work & kDevicePicture) && device_scale() != 1.0) {
+    ComposeDevicePicture();
+  }
+  if (work & kShape) ApplyWindowShape();
+  if (work & kInvalidate) Invalidate();
+}
+
 void TKibSurface::SelectScaleMode() {
   SetScaleMode(graphic_.nine_slice() ? TScaleMode::smNormal : TScaleMode::smStretch);
 }
 
 void TKibSurface::SetShapeMode(ShapeMode mode) {
   shape_mode_ = mode;
-  SelectScaleMode();
-  RebuildBitmap();
-  ApplyWindowShape();
+  Update(kScaleMode | kRebuild | kShape);
 }
 
 void TKibSurface::SetAlphaThreshold(int value) {
@@ -42,40 +73,29 @@ void TKibSurface::SetAlphaThreshold(int value) {
   alpha_threshold_ = value;
   if (shape_mode_ != ShapeMode::shAlpha) return;
   // The device picture's alpha was settled with the old threshold.
-  if (device_scale() != 1.0) ComposeDevicePicture();
-  ApplyWindowShape();
+  Update(kDevicePicture | kShape);
 }
 
 void TKibSurface::GraphicChanged() {
   // The first picture arrives at its own size: a window without a picture
-  // takes the skin as it is before composing.
-  if (bitmap().empty()) SetBitmap(graphic_.GetBitmap());
-  SelectScaleMode();
-  RebuildBitmap();
-  ApplyWindowShape();
-  // A new picture of the same size changes no bounds, which would otherwise
-  // be what asks for the repaint.
-  Invalidate();
+  // takes the skin as it is before composing. A new picture of the same size
+  // changes no bounds, which would otherwise be what asks for the repaint.
+  Update(kTakePicture | kScaleMode | kRebuild | kShape | kInvalidate);
 }
 
 void TKibSurface::SizeChanged() {
   const bool has_file = !graphic_.file_name().empty();
   if (shape_mode_ == ShapeMode::shAlpha) {
     // Without a skin the outline stays as it was last cut.
-    if (has_file) {
-      RebuildBitmap();
-      ApplyWindowShape();
-    }
+    if (has_file) Update(kRebuild | kShape);
   } else {
-    if (has_file) RebuildBitmap();
-    ApplyWindowShape();
+    Update(has_file ? kRebuild | kShape : kShape);
   }
 }
 
 void TKibSurface::DeviceScaleChanged() {
   if (device_scale() == 1.0) graphic_.ReleaseDeviceBitmap();
-  if (!graphic_.file_name().empty()) RebuildBitmap();
-  ApplyWindowShape();
+  Update(graphic_.file_name().empty() ? kShape : kRebuild | kShape);
 }
 
 void TKibSurface::ComposeDevicePicture() {

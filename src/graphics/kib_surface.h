@@ -7,8 +7,9 @@
 //
 // Usage: `graphic()` is the skin: set its file name, transparency mode, key
 // colour, nine-slice flag and slice rectangle; each change recomposes and
-// reshapes at once. SetShapeMode(ShapeMode::shAlpha) with a threshold of 100
-// cuts the window along the keyed-out colour. `region()` is the outline
+// reshapes at once, or, while a SurfaceBatch is open, once when it closes
+// (surface_batch.h). SetShapeMode(ShapeMode::shAlpha) with a threshold of
+// 100 cuts the window along the keyed-out colour. `region()` is the outline
 // last given to the native window.
 //
 // At a device scale other than 1 the window also composes its picture at
@@ -18,6 +19,7 @@
 // pixels. Its alpha is made exactly 255 inside the outline and 0 outside, so
 // a native side that blends it shows the same outline.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -35,6 +37,7 @@ enum class ShapeMode : std::uint8_t { shRectangle = 0, shAlpha = 4 };
 class TKibSurface : public TZSurface {
  public:
   TKibSurface(SurfaceKind kind, std::unique_ptr<platform::NativeSurface> native, KMediaList& cache);
+  ~TKibSurface() override;
 
   KGraphic& graphic() { return graphic_; }
   const KGraphic& graphic() const { return graphic_; }
@@ -53,11 +56,27 @@ class TKibSurface : public TZSurface {
 
   const Region& region() const { return region_; }
 
+  // Does what the changes made during a batch left to do.
+  void Settle() override;
+  // The batch it waited in has closed (or it goes away).
+  void LeaveBatch() { enlisted_ = false; }
+
  protected:
   void SizeChanged() override;
   void DeviceScaleChanged() override;
 
  private:
+  // What is left to do, as bits.
+  enum Pending : std::uint8_t {
+    kTakePicture = 1,  // a window without a picture takes the skin as it is
+    kScaleMode = 2,
+    kDevicePicture = 4,
+    kRebuild = 8,
+    kShape = 16,
+    kInvalidate = 32,
+  };
+  // Does `work` now, or marks it to do when the open batch closes.
+  void Update(std::uint8_t work);
   void GraphicChanged();
   void SelectScaleMode();
   void ComposeDevicePicture();
@@ -65,6 +84,9 @@ class TKibSurface : public TZSurface {
   ShapeMode shape_mode_ = ShapeMode::shRectangle;
   KGraphic graphic_;
   int alpha_threshold_ = 0;
+  std::uint8_t pending_ = 0;
+  bool enlisted_ = false;
+  std::size_t batch_slot_ = 0;
   Region region_;
 };
 

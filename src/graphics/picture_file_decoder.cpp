@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include "graphics/jpeg_file.h"
 #include "graphics/wmf_file.h"
 #include "graphics/picture_error.h"
+#include "graphics/picture_prefetch.h"
 
 namespace kib {
 
@@ -59,7 +62,9 @@ bool PictureFileDecoder::Handles(const std::string& extension) const {
 
 std::optional<platform::DecodedPicture> PictureFileDecoder::Decode(const std::string& path) {
   try {
-    platform::DecodedPicture picture = ReadPictureFile(path);
+    // Decoded ahead by a start's prefetch, or here and now.
+    std::optional<platform::DecodedPicture> ahead = PicturePrefetch::Take(path);
+    platform::DecodedPicture picture = ahead ? std::move(*ahead) : ReadPictureFile(path);
     outcomes_[path].clear();
     return picture;
   } catch (const PictureError& error) {

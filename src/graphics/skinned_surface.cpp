@@ -224,6 +224,7 @@ const TBitmap32& TZSurface::back_buffer() const {
 }
 
 void TZSurface::Paint() {
+  Settle();
   ResizeBuffer();
   if (!buffer_valid_) RenderBuffer();
   platform::PixelView view = back_buffer_->View(device_width(), device_height());

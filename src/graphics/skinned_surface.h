@@ -128,6 +128,9 @@ class TZSurface : private platform::InputHandler, private BitmapObserver {
   void Paint();
   // After the surface's stored settings were applied.
   void Loaded();
+  // Brings the picture up to date with changes put off until now; painting
+  // does it first.
+  virtual void Settle() {}
 
   // Empty until the first paint: thousands of controls that are never shown hold none.
   const TBitmap32& back_buffer() const;

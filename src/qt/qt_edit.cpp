@@ -57,6 +57,9 @@ QtEdit::QtEdit(QWidget* parent, platform::EditKind kind) {
   if (combo_) combo_->installEventFilter(this);
   QObject::connect(line_, &QLineEdit::textChanged, this, [this] { Raise(on_changed); });
   ApplyLook();
+  // The core gives every box its bounds: marked as sized, it is not first
+  // measured for a size of its own (the box's style and font metrics).
+  widget_->resize(widget_->size());
   widget_->show();
 }
 

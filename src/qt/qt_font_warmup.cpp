@@ -10,6 +10,11 @@
 namespace kib::qt {
 
 void StartReadingFontConfiguration() {
+  // Once: the start of a windowed run asks as early as it can, the platform
+  // again (for programs that make one without that start).
+  static bool started = false;
+  if (started) return;
+  started = true;
   // The library the toolkit already loaded, if it did; asked by name so that
   // building needs none of its headers. Its initialisation is safe to run
   // beside the toolkit's own use: whichever finishes second takes the

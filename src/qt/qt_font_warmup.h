@@ -9,7 +9,9 @@
 namespace kib::qt {
 
 // Starts the read; returns at once. Does nothing where the toolkit does not
-// use the system's font configuration library.
+// use the system's font configuration library, or when it was started
+// before. The thread reads the environment: call it once the program has
+// made its last change to it.
 void StartReadingFontConfiguration();
 
 // Once the application object exists: fills the toolkit's list of the

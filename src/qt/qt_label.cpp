@@ -54,7 +54,13 @@ class LabelWidget final : public QLabel {
 
 }  // namespace
 
-QtLabel::QtLabel(QWidget* parent) : label_(new LabelWidget(parent, *this)) { label_->show(); }
+QtLabel::QtLabel(QWidget* parent) : label_(new LabelWidget(parent, *this)) {
+  // The core gives every label its bounds: marked as sized, it is not first
+  // measured for a size of its own, which lays out its text and looks up
+  // its font for nothing.
+  label_->resize(label_->size());
+  label_->show();
+}
 
 QtLabel::~QtLabel() { delete label_.data(); }
 

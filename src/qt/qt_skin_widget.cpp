@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <QTimer>
 #include <algorithm>
@@ -59,6 +60,8 @@ SkinWidget::SkinWidget(QWidget* parent, const platform::InputSource& source)
     setAttribute(Qt::WA_TranslucentBackground);
     translucent_ = true;
   }
+  static std::uint64_t windows_made = 0;
+  if (!parent) made_ = ++windows_made;
 }
 
 void SkinWidget::Present(const platform::PixelView& pixels) {
@@ -174,6 +177,16 @@ int FirstShowDelayMs() {
 
 }  // namespace
 
+namespace {
+
+// Windows asked to show for the first time whose show is still to come.
+std::vector<QPointer<SkinWidget>>& WaitingWindows() {
+  static std::vector<QPointer<SkinWidget>> waiting;
+  return waiting;
+}
+
+}  // namespace
+
 void SkinWidget::ApplyVisibility() {
   const bool show = requested_visible_ && !shape_empty_;
   if (show && isWindow() && !shown_once_) {
@@ -183,19 +196,55 @@ void SkinWidget::ApplyVisibility() {
     // sees.
     if (!show_pending_) {
       show_pending_ = true;
-      QTimer::singleShot(FirstShowDelayMs(), this, [this] {
-        show_pending_ = false;
-        if (!requested_visible_ || shape_empty_ || isVisible()) return;
-        shown_once_ = true;
-        setVisible(true);
-      });
+      std::vector<QPointer<SkinWidget>>& waiting = WaitingWindows();
+      waiting.emplace_back(this);
+      if (waiting.size() == 1) QTimer::singleShot(FirstShowDelayMs(), &ShowWaitingWindows);
     }
     return;
   }
   if (show != isVisible()) setVisible(show);
 }
 
+bool SkinWidget::ShowForTheFirstTime() {
+  show_pending_ = false;
+  if (!requested_visible_ || shape_empty_ || isVisible()) return false;
+  shown_once_ = true;
+  setVisible(true);
+  return true;
+}
+
+void SkinWidget::ShowWaitingWindows() {
+  // The windows made first go first: a main window is made before the
+  // panels its project shows, though those ask to show while it loads, and
+  // its frame comes on the screen before theirs.
+  std::vector<QPointer<SkinWidget>>& waiting = WaitingWindows();
+  std::stable_sort(waiting.begin(), waiting.end(), [](const QPointer<SkinWidget>& a, const QPointer<SkinWidget>& b) {
+    return (a ? a->made_ : 0) < (b ? b->made_ : 0);
+  });
+  while (!waiting.empty()) {
+    QPointer<SkinWidget> next = waiting.front();
+    waiting.erase(waiting.begin());
+    if (!next || !next->ShowForTheFirstTime()) continue;
+    if (waiting.empty()) return;
+    // Where windows must go on the screen a moment apart, the next one waits.
+    if (const int delay = FirstShowDelayMs(); delay > 0) {
+      QTimer::singleShot(delay, &ShowWaitingWindows);
+      return;
+    }
+    // The others follow its first frame: making and showing their windows
+    // would hold that frame up (or after a moment, should it not come).
+    next->others_wait_for_paint_ = true;
+    QTimer::singleShot(kFollowAtMostMs, &ShowWaitingWindows);
+    return;
+  }
+}
+
 void SkinWidget::paintEvent(QPaintEvent* event) {
+  if (others_wait_for_paint_) {
+    others_wait_for_paint_ = false;
+    // Once this paint has reached the screen.
+    QTimer::singleShot(0, &ShowWaitingWindows);
+  }
   if (source_.input_handler() != nullptr) {
     in_paint_ = true;
     Send([](platform::InputHandler& h) { h.OnPaint(); });

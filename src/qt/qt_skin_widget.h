@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <vector>
 
 #include "platform/window.h"
@@ -56,6 +57,9 @@ class SkinWidget : public QWidget {
 
  private:
   void ApplyVisibility();
+  // The first show a window waited for; false when it is no longer wanted.
+  bool ShowForTheFirstTime();
+  static void ShowWaitingWindows();
   void ApplyNativeShape();
   void UpdateOpacity(double scale);
   void PaintFocusMark(QPainter& painter);
@@ -74,6 +78,11 @@ class SkinWidget : public QWidget {
   bool translucent_ = false;  // drawn with per-pixel transparency (Wayland)
   bool show_pending_ = false;
   bool shown_once_ = false;
+  // Top-level windows first show in the order they were made.
+  std::uint64_t made_ = 0;
+  // The windows asked to show with this one go on the screen after its first frame.
+  bool others_wait_for_paint_ = false;
+  static constexpr int kFollowAtMostMs = 50;
   // The scale the core was last told about.
   double reported_scale_ = 1.0;
   // An outline kept at device pixels by the window system (top-level, X11);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "graphics/kib_form.h"
 #include "graphics/color_key.h"
 #include "graphics/kib_frame.h"
+#include "graphics/surface_batch.h"
 #include "skin_world.h"
 
 namespace kib {
@@ -67,6 +70,61 @@ TEST(KibForm, KeyedSkinCutsTheOutlineAndHoles) {
   EXPECT_EQ(f.native->shape, region.rects());
   // Rows 2..57, one run each except the row with the hole.
   EXPECT_EQ(region.rects().size(), 56u + 1u);
+}
+
+// Inside a batch the skin settings, a size change and the nine-slice switch
+// of a window's start cut its outline once, when the batch closes, into the
+// outline that cutting at every step gives.
+TEST(KibForm, ABatchCutsOnceWhatEveryStepWouldHaveCut) {
+  FormFixture step_by_step;
+  step_by_step.ApplySkinState();
+  step_by_step.form->SetBounds(Rect{10, 20, 140, 90});
+  step_by_step.form->graphic().SetNineSlice(true);
+
+  FormFixture batched;
+  const int shapes = batched.native->shape_count;
+  {
+    const SurfaceBatch batch;
+    batched.ApplySkinState();
+    batched.form->SetBounds(Rect{10, 20, 140, 90});
+    {
+      const SurfaceBatch nested;  // closing an inner batch settles nothing yet
+      batched.form->graphic().SetNineSlice(true);
+    }
+    EXPECT_EQ(batched.native->shape_count, shapes);
+  }
+  EXPECT_EQ(batched.native->shape_count, shapes + 1);
+  EXPECT_EQ(batched.form->region().rects(), step_by_step.form->region().rects());
+  EXPECT_EQ(batched.native->shape, step_by_step.native->shape);
+  ASSERT_EQ(batched.form->bitmap().width(), 140);
+  EXPECT_EQ(batched.form->bitmap().Pixel(70, 45), step_by_step.form->bitmap().Pixel(70, 45));
+}
+
+// A surface that goes away while a batch is open leaves it; one left
+// waiting by an exception settles when it paints.
+TEST(KibForm, ABatchSurvivesSurfacesGoingAndExceptions) {
+  {
+    const SurfaceBatch batch;
+    FormFixture gone;
+    gone.ApplySkinState();
+    FormFixture stays;
+    stays.ApplySkinState();
+    gone.form.reset();
+    stays.form.reset();
+  }
+  FormFixture f;
+  const int shapes = f.native->shape_count;
+  try {
+    const SurfaceBatch batch;
+    f.ApplySkinState();
+    throw std::runtime_error("a block that does not load");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(f.native->shape_count, shapes);
+  f.form->Paint();
+  EXPECT_EQ(f.native->shape_count, shapes + 1);
+  EXPECT_FALSE(f.form->region().Contains(Point{50, 30}));
+  EXPECT_TRUE(f.form->region().Contains(Point{51, 30}));
 }
 
 TEST(KibForm, NineSliceFollowsEverySizeChange) {

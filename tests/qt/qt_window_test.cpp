@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "qt/qt_window.h"
@@ -70,6 +72,36 @@ TEST(QtWindow, ShowsTheCoresPixelsAsBgraBytes) {
   EXPECT_EQ(shown.pixelColor(5, 5), QColor(0x30, 0x20, 0x10));
   EXPECT_EQ(shown.pixelColor(30, 5), QColor(0x00, 0x00, 0xFF));
   EXPECT_EQ(window.bounds(), (Rect{50, 60, 40, 20}));
+}
+
+// Windows asked to show together go on the screen in the order they were
+// made, whatever order they asked in: a main window before the panels its
+// load showed, whose windows wait for its first frame.
+TEST(QtWindow, WindowsFirstShowInTheOrderTheyWereMade) {
+  KIB_REQUIRE_DISPLAY();
+  platform::InputEvents main_events, panel_events;
+  QtWindow main_window;
+  QtWindow panel;
+  main_window.set_input_handler(&main_events);
+  panel.set_input_handler(&panel_events);
+  Picture picture(40, 20);
+  std::vector<std::string> painted;
+  main_events.on_paint = [&] {
+    painted.push_back("main");
+    main_window.Present(picture.view());
+  };
+  panel_events.on_paint = [&] {
+    painted.push_back("panel");
+    panel.Present(picture.view());
+  };
+  panel.SetBounds({200, 60, 40, 20});
+  panel.SetVisible(true);
+  main_window.SetBounds({50, 60, 40, 20});
+  main_window.SetVisible(true);
+  ASSERT_TRUE(WaitFor([&] { return panel.widget()->isVisible() && !painted.empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return std::count(painted.begin(), painted.end(), "panel") > 0; }));
+  EXPECT_EQ(painted.front(), "main");
+  EXPECT_TRUE(main_window.widget()->isVisible());
 }
 
 TEST(QtWindow, ShapeLetsInputThroughTheCutOutParts) {

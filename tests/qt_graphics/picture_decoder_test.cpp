@@ -177,6 +177,9 @@ class RealWorldPictures : public ::testing::Test {
         "-fill green -draw 'rectangle 40,5 60,40' " + src);
     const std::vector<std::pair<std::string, std::string>> made = {
         {"b24.bmp", "BMP3:"},
+        // Rows padded to four bytes; one pixel wide.
+        {"b24_odd.bmp", "-crop 61x47+0+0 +repage BMP3:"},
+        {"b24_narrow.bmp", "-crop 1x47+3+0 +repage BMP3:"},
         {"b8.bmp", "-type Palette -compress None BMP3:"},
         {"rle8.bmp", "-type Palette -compress RLE BMP3:"},
         {"b4.bmp", "-colors 16 -type Palette -compress None BMP3:"},
@@ -268,7 +271,8 @@ TEST_F(RealWorldPictures, EveryFormatLooksAsTheToolkitReadsItOnBothPlatforms) {
     bool keep_alpha;    // a 32-bit bitmap keeps its alpha
   };
   const Case cases[] = {
-      {"b24.bmp", 64, 48, false},       {"b8.bmp", 64, 48, false},        {"rle8.bmp", 64, 48, false},
+      {"b24.bmp", 64, 48, false},       {"b24_odd.bmp", 61, 47, false},   {"b24_narrow.bmp", 1, 47, false},
+      {"b8.bmp", 64, 48, false},        {"rle8.bmp", 64, 48, false},
       {"b4.bmp", 64, 48, false},        {"b1.bmp", 64, 48, false},        {"b565.bmp", 64, 48, false},
       {"b32alpha.bmp", 64, 48, true},   {"os2.bmp", 64, 48, false},       {"plain.jpg", 64, 48, false},
       {"progressive.JPEG", 64, 48, false}, {"profile.jpg", 64, 48, false}, {"grey.jpg", 64, 48, false},
