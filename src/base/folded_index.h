@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "base/thread_own.h"
 
 namespace kib {
 
@@ -169,7 +170,7 @@ class NameIndex {
     if constexpr (!kFoldCase) {
       return name;
     } else {
-      thread_local std::string key;
+      std::string& key = ThreadOwn<std::string, NameIndex>();
       FoldInto(key, name);
       return key;
     }

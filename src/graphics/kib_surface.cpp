@@ -1,5 +1,6 @@
 #include "graphics/kib_surface.h"
 
+#include "base/thread_own.h"
 #include "graphics/device_scale.h"
 #include "graphics/surface_batch.h"
 
@@ -10,14 +11,11 @@ namespace {
 // The tables of composing, kept between compositions so that a window
 // dragged larger step by step does not allocate them at every step; one set
 // serves every surface (composing runs on one thread and never nests).
-NineSliceComposer& Composer() {
-  thread_local NineSliceComposer composer;
-  return composer;
-}
+NineSliceComposer& Composer() { return ThreadOwn<NineSliceComposer>(); }
 
 StretchScratch& Scratch() {
-  thread_local StretchScratch scratch;
-  return scratch;
+  struct Compose;
+  return ThreadOwn<StretchScratch, Compose>();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/thread_own.h"
 #include "graphics/device_scale.h"
 
 namespace kib {
@@ -24,8 +25,8 @@ constexpr PaintStage kStages[] = {
 // dragged larger step by step does not allocate them at every step; one set
 // serves every surface (painting runs on one thread and never nests).
 StretchScratch& PaintScratch() {
-  thread_local StretchScratch scratch;
-  return scratch;
+  struct Paint;
+  return ThreadOwn<StretchScratch, Paint>();
 }
 
 }  // namespace

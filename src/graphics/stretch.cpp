@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "base/thread_own.h"
+
 namespace kib {
 
 Rect RectLTRB(int left, int top, int right, int bottom) {
@@ -77,8 +79,7 @@ void StretchDraw(TBitmap32& dst, const Rect& dst_rect, const TBitmap32& src, con
 }
 
 void StretchDraw(TBitmap32& dst, const Rect& dst_rect, const TBitmap32& src, const Rect& src_rect) {
-  thread_local StretchScratch scratch;
-  StretchDraw(dst, dst_rect, src, src_rect, scratch);
+  StretchDraw(dst, dst_rect, src, src_rect, ThreadOwn<StretchScratch>());
 }
 
 void DrawAt(TBitmap32& dst, int x, int y, const TBitmap32& src) {

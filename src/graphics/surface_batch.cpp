@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "base/thread_own.h"
 #include "graphics/kib_surface.h"
 
 namespace kib {
@@ -13,10 +14,7 @@ struct BatchState {
   std::vector<TKibSurface*> waiting;
 };
 
-BatchState& State() {
-  thread_local BatchState state;
-  return state;
-}
+BatchState& State() { return ThreadOwn<BatchState>(); }
 
 }  // namespace
 
