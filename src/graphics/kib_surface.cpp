@@ -26,7 +26,7 @@ TKibSurface::TKibSurface(SurfaceKind kind, std::unique_ptr<platform::NativeSurfa
 }
 
 TKibSurface::~TKibSurface() {
-  if (enlisted_) SurfaceBatch::Forget(batch_slot_);
+  if (enlisted_) SurfaceBatch::Forget(*this);
 }
 
 void TKibSurface::Update(std::uint8_t work) {
@@ -34,7 +34,7 @@ void TKibSurface::Update(std::uint8_t work) {
   if (SurfaceBatch::IsOpen()) {
     if (!enlisted_) {
       enlisted_ = true;
-      SurfaceBatch::Enlist(*this, batch_slot_);
+      SurfaceBatch::Enlist(*this);
     }
     return;
   }

@@ -19,7 +19,6 @@
 // pixels. Its alpha is made exactly 255 inside the outline and 0 outside, so
 // a native side that blends it shows the same outline.
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -86,7 +85,6 @@ class TKibSurface : public TZSurface {
   int alpha_threshold_ = 0;
   std::uint8_t pending_ = 0;
   bool enlisted_ = false;
-  std::size_t batch_slot_ = 0;
   Region region_;
 };
 

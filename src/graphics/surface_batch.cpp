@@ -1,6 +1,8 @@
 #include "graphics/surface_batch.h"
 
+#include <cstddef>
 #include <exception>
+#include <vector>
 
 #include "base/thread_own.h"
 #include "graphics/kib_surface.h"
@@ -43,15 +45,16 @@ SurfaceBatch::~SurfaceBatch() {
 
 bool SurfaceBatch::IsOpen() { return State().depth > 0; }
 
-void SurfaceBatch::Enlist(TKibSurface& surface, std::size_t& slot) {
-  std::vector<TKibSurface*>& waiting = State().waiting;
-  slot = waiting.size();
-  waiting.push_back(&surface);
-}
+void SurfaceBatch::Enlist(TKibSurface& surface) { State().waiting.push_back(&surface); }
 
-void SurfaceBatch::Forget(std::size_t slot) {
+void SurfaceBatch::Forget(const TKibSurface& surface) {
   std::vector<TKibSurface*>& waiting = State().waiting;
-  if (slot < waiting.size()) waiting[slot] = nullptr;
+  for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) {
+    if (*it == &surface) {
+      *it = nullptr;
+      return;
+    }
+  }
 }
 
 }  // namespace kib

@@ -9,9 +9,6 @@
 // Batches nest. A surface still waiting when it paints settles first. A batch
 // left by an exception settles nothing: its surfaces settle when they paint.
 
-#include <cstddef>
-#include <vector>
-
 namespace kib {
 
 class TKibSurface;
@@ -25,11 +22,11 @@ class SurfaceBatch {
 
   // True while a batch is open on this thread.
   static bool IsOpen();
-  // Puts `surface` on the list to settle when the batch closes (once); its
-  // slot is kept in `slot` so that Forget finds it at once.
-  static void Enlist(TKibSurface& surface, std::size_t& slot);
-  // A surface going away before the batch closes leaves the list.
-  static void Forget(std::size_t slot);
+  // Puts `surface` on the list to settle when the batch closes (once).
+  static void Enlist(TKibSurface& surface);
+  // A surface going away before the batch closes leaves the list (a rare
+  // event: it is looked for from the most recent entry back).
+  static void Forget(const TKibSurface& surface);
 
  private:
   int uncaught_ = 0;
