@@ -2,11 +2,16 @@
 // A name -> object list in insertion order: lookups ignore case and find the
 // first match; names may repeat.
 //
-// Lookups go through a hash index of the case-folded names, which keeps the
-// first object entered under each folded name: a project of thousands of
-// elements finds a name as fast as one of ten. The list itself keeps every
-// entry in file order for iteration.
+// Each name is stored once, its bytes one after another in a single buffer;
+// an entry is the object, where its name lies in that buffer and the hash of
+// its folded name. Lookups go through a table of entry numbers (open
+// addressing, at most half full) that holds the first entry of each folded
+// name: a project of thousands of elements finds a name as fast as one of
+// ten, and holds no second or third copy of the names to do it. The list
+// itself keeps every entry in file order for iteration.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,24 +23,148 @@ namespace kib {
 
 template <typename T>
 class NamedList {
+  struct Item {
+    T* item;
+    std::uint32_t offset;  // of the name in names_
+    std::uint32_t size;
+    std::size_t hash;  // of the folded name
+  };
+
  public:
-  void Add(std::string name, T* item) {
-    index_.Insert(name, item);
-    entries_.emplace_back(std::move(name), item);
+  // An entry as iteration sees it: the name as entered and the object. The
+  // name is valid until the next Add.
+  struct Entry {
+    std::string_view first;
+    T* second;
+  };
+
+  // The entries in the order they were added.
+  class Entries {
+   public:
+    class Iterator {
+     public:
+      using difference_type = std::ptrdiff_t;
+      using value_type = Entry;
+      Iterator(const NamedList* list, std::size_t at) : list_(list), at_(at) {}
+      Entry operator*() const { return list_->EntryAt(at_); }
+      Iterator& operator++() {
+        ++at_;
+        return *this;
+      }
+      bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+     private:
+      const NamedList* list_;
+      std::size_t at_;
+    };
+    explicit Entries(const NamedList& list) : list_(list) {}
+    std::size_t size() const { return list_.items_.size(); }
+    bool empty() const { return list_.items_.empty(); }
+    Entry operator[](std::size_t i) const { return list_.EntryAt(i); }
+    Entry front() const { return list_.EntryAt(0); }
+    Entry back() const { return list_.EntryAt(size() - 1); }
+    Iterator begin() const { return Iterator(&list_, 0); }
+    Iterator end() const { return Iterator(&list_, size()); }
+
+   private:
+    const NamedList& list_;
+  };
+
+  void Add(std::string_view name, T* item) {
+    if ((items_.size() + 1) * 2 > slots_.size()) Grow();
+    const std::string_view key = FoldedLookupKey(name);
+    const std::size_t hash = HashOf(key);
+    const std::size_t slot = Probe(key, hash);
+    items_.push_back(Item{item, static_cast<std::uint32_t>(names_.size()),
+                          static_cast<std::uint32_t>(name.size()), hash});
+    names_.append(name);
+    if (slots_[slot] == 0) slots_[slot] = static_cast<std::uint32_t>(items_.size());
   }
-  T* Find(std::string_view name) const { return index_.Find(name); }
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  const std::vector<std::pair<std::string, T*>>& entries() const { return entries_; }
+  T* Find(std::string_view name) const {
+    if (items_.empty()) return nullptr;
+    const std::string_view key = FoldedLookupKey(name);
+    const std::size_t slot = Probe(key, HashOf(key));
+    return slots_[slot] == 0 ? nullptr : items_[slots_[slot] - 1].item;
+  }
+  std::size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  Entries entries() const { return Entries(*this); }
   // Gives back what growing reserved beyond the entries (after a bulk load).
   void ShrinkToFit() {
-    entries_.shrink_to_fit();
-    index_.ShrinkToFit();
+    items_.shrink_to_fit();
+    names_.shrink_to_fit();
   }
 
  private:
-  std::vector<std::pair<std::string, T*>> entries_;
-  FoldedIndex<T*> index_;
+  Entry EntryAt(std::size_t i) const {
+    const Item& item = items_[i];
+    return Entry{std::string_view(names_).substr(item.offset, item.size), item.item};
+  }
+
+  static std::size_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+  // The name folded, in this thread's buffer (valid until the next call).
+  static std::string_view FoldedLookupKey(std::string_view name) {
+    thread_local std::string key;
+    FoldInto(key, name);
+    return key;
+  }
+
+  // Whether the stored name folds to `key`. ASCII names (nearly all) are
+  // compared byte by byte, lower-cased on the way; others are folded whole.
+  bool StoredNameFoldsTo(const Item& item, std::string_view key) const {
+    if (item.size != key.size()) {
+      // Folding may change the length of a name that is not ASCII only.
+      bool ascii = true;
+      for (std::uint32_t i = 0; i < item.size && ascii; ++i) {
+        ascii = static_cast<unsigned char>(names_[item.offset + i]) < 0x80;
+      }
+      if (ascii) return false;
+      return FoldedKey(std::string_view(names_).substr(item.offset, item.size)) == key;
+    }
+    for (std::uint32_t i = 0; i < item.size; ++i) {
+      auto b = static_cast<unsigned char>(names_[item.offset + i]);
+      if (b >= 0x80) return FoldedKey(std::string_view(names_).substr(item.offset, item.size)) == key;
+      if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + ('a' - 'A'));
+      if (b != static_cast<unsigned char>(key[i])) return false;
+    }
+    return true;
+  }
+
+  // The slot that holds the first entry of the key, or the empty slot where
+  // it would go.
+  std::size_t Probe(std::string_view key, std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = hash & mask;
+    while (slots_[slot] != 0) {
+      const Item& item = items_[slots_[slot] - 1];
+      if (item.hash == hash && StoredNameFoldsTo(item, key)) return slot;
+      slot = (slot + 1) & mask;
+    }
+    return slot;
+  }
+
+  // Doubles the table and enters again the first entry of each name, in
+  // list order (so that the first stays first).
+  void Grow() {
+    const std::size_t size = slots_.empty() ? 8 : slots_.size() * 2;
+    std::vector<std::uint32_t> old;
+    old.swap(slots_);
+    slots_.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::uint32_t entry : old) {
+      if (entry == 0) continue;
+      std::size_t slot = items_[entry - 1].hash & mask;
+      while (slots_[slot] != 0) slot = (slot + 1) & mask;
+      slots_[slot] = entry;
+    }
+  }
+
+  std::string names_;
+  std::vector<Item> items_;
+  // Entry number + 1 in items_ of the first entry of each folded name; 0 is
+  // an empty slot.
+  std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace kib

@@ -23,7 +23,7 @@ using Names = std::vector<std::string>;
 Names ElementNames(const TSKBuilder& builder) {
   Names names;
   for (const auto& [name, element] : builder.elements().entries()) {
-    names.push_back(name + ":" + std::string(element->TypeName()));
+    names.push_back(std::string(name) + ":" + std::string(element->TypeName()));
   }
   return names;
 }
