@@ -171,6 +171,10 @@ class TSKBuilder {
   };
   const std::vector<SkippedBlock>& skipped_blocks() const { return skipped_blocks_; }
 
+  // The name of a file elements were read from, kept as long as the window
+  // (one copy for all of them, which keep where they came from).
+  const std::string& KeepFileName(const std::shared_ptr<const std::string>& name);
+
  private:
   platform::Platform& platform_;
   BuilderOptions options_;
@@ -185,6 +189,7 @@ class TSKBuilder {
   bool start_navigation_ = false;
   std::vector<std::string> bitmap_names_;
   std::vector<SkippedBlock> skipped_blocks_;
+  std::vector<std::shared_ptr<const std::string>> file_names_;
 
   struct Indexes;
   struct IndexesDeleter {

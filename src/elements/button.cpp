@@ -190,7 +190,7 @@ void TBButton::PushAccessibleName() {
   // author's name for the button: an image alone tells it nothing.
   if (control_) {
     control_->native().SetAccessible(platform::AccessibleRole::PushButton,
-                                     hint_.empty() ? name() : hint_);
+                                     hint_.empty() ? name() : hint_.str());
   }
 }
 

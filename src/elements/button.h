@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "base/shared_text.h"
 #include "elements/control.h"
 #include "elements/key_table.h"
 #include "elements/placement.h"
@@ -92,7 +93,7 @@ class TBButton : public TBControl {
   TBAction* action_;  // owned by the main window
   std::unique_ptr<TKibButton> control_;
   platform::NativeWindow* parent_window_ = nullptr;
-  std::string parent_name_;
+  SharedText parent_name_;
 
   // The pictures named before the button has a control; the control keeps
   // them from then on (one copy of each name, not two).
@@ -104,10 +105,10 @@ class TBButton : public TBControl {
   };
   Pictures& pending_pictures();
   std::unique_ptr<Pictures> pending_pictures_;
-  std::string sound_ = "<NoSound>";
+  SharedText sound_ = "<NoSound>";
   // Its file name stays empty until a "Sound" line.
   TPlayerWave player_;
-  std::string alignment_;
+  SharedText alignment_;
   int top_ = 0;
   int left_ = 0;
 
@@ -115,7 +116,7 @@ class TBButton : public TBControl {
   AnchorRule anchor_rule_;
   std::uint32_t key_color_ = 0;
   bool key_color_set_ = false;
-  std::string hint_;
+  SharedText hint_;
   bool visible_ = true;
   bool enabled_ = false;
   bool mouse_down_wiring_ = false;

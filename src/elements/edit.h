@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "base/shared_text.h"
 #include "elements/control.h"
 #include "elements/key_table.h"
 #include "elements/placement.h"
@@ -99,16 +100,16 @@ class TBEdit : public TBControl {
   std::unique_ptr<platform::EditControl> control_;
   Kind kind_ = Kind::None;
   platform::NativeWindow* parent_window_ = nullptr;
-  std::string parent_name_;
-  std::string style_;
+  SharedText parent_name_;
+  SharedText style_;
   int left_ = 0;
   int top_ = 0;
   int width_ = 0;
-  std::string alignment_;
+  SharedText alignment_;
   Anchors anchors_;
   AnchorRule anchor_rule_;
   TBKib* linked_element_ = nullptr;  // the main web or a tool web
-  std::string linked_web_view_name_;
+  SharedText linked_web_view_name_;
   bool three_d_ = false;
   int height_ = 0;
 

@@ -15,6 +15,12 @@ void TBKib::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mo
   }
 }
 
+void TBKib::set_source(const ProjectLines& lines, std::size_t index, LoadMode mode) {
+  if (mode != LoadMode::Project) return;
+  source_file_ = &owner_.KeepFileName(lines.shared_file_name());
+  source_line_ = index + 1;
+}
+
 void TBKib::ApplyProperty(std::string_view /*line*/, LoadMode /*mode*/) {}
 
 std::optional<std::string> TBKib::PlaceholderProperty(const std::string& /*property*/) const {

@@ -69,18 +69,14 @@ class TBKib {
   virtual std::string ResolveSimpleName(const std::string& name);
 
  protected:
-  void set_source(const ProjectLines& lines, std::size_t index, LoadMode mode) {
-    if (mode != LoadMode::Project) return;
-    source_file_ = lines.shared_file_name();
-    source_line_ = index + 1;
-  }
+  void set_source(const ProjectLines& lines, std::size_t index, LoadMode mode);
 
  private:
   TSKBuilder& owner_;
   std::string name_;
-  // Kept apart and put together when asked: the file name is shared by
-  // every element read from the file.
-  std::shared_ptr<const std::string> source_file_;
+  // Kept apart and put together when asked: the file name is kept once, by
+  // the main window, for every element read from the file.
+  const std::string* source_file_ = nullptr;
   std::size_t source_line_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "base/shared_text.h"
 #include "elements/control.h"
 #include "elements/key_table.h"
 #include "elements/placement.h"
@@ -74,14 +75,14 @@ class TBLabel : public TBControl, private platform::InputHandler {
 
   std::unique_ptr<platform::LabelControl> control_;
   platform::NativeWindow* parent_window_ = nullptr;
-  std::string parent_name_;
-  std::string style_;
-  std::string text_;
-  std::string hint_;
+  SharedText parent_name_;
+  SharedText style_;
+  SharedText text_;
+  SharedText hint_;
   int top_ = 0;
   int left_ = 0;
   int width_ = 0;
-  std::string alignment_;
+  SharedText alignment_;
   Anchors anchors_;
   AnchorRule anchor_rule_;
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/shared_text.h"
 #include "elements/key_table.h"
 #include "elements/control.h"
 #include "elements/placement.h"
@@ -86,8 +87,8 @@ class TBToolWeb : public TBControl {
   void Place(const Rect& bounds);
   void WireBrowser();
 
-  std::string start_page_;
-  std::string parent_name_;  // "Parent" as written: a control named there places the view
+  SharedText start_page_;
+  SharedText parent_name_;  // "Parent" as written: a control named there places the view
   bool forward_ = false;
   mutable std::unique_ptr<platform::Timer> reload_timer_;
   bool initial_navigation_ = false;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "base/shared_text.h"
 #include "graphics/bitmap32.h"
 #include "graphics/color.h"
 #include "graphics/nine_slice.h"
@@ -34,7 +35,7 @@ class KGraphic {
 
   const std::string& file_name() const { return file_name_; }
   // An empty name or the current one (compared exactly) changes nothing.
-  void SetFileName(const std::string& name);
+  void SetFileName(const SharedText& name);
   bool nine_slice() const { return nine_slice_; }
   void SetNineSlice(bool on);
   TransparencyMode transparency_mode() const { return transparency_mode_; }
@@ -71,7 +72,7 @@ class KGraphic {
   static constexpr std::uint8_t kAllDirty = kReload | kTransparency | kSpare;
 
   KMediaList& cache_;
-  std::string file_name_;
+  SharedText file_name_;
   bool nine_slice_ = false;
   TBitmap32 bitmap_;
   std::uint8_t dirty_ = kAllDirty;
