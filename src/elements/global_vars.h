@@ -3,8 +3,9 @@
 // kept unparsed in file order. Names are case-sensitive and may repeat; a
 // lookup finds the first.
 
+#include <deque>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "base/folded_index.h"
 #include "elements/kib.h"
@@ -27,9 +28,19 @@ class TBGlobalVars : public TBKib {
  private:
   const std::string* FindLine(const std::string& name) const;
 
-  std::vector<std::string> lines_;
-  // Each name's first line in lines_, so that a look-up does not read them all.
-  ExactIndex<std::size_t> first_line_;
+  // The name is the text before the first "=" (the empty name when there is none).
+  static std::string_view NameOf(std::string_view line) {
+    const auto eq = line.find('=');
+    return eq == std::string_view::npos ? std::string_view() : line.substr(0, eq);
+  }
+  struct LineName {
+    std::string_view operator()(const std::string* line) const { return NameOf(*line); }
+  };
+  // A deque: the lines stay where they are as more come, so that the index
+  // can point at them and read their names there.
+  std::deque<std::string> lines_;
+  // Each name's first line, so that a look-up does not read them all.
+  ExactIndexBy<const std::string*, LineName> first_line_;
 };
 
 }  // namespace kib

@@ -96,6 +96,10 @@ class NamedList {
   }
 
  private:
+  std::string_view NameOf(const Item& item) const {
+    return std::string_view(names_).substr(item.offset, item.size);
+  }
+
   Entry EntryAt(std::size_t i) const {
     const Item& item = items_[i];
     return Entry{std::string_view(names_).substr(item.offset, item.size), item.item};
@@ -110,27 +114,6 @@ class NamedList {
     return key;
   }
 
-  // Whether the stored name folds to `key`. ASCII names (nearly all) are
-  // compared byte by byte, lower-cased on the way; others are folded whole.
-  bool StoredNameFoldsTo(const Item& item, std::string_view key) const {
-    if (item.size != key.size()) {
-      // Folding may change the length of a name that is not ASCII only.
-      bool ascii = true;
-      for (std::uint32_t i = 0; i < item.size && ascii; ++i) {
-        ascii = static_cast<unsigned char>(names_[item.offset + i]) < 0x80;
-      }
-      if (ascii) return false;
-      return FoldedKey(std::string_view(names_).substr(item.offset, item.size)) == key;
-    }
-    for (std::uint32_t i = 0; i < item.size; ++i) {
-      auto b = static_cast<unsigned char>(names_[item.offset + i]);
-      if (b >= 0x80) return FoldedKey(std::string_view(names_).substr(item.offset, item.size)) == key;
-      if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + ('a' - 'A'));
-      if (b != static_cast<unsigned char>(key[i])) return false;
-    }
-    return true;
-  }
-
   // The slot that holds the first entry of the key, or the empty slot where
   // it would go.
   std::size_t Probe(std::string_view key, std::size_t hash) const {
@@ -138,7 +121,7 @@ class NamedList {
     std::size_t slot = hash & mask;
     while (slots_[slot] != 0) {
       const Item& item = items_[slots_[slot] - 1];
-      if (item.hash == hash && StoredNameFoldsTo(item, key)) return slot;
+      if (item.hash == hash && FoldsTo(NameOf(item), key)) return slot;
       slot = (slot + 1) & mask;
     }
     return slot;

@@ -121,7 +121,10 @@ class KMediaList {
   std::unique_ptr<platform::Timer> timer_;
   FileFinder find_file_;
   std::vector<std::unique_ptr<Entry>> entries_;
-  FoldedIndex<Entry*> index_;
+  struct NameOfEntry {
+    std::string_view operator()(const Entry* entry) const { return entry->name; }
+  };
+  FoldedIndexBy<Entry*, NameOfEntry> index_;
   std::vector<std::pair<Pixel32, TBitmap32>> keyed_substitutes_;
 };
 
