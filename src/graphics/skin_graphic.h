@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "base/callback.h"
 #include "base/shared_text.h"
 #include "graphics/bitmap32.h"
 #include "graphics/color.h"
@@ -47,7 +48,7 @@ class KGraphic {
   const SliceEdges& slice_rect() const { return slice_rect_; }
   void set_slice_rect(const SliceEdges& rect) { slice_rect_ = rect; }
 
-  void SetOnGraphicChange(std::function<void(KGraphic&)> handler) { on_graphic_change_ = std::move(handler); }
+  void SetOnGraphicChange(Callback<void(KGraphic&)> handler) { on_graphic_change_ = std::move(handler); }
 
   // The processed picture, brought up to date first; empty without a file name.
   const TBitmap32& GetBitmap();
@@ -77,7 +78,7 @@ class KGraphic {
   TBitmap32 bitmap_;
   std::uint8_t dirty_ = kAllDirty;
   TransparencyMode transparency_mode_ = TransparencyMode::tmNone;
-  std::function<void(KGraphic&)> on_graphic_change_;
+  Callback<void(KGraphic&)> on_graphic_change_;
   TColor key_color_ = 0;
   SliceEdges slice_rect_;
   // The device picture and what it was made for; made only at a scale

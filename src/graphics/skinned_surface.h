@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/callback.h"
 #include "base/geometry.h"
 #include "graphics/bitmap32.h"
 #include "graphics/color.h"
@@ -145,18 +146,18 @@ class TZSurface : private platform::InputHandler, private BitmapObserver {
   void HandleMouseLeave();
 
   // What owners of a surface listen to most: a press and a click.
-  std::function<void(const platform::MouseEvent&)> on_mouse_down;
+  Callback<void(const platform::MouseEvent&)> on_mouse_down;
   // A left press and release both inside the surface; raised before on_mouse_up.
-  std::function<void()> on_click;
+  Callback<void()> on_click;
   // The rest is kept apart and made when first asked for: most surfaces (the
   // buttons of a project) have no listener for it.
   struct Listeners {
-    std::function<void()> on_change;
-    std::function<void()> on_resize;
-    std::function<void(const platform::MouseEvent&)> on_mouse_move;
-    std::function<void(const platform::MouseEvent&)> on_mouse_up;
-    std::function<void()> on_mouse_enter;
-    std::function<void()> on_mouse_leave;
+    Callback<void()> on_change;
+    Callback<void()> on_resize;
+    Callback<void(const platform::MouseEvent&)> on_mouse_move;
+    Callback<void(const platform::MouseEvent&)> on_mouse_up;
+    Callback<void()> on_mouse_enter;
+    Callback<void()> on_mouse_leave;
   };
   Listeners& listeners();
 
