@@ -65,7 +65,8 @@ class TBToolWeb : public TBControl {
   platform::NativeWindow* parent_window() const { return parent_window_; }
   platform::NativeWindow* HostWindow() const override { return parent_window_; }
   bool parent_is_main_window() const;
-  TBHooks& hooks() const { return *hooks_; }
+  // Made on the first call: most tool webs have no hooks block.
+  TBHooks& hooks() const;
   // The timer of "Reload"; made when first needed.
   platform::Timer& reload_timer() const;
 
@@ -96,7 +97,7 @@ class TBToolWeb : public TBControl {
   int left_ = 0;
   int height_ = 0;
   int width_ = 0;
-  TBHooks* hooks_;
+  mutable TBHooks* hooks_ = nullptr;  // owned by the main window like every element
   std::string last_status_text_;
   std::string last_title_;
   Anchors anchors_;
