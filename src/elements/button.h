@@ -106,8 +106,8 @@ class TBButton : public TBControl {
   Pictures& pending_pictures();
   std::unique_ptr<Pictures> pending_pictures_;
   SharedText sound_ = "<NoSound>";
-  // Its file name stays empty until a "Sound" line.
-  TPlayerWave player_;
+  // Made at the first "Sound" line: most buttons are silent.
+  std::unique_ptr<TPlayerWave> player_;
   SharedText alignment_;
   int top_ = 0;
   int left_ = 0;

@@ -114,7 +114,7 @@ class TBEdit : public TBControl {
   int height_ = 0;
 
   // What the box shows, kept here and mirrored to the platform box.
-  std::string text_;
+  SharedText text_;
   Rect bounds_{0, 0, 121, 21};  // the platform's default edit size
   int item_height_ = 0;
   bool visible_ = true;

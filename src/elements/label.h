@@ -87,7 +87,7 @@ class TBLabel : public TBControl, private platform::InputHandler {
   AnchorRule anchor_rule_;
 
   // What the label shows, kept here and mirrored to the platform label.
-  std::string caption_;
+  SharedText caption_;
   Rect bounds_{0, 0, 65, 17};  // the platform's default label size
   bool visible_ = true;
   platform::FontSpec font_;

@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/shared_text.h"
 #include "base/folded_index.h"
 #include "graphics/bitmap32.h"
 #include "platform/picture_decoder.h"
@@ -84,7 +85,7 @@ class KMediaList {
 
  private:
   struct Entry {
-    std::string name;
+    SharedText name;  // the same text as the named-bitmap list's
     TBitmap32 bitmap;
     int counter = 0;
     // Keyed variants by key colour (a file is rarely keyed with more than one).

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/shared_text.h"
 #include "headless/headless_id.h"
 #include "platform/edit_control.h"
 #include "platform/label_control.h"
@@ -44,7 +45,7 @@ class HeadlessLabel : public LabelControl {
   NativeWindow& parent_;
   Rect bounds_;
   bool visible_ = true;
-  std::string text_;
+  SharedText text_;
   FontSpec font_;
   std::uint32_t background_ = 0;
   bool transparent_ = false;
@@ -95,7 +96,7 @@ class HeadlessEdit : public EditControl {
   EditKind kind_;
   Rect bounds_;
   bool visible_ = true;
-  std::string text_;
+  SharedText text_;
   FontSpec font_;
   std::uint32_t background_ = 0xFFFFFF;
   std::uint32_t text_color_ = 0;
