@@ -98,8 +98,8 @@ class TBToolWeb : public TBControl {
   int height_ = 0;
   int width_ = 0;
   mutable TBHooks* hooks_ = nullptr;  // owned by the main window like every element
-  std::string last_status_text_;
-  std::string last_title_;
+  SharedText last_status_text_;
+  SharedText last_title_;
   Anchors anchors_;
   AnchorRule anchor_rule_;
   bool laid_out_ = false;
