@@ -111,15 +111,16 @@ class TBButton : public TBControl {
   SharedText alignment_;
   int top_ = 0;
   int left_ = 0;
-
-  Anchors anchors_;
-  AnchorRule anchor_rule_;
+  // (Numbers and flags side by side: no padding between them.)
   std::uint32_t key_color_ = 0;
   bool key_color_set_ = false;
-  SharedText hint_;
   bool visible_ = true;
   bool enabled_ = false;
   bool mouse_down_wiring_ = false;
+
+  Anchors anchors_;
+  AnchorRule anchor_rule_;
+  SharedText hint_;
   Point position_;  // where the button stands before it has a control
 };
 

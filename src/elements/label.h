@@ -82,6 +82,10 @@ class TBLabel : public TBControl, private platform::InputHandler {
   int top_ = 0;
   int left_ = 0;
   int width_ = 0;
+  // (Numbers and flags side by side: no padding between them.)
+  std::uint32_t color_ = 0x8000000F;  // the face colour of buttons
+  bool visible_ = true;
+  bool transparent_ = false;
   SharedText alignment_;
   Anchors anchors_;
   AnchorRule anchor_rule_;
@@ -89,10 +93,7 @@ class TBLabel : public TBControl, private platform::InputHandler {
   // What the label shows, kept here and mirrored to the platform label.
   SharedText caption_;
   Rect bounds_{0, 0, 65, 17};  // the platform's default label size
-  bool visible_ = true;
   platform::FontSpec font_;
-  std::uint32_t color_ = 0x8000000F;  // the face colour of buttons
-  bool transparent_ = false;
 };
 
 }  // namespace kib

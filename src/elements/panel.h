@@ -87,10 +87,10 @@ class TBPanel : public TBControl {
   SharedText style_;
   int top_ = 0;
   int left_ = 0;
+  bool stay_on_top_ = false;
   SharedText alignment_;
   Anchors anchors_;
   mutable std::unique_ptr<platform::Timer> hide_timer_;
-  bool stay_on_top_ = false;
 };
 
 }  // namespace kib

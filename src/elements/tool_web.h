@@ -90,22 +90,23 @@ class TBToolWeb : public TBControl {
 
   SharedText start_page_;
   SharedText parent_name_;  // "Parent" as written: a control named there places the view
-  bool forward_ = false;
   mutable std::unique_ptr<platform::Timer> reload_timer_;
-  bool initial_navigation_ = false;
   int top_ = 0;
   int left_ = 0;
   int height_ = 0;
   int width_ = 0;
+  // (Numbers and flags side by side: no padding between them.)
+  bool forward_ = false;
+  bool initial_navigation_ = false;
+  bool laid_out_ = false;
+  bool visible_ = true;
+  bool scroll_bars_ = true;
+  int z_order_ = 0;
   mutable TBHooks* hooks_ = nullptr;  // owned by the main window like every element
   SharedText last_status_text_;
   SharedText last_title_;
   Anchors anchors_;
   AnchorRule anchor_rule_;
-  bool laid_out_ = false;
-  bool visible_ = true;
-  bool scroll_bars_ = true;
-  int z_order_ = 0;
   platform::NativeWindow* parent_window_ = nullptr;
   std::unique_ptr<platform::WebView> browser_;
 };

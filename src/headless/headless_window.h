@@ -71,16 +71,17 @@ class HeadlessSurfaceBase : public Interface {
   HeadlessId id_;
   // Hints repeat from button to button.
   SharedText tool_tip_;
+  // (Numbers and flags side by side: no padding between them.)
   AccessibleRole accessible_role_ = AccessibleRole::None;
-  std::string accessible_name_;
-  NativeWindow* parent_;
-  Rect bounds_;
+  int invalidate_count_ = 0;
+  bool paint_pending_ = false;
   bool visible_ = false;
   bool enabled_ = true;
   bool capture_ = false;
+  std::string accessible_name_;
+  NativeWindow* parent_;
+  Rect bounds_;
   std::vector<Rect> shape_;
-  int invalidate_count_ = 0;
-  bool paint_pending_ = false;
   // The last picture shown: made at the first, so that the surfaces of a
   // project loaded and never painted hold none of it.
   struct Presented {
