@@ -12,7 +12,7 @@ namespace {
 class Table {
  public:
   template <typename Node>
-  Node* Find(std::string_view text, std::size_t hash) const {
+  Node* Find(std::string_view text, std::uint32_t hash) const {
     if (slots_.empty()) return nullptr;
     for (std::size_t slot = hash & Mask(); slots_[slot] != nullptr; slot = (slot + 1) & Mask()) {
       auto* node = static_cast<Node*>(slots_[slot]);
@@ -88,7 +88,7 @@ const std::string& SharedText::Empty() {
 
 SharedText::Node* SharedText::Intern(std::string_view text) {
   if (text.empty()) return nullptr;
-  const std::size_t hash = std::hash<std::string_view>{}(text);
+  const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
   Pool& pool = ThePool();
   std::lock_guard<std::mutex> guard(pool.lock);
   if (Node* node = pool.table.Find<Node>(text, hash)) {

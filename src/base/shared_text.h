@@ -80,7 +80,7 @@ class SharedText {
  private:
   struct Node {
     std::string text;
-    std::size_t hash;
+    std::uint32_t hash;  // the low half of the text's hash: tables have fewer slots
     std::uint32_t holders;
   };
   static const std::string& Empty();

@@ -44,12 +44,12 @@ class HeadlessLabel : public LabelControl {
   HeadlessId id_;
   NativeWindow& parent_;
   Rect bounds_;
-  bool visible_ = true;
   SharedText text_;
   FontSpec font_;
   std::uint32_t background_ = 0;
-  bool transparent_ = false;
   TextAlign alignment_ = TextAlign::Left;
+  bool visible_ = true;
+  bool transparent_ = false;
   std::uint64_t stack_order_ = 0;
 };
 
@@ -94,14 +94,14 @@ class HeadlessEdit : public EditControl {
   HeadlessId id_;
   NativeWindow& parent_;
   EditKind kind_;
+  int item_height_ = 0;
   Rect bounds_;
-  bool visible_ = true;
   SharedText text_;
   FontSpec font_;
   std::uint32_t background_ = 0xFFFFFF;
   std::uint32_t text_color_ = 0;
+  bool visible_ = true;
   bool border_ = true;
-  int item_height_ = 0;
   std::uint64_t stack_order_ = 0;
 };
 

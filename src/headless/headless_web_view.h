@@ -124,12 +124,12 @@ class HeadlessWebView : public WebView {
   HeadlessId id_;
   NativeWindow& parent_;
   Rect bounds_;
-  bool visible_ = true;
   std::vector<std::string> history_;
   std::size_t position_ = 0;
   std::unique_ptr<Records> records_;
   SharedText title_;  // the last simulated title
   int zoom_percent_ = 100;
+  bool visible_ = true;
   bool scroll_bars_ = true;
   bool register_as_browser_ = false;
   std::uint64_t stack_order_ = 0;
