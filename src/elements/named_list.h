@@ -23,6 +23,8 @@ namespace kib {
 
 template <typename T>
 class NamedList {
+  static constexpr std::size_t kLinearUpTo = 8;
+
   struct Item {
     T* item;
     std::uint32_t offset;  // of the name in names_
@@ -71,19 +73,30 @@ class NamedList {
   };
 
   void Add(std::string_view name, T* item) {
-    if ((items_.size() + 1) * 2 > slots_.size()) Grow();
     const std::string_view key = FoldedLookupKey(name);
     const std::size_t hash = HashOf(key);
-    const std::size_t slot = Probe(key, hash);
     items_.push_back(Item{item, static_cast<std::uint32_t>(names_.size()),
                           static_cast<std::uint32_t>(name.size()), hash});
     names_.append(name);
+    if (items_.size() <= kLinearUpTo) return;
+    if (items_.size() * 2 > slots_.size()) {
+      Rebuild(slots_.empty() ? 4 * kLinearUpTo : slots_.size() * 2);
+      return;
+    }
+    const std::size_t slot = Probe(key, hash);
     if (slots_[slot] == 0) slots_[slot] = static_cast<std::uint32_t>(items_.size());
   }
   T* Find(std::string_view name) const {
     if (items_.empty()) return nullptr;
     const std::string_view key = FoldedLookupKey(name);
-    const std::size_t slot = Probe(key, HashOf(key));
+    const std::size_t hash = HashOf(key);
+    if (slots_.empty()) {
+      for (const Item& item : items_) {
+        if (item.hash == hash && FoldsTo(NameOf(item), key)) return item.item;
+      }
+      return nullptr;
+    }
+    const std::size_t slot = Probe(key, hash);
     return slots_[slot] == 0 ? nullptr : items_[slots_[slot] - 1].item;
   }
   std::size_t size() const { return items_.size(); }
@@ -127,26 +140,28 @@ class NamedList {
     return slot;
   }
 
-  // Doubles the table and enters again the first entry of each name, in
-  // list order (so that the first stays first).
-  void Grow() {
-    const std::size_t size = slots_.empty() ? 8 : slots_.size() * 2;
-    std::vector<std::uint32_t> old;
-    old.swap(slots_);
+  // Makes the table `size` slots long and enters the first entry of each
+  // name, in list order (so that the first stays first).
+  void Rebuild(std::size_t size) {
     slots_.assign(size, 0);
     const std::size_t mask = size - 1;
-    for (std::uint32_t entry : old) {
-      if (entry == 0) continue;
-      std::size_t slot = items_[entry - 1].hash & mask;
-      while (slots_[slot] != 0) slot = (slot + 1) & mask;
-      slots_[slot] = entry;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      const Item& item = items_[i];
+      std::size_t slot = item.hash & mask;
+      bool repeated = false;
+      for (; slots_[slot] != 0 && !repeated; slot = (slot + 1) & mask) {
+        const Item& other = items_[slots_[slot] - 1];
+        repeated = other.hash == item.hash && FoldsTo(NameOf(other), FoldedKey(NameOf(item)));
+      }
+      if (!repeated) slots_[slot] = static_cast<std::uint32_t>(i + 1);
     }
   }
 
   std::string names_;
   std::vector<Item> items_;
   // Entry number + 1 in items_ of the first entry of each folded name; 0 is
-  // an empty slot.
+  // an empty slot. Lists of a few entries (a behaviour's action lists) have
+  // none: reading them all is as fast.
   std::vector<std::uint32_t> slots_;
 };
 

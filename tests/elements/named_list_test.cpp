@@ -23,26 +23,29 @@ const std::vector<std::string> kNames = {
 
 // Every name is found exactly when SameText calls it equal to one entered,
 // and then as the first object entered under such a name; iteration gives
-// every entry, repeats included, in the order entered.
+// every entry, repeats included, in the order entered. A short list (read
+// through) and a long one (looked up in its table) answer alike.
 TEST(NamedList, FindsTheFirstEntryOfEachNameIgnoringCaseAndKeepsTheOrder) {
-  std::vector<int> objects(kNames.size());
-  NamedList<int> list;
-  for (std::size_t i = 0; i < kNames.size(); ++i) list.Add(kNames[i], &objects[i]);
-  for (const std::string& query : kNames) {
-    int* expected = nullptr;
-    for (std::size_t i = 0; i < kNames.size() && expected == nullptr; ++i) {
-      if (SameText(kNames[i], query)) expected = &objects[i];
+  for (const std::size_t count : {std::size_t{6}, kNames.size()}) {
+    std::vector<int> objects(count);
+    NamedList<int> list;
+    for (std::size_t i = 0; i < count; ++i) list.Add(kNames[i], &objects[i]);
+    for (const std::string& query : kNames) {
+      int* expected = nullptr;
+      for (std::size_t i = 0; i < count && expected == nullptr; ++i) {
+        if (SameText(kNames[i], query)) expected = &objects[i];
+      }
+      EXPECT_EQ(list.Find(query), expected) << "'" << query << "' among " << count;
     }
-    EXPECT_EQ(list.Find(query), expected) << "'" << query << "'";
-  }
-  EXPECT_EQ(list.Find("Main Webs"), nullptr);
-  EXPECT_EQ(list.Find("\xC3\xA4rge"), nullptr);
-  ASSERT_EQ(list.entries().size(), kNames.size());
-  std::size_t i = 0;
-  for (const auto& [name, object] : list.entries()) {
-    EXPECT_EQ(name, kNames[i]);
-    EXPECT_EQ(object, &objects[i]);
-    ++i;
+    EXPECT_EQ(list.Find("Main Webs"), nullptr);
+    EXPECT_EQ(list.Find("\xC3\xA4rge"), nullptr);
+    ASSERT_EQ(list.entries().size(), count);
+    std::size_t i = 0;
+    for (const auto& [name, object] : list.entries()) {
+      EXPECT_EQ(name, kNames[i]);
+      EXPECT_EQ(object, &objects[i]);
+      ++i;
+    }
   }
 }
 
