@@ -89,17 +89,17 @@ class TZSurface : private platform::InputHandler, private BitmapObserver {
   TColor color() const { return color_; }
   void set_color(TColor color) { color_ = color; }
 
-  float offset_horz() const { return offset_horz_; }
-  float offset_vert() const { return offset_vert_; }
+  float offset_horz() const { return view_ ? view_->offset_horz : 0.0f; }
+  float offset_vert() const { return view_ ? view_->offset_vert : 0.0f; }
   void SetOffsetHorz(float value);
   void SetOffsetVert(float value);
-  float scale() const { return scale_; }
+  float scale() const { return view_ ? view_->scale : 1.0f; }
   void SetScale(float value);  // at least 0.001
   TScaleMode scale_mode() const { return scale_mode_; }
   void SetScaleMode(TScaleMode mode);
 
   // Device pixels per logical pixel, as the native side reports it.
-  double device_scale() const { return device_scale_; }
+  double device_scale() const { return view_ ? view_->device_scale : 1.0; }
   // Takes a new scale (the window went to another screen) and repaints.
   void SetDeviceScale(double scale);
   // The picture at device pixels, shown instead of bitmap() when the scale
@@ -211,11 +211,18 @@ class TZSurface : private platform::InputHandler, private BitmapObserver {
   // Made at the first paint.
   std::unique_ptr<TBitmap32> back_buffer_;
   TBitmap32 bitmap_;
-  double device_scale_ = 1.0;
-  std::unique_ptr<TBitmap32> device_bitmap_;
-  float offset_horz_ = 0;
-  float offset_vert_ = 0;
-  float scale_ = 1.0f;
+  // What few surfaces change: the picture's offsets and scale, and the
+  // device scale and picture of a screen not at scale 1. Made at the first
+  // change; without it the defaults hold.
+  struct View {
+    float offset_horz = 0;
+    float offset_vert = 0;
+    float scale = 1.0f;
+    double device_scale = 1.0;
+    std::unique_ptr<TBitmap32> device_bitmap;
+  };
+  View& MutableView();
+  std::unique_ptr<View> view_;
   int update_count_ = 0;
   Rect bitmap_rect_;
   TColor color_ = 0x8000000F;  // the button face colour, as windows start out
