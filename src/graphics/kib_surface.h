@@ -62,9 +62,9 @@ class TKibSurface : public TZSurface {
   void SelectScaleMode();
   void ComposeDevicePicture();
 
-  ShapeMode shape_mode_ = ShapeMode::shRectangle;
   KGraphic graphic_;
   int alpha_threshold_ = 0;
+  ShapeMode shape_mode_ = ShapeMode::shRectangle;
   Region region_;
 };
 

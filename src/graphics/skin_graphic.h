@@ -75,11 +75,11 @@ class KGraphic {
   KMediaList& cache_;
   SharedText file_name_;
   bool nine_slice_ = false;
-  TBitmap32 bitmap_;
   std::uint8_t dirty_ = kAllDirty;
   TransparencyMode transparency_mode_ = TransparencyMode::tmNone;
-  Callback<void(KGraphic&)> on_graphic_change_;
   TColor key_color_ = 0;
+  TBitmap32 bitmap_;
+  Callback<void(KGraphic&)> on_graphic_change_;
   SliceEdges slice_rect_;
   // The device picture and what it was made for; made only at a scale
   // other than 1.

@@ -205,6 +205,9 @@ class TZSurface : private platform::InputHandler, private BitmapObserver {
   bool enabled_ = true;
   bool buffer_valid_ = false;
   bool rect_valid_ = false;
+  bool captured_ = false;
+  bool hovered_ = false;
+  bool left_down_ = false;
   TScaleMode scale_mode_ = TScaleMode::smNormal;
   std::unique_ptr<platform::NativeSurface> native_;
   Rect bounds_;
@@ -227,9 +230,6 @@ class TZSurface : private platform::InputHandler, private BitmapObserver {
   Rect bitmap_rect_;
   TColor color_ = 0x8000000F;  // the button face colour, as windows start out
   std::unique_ptr<Listeners> listeners_;
-  bool captured_ = false;
-  bool hovered_ = false;
-  bool left_down_ = false;
 };
 
 }  // namespace kib
