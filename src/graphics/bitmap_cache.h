@@ -88,8 +88,14 @@ class KMediaList {
     SharedText name;  // the same text as the named-bitmap list's
     TBitmap32 bitmap;
     int counter = 0;
-    // Keyed variants by key colour (a file is rarely keyed with more than one).
-    std::vector<std::pair<Pixel32, TBitmap32>> keyed;
+    // Keyed variants by key colour (a file is rarely keyed with more than
+    // one), made at the first: a picture of a "Bitmaps" block is never keyed.
+    using Variants = std::vector<std::pair<Pixel32, TBitmap32>>;
+    std::unique_ptr<Variants> keyed;
+    Variants& KeyedVariants() {
+      if (!keyed) keyed = std::make_unique<Variants>();
+      return *keyed;
+    }
     // Made on request; most entries (every missing picture) never need one.
     std::unique_ptr<TBitmap32> opaque;
     // Made at the first request for a device picture: none at scale 1.
