@@ -29,9 +29,9 @@ void TSKBuilder::RegisterElement(const std::string& name, TBKib& element) {
   elements_.Add(name, &element);
 }
 
-const std::string& TSKBuilder::KeepFileName(const std::shared_ptr<const std::string>& name) {
+std::uint32_t TSKBuilder::KeepFileName(const std::shared_ptr<const std::string>& name) {
   if (file_names_.empty() || file_names_.back() != name) file_names_.push_back(name);
-  return *file_names_.back();
+  return static_cast<std::uint32_t>(file_names_.size() - 1);
 }
 
 bool TSKBuilder::IsScreenSaver() const {

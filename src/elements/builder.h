@@ -175,8 +175,10 @@ class TSKBuilder {
   const std::vector<SkippedBlock>& skipped_blocks() const { return skipped_blocks_; }
 
   // The name of a file elements were read from, kept as long as the window
-  // (one copy for all of them, which keep where they came from).
-  const std::string& KeepFileName(const std::shared_ptr<const std::string>& name);
+  // (one copy for all of them, which keep where they came from): its number
+  // for kept_file_name.
+  std::uint32_t KeepFileName(const std::shared_ptr<const std::string>& name);
+  const std::string& kept_file_name(std::uint32_t number) const { return *file_names_[number]; }
 
  private:
   platform::Platform& platform_;
