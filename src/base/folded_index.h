@@ -90,7 +90,15 @@ inline bool FoldsTo(std::string_view name, std::string_view key) {
 // stay as entered while the value is in the index.
 template <typename V, bool kFoldCase, typename NameOf = void>
 class NameIndex {
+  struct NoNames {};
+  using NameReader = std::conditional_t<std::is_void_v<NameOf>, NoNames, NameOf>;
+
  public:
+  NameIndex() = default;
+  // The function object that reads a value's name, when it needs state (the
+  // container that holds the names).
+  explicit NameIndex(NameReader name_of) : name_of_(std::move(name_of)) {}
+
   // Enters the value unless the name (ignoring case) is already there;
   // returns whether it was entered.
   bool Insert(std::string_view name, V value) {
@@ -163,13 +171,13 @@ class NameIndex {
   };
   using Entry = std::conditional_t<kKeepsNames, KeptEntry, BareEntry>;
 
-  static bool Matches(const Entry& entry, std::string_view key) {
+  bool Matches(const Entry& entry, std::string_view key) const {
     if constexpr (kKeepsNames) {
       return entry.key == key;
     } else if constexpr (kFoldCase) {
-      return FoldsTo(NameOf{}(entry.value), key);
+      return FoldsTo(name_of_(entry.value), key);
     } else {
-      return NameOf{}(entry.value) == key;
+      return name_of_(entry.value) == key;
     }
   }
 
@@ -218,6 +226,7 @@ class NameIndex {
     }
   }
 
+  [[no_unique_address]] NameReader name_of_;
   std::vector<Entry> entries_;
   // Index + 1 into entries_; 0 is an empty slot.
   std::vector<std::uint32_t> slots_;

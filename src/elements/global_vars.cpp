@@ -3,25 +3,20 @@
 namespace kib {
 
 void TBGlobalVars::ApplyProperty(std::string_view line, LoadMode /*mode*/) {
-  lines_.emplace_back(line);
-  first_line_.Insert(NameOf(line), &lines_.back());
+  text_ += line;
+  ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+  first_line_.Insert(NameOf(line), static_cast<std::uint32_t>(ends_.size()));
 }
 
-std::string TBGlobalVars::VariableName(std::size_t index) const { return KeyOf(lines_.at(index)); }
+std::string TBGlobalVars::VariableName(std::size_t index) const { return KeyOf(Line(index)); }
 
-std::string TBGlobalVars::VariableValue(std::size_t index) const {
-  return ValueOf(lines_.at(index));
-}
+std::string TBGlobalVars::VariableValue(std::size_t index) const { return ValueOf(Line(index)); }
 
-const std::string* TBGlobalVars::FindLine(const std::string& name) const {
-  return first_line_.Find(name);
-}
-
-bool TBGlobalVars::HasVariable(const std::string& name) const { return FindLine(name) != nullptr; }
+bool TBGlobalVars::HasVariable(const std::string& name) const { return first_line_.Contains(name); }
 
 std::string TBGlobalVars::GetVariable(const std::string& name) const {
-  const std::string* line = FindLine(name);
-  return line ? ValueOf(*line) : std::string();
+  const std::uint32_t line = first_line_.Find(name);
+  return line == 0 ? std::string() : ValueOf(Line(line - 1));
 }
 
 }  // namespace kib
