@@ -1,16 +1,18 @@
 #include "elements/state.h"
 
+#include "elements/builder.h"
+
 namespace kib {
 
 const std::string& TBState::file_name() const {
   static const std::string kNone;
-  return file_name_ ? *file_name_ : kNone;
+  return file_name_ == 0 ? kNone : owner().kept_file_name(file_name_ - 1);
 }
 
 void TBState::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode /*mode*/) {
   ++index;
-  file_name_ = lines.shared_file_name();
-  first_line_ = index + 1;
+  file_name_ = owner().KeepFileName(lines.shared_file_name()) + 1;
+  first_line_ = static_cast<std::uint32_t>(index + 1);
   // The closing line first, then the block's lines in one allocation.
   std::size_t end = index;
   while (lines.at(end) != "endState") ++end;

@@ -33,9 +33,10 @@ class TBState : public TBKib {
   // allocation for the block, whatever bytes its lines hold.
   std::string text_;
   std::uint32_t line_count_ = 0;
-  // Shared with every element read from the same file.
-  std::shared_ptr<const std::string> file_name_;
-  std::size_t first_line_ = 0;
+  // The file's number among the names the main window keeps, plus one (0:
+  // none), and the line.
+  std::uint32_t file_name_ = 0;
+  std::uint32_t first_line_ = 0;
 };
 
 }  // namespace kib
