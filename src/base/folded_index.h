@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -60,15 +61,45 @@ inline void FoldInto(std::string& key, std::string_view name) {
   if (!LowerAsciiInPlace(key.data(), key.size())) key = FoldCase(name);
 }
 
+// Whether `name` folds to `key` (a FoldedKey). ASCII names (nearly all) are
+// compared byte by byte, lower-cased on the way, without folding a copy.
+inline bool FoldsTo(std::string_view name, std::string_view key) {
+  if (name.size() == key.size()) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      auto b = static_cast<unsigned char>(name[i]);
+      if (b >= 0x80) return FoldedKey(name) == key;
+      if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + ('a' - 'A'));
+      if (b != static_cast<unsigned char>(key[i])) return false;
+    }
+    return true;
+  }
+  // Folding changes the length of some names that are not ASCII only.
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x80) return FoldedKey(name) == key;
+  }
+  return false;
+}
+
 // Open addressing over a dense list of entries: a look-up probes a table of
 // small indexes (a power of two long, at most half full) and compares the
 // stored hash before the key, so that finding a name costs one fold, one hash
 // and usually one key comparison, and entering one allocates nothing beyond
 // the key itself (the dense list and the table grow by doubling).
 // `kFoldCase` false gives the same index over names compared exactly.
-template <typename V, bool kFoldCase>
+// With a `NameOf` (a function object giving a value's name), the index holds
+// no copy of the names: it compares the name its values carry, which must
+// stay as entered while the value is in the index.
+template <typename V, bool kFoldCase, typename NameOf = void>
 class NameIndex {
+  struct NoNames {};
+  using NameReader = std::conditional_t<std::is_void_v<NameOf>, NoNames, NameOf>;
+
  public:
+  NameIndex() = default;
+  // The function object that reads a value's name, when it needs state (the
+  // container that holds the names).
+  explicit NameIndex(NameReader name_of) : name_of_(std::move(name_of)) {}
+
   // Enters the value unless the name (ignoring case) is already there;
   // returns whether it was entered.
   bool Insert(std::string_view name, V value) {
@@ -77,7 +108,11 @@ class NameIndex {
     const std::size_t hash = HashOf(key);
     const std::size_t slot = Probe(key, hash);
     if (slots_[slot] != 0) return false;
-    entries_.push_back(Entry{std::string(key), hash, std::move(value)});
+    if constexpr (kKeepsNames) {
+      entries_.push_back(Entry{std::string(key), hash, std::move(value)});
+    } else {
+      entries_.push_back(Entry{hash, std::move(value)});
+    }
     slots_[slot] = static_cast<std::uint32_t>(entries_.size());
     return true;
   }
@@ -125,11 +160,27 @@ class NameIndex {
   void ShrinkToFit() { entries_.shrink_to_fit(); }
 
  private:
-  struct Entry {
+  static constexpr bool kKeepsNames = std::is_void_v<NameOf>;
+  struct KeptEntry {
     std::string key;  // folded
     std::size_t hash;
     V value;
   };
+  struct BareEntry {
+    std::size_t hash;
+    V value;
+  };
+  using Entry = std::conditional_t<kKeepsNames, KeptEntry, BareEntry>;
+
+  bool Matches(const Entry& entry, std::string_view key) const {
+    if constexpr (kKeepsNames) {
+      return entry.key == key;
+    } else if constexpr (kFoldCase) {
+      return FoldsTo(name_of_(entry.value), key);
+    } else {
+      return name_of_(entry.value) == key;
+    }
+  }
 
   static std::size_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
@@ -139,7 +190,7 @@ class NameIndex {
     std::size_t slot = hash & mask;
     while (slots_[slot] != 0) {
       const Entry& entry = entries_[slots_[slot] - 1];
-      if (entry.hash == hash && entry.key == key) return slot;
+      if (entry.hash == hash && Matches(entry, key)) return slot;
       slot = (slot + 1) & mask;
     }
     return slot;
@@ -176,6 +227,7 @@ class NameIndex {
     }
   }
 
+  [[no_unique_address]] NameReader name_of_;
   std::vector<Entry> entries_;
   // Index + 1 into entries_; 0 is an empty slot.
   std::vector<std::uint32_t> slots_;
@@ -185,5 +237,9 @@ template <typename V>
 using FoldedIndex = NameIndex<V, true>;
 template <typename V>
 using ExactIndex = NameIndex<V, false>;
+template <typename V, typename NameOf>
+using FoldedIndexBy = NameIndex<V, true, NameOf>;
+template <typename V, typename NameOf>
+using ExactIndexBy = NameIndex<V, false, NameOf>;
 
 }  // namespace kib

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/shared_text.h"
 #include "elements/key_table.h"
 #include "elements/kib.h"
 
@@ -29,9 +30,9 @@ class TBAction : public TBKib {
   void set_parameter(std::string parameter) { parameter_ = std::move(parameter); }
 
  private:
-  std::string target_;
-  std::string command_;
-  std::string parameter_;
+  SharedText target_;
+  SharedText command_;
+  SharedText parameter_;
 };
 
 // Runs the action: an action list of the target's behaviour, else the built-in

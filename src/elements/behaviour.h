@@ -29,9 +29,7 @@ class TBBehaviour : public TBKib {
   // The first list of this name, ignoring case; none when there is no such list.
   TBActionList* FindActionList(std::string_view name) const;
 
-  const std::vector<std::pair<std::string, TBActionList*>>& action_lists() const {
-    return action_lists_.entries();
-  }
+  NamedList<TBActionList>::Entries action_lists() const { return action_lists_.entries(); }
   // The element this behaviour belongs to.
   TBControl* control() const { return control_; }
 

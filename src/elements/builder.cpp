@@ -29,6 +29,11 @@ void TSKBuilder::RegisterElement(const std::string& name, TBKib& element) {
   elements_.Add(name, &element);
 }
 
+std::uint32_t TSKBuilder::KeepFileName(const std::shared_ptr<const std::string>& name) {
+  if (file_names_.empty() || file_names_.back() != name) file_names_.push_back(name);
+  return static_cast<std::uint32_t>(file_names_.size() - 1);
+}
+
 bool TSKBuilder::IsScreenSaver() const {
   const std::string& exe = options_.executable_name;
   return exe.size() >= 4 && SameText(std::string_view(exe).substr(exe.size() - 4), ".scr");

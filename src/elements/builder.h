@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "base/shared_text.h"
 #include "elements/kib.h"
 #include "elements/named_list.h"
 
@@ -160,7 +161,9 @@ class TSKBuilder {
   // Records a picture name of a "Bitmaps" block and loads it into the
   // bitmap cache through the named-bitmap registry.
   void AddBitmap(std::string name);
-  const std::vector<std::string>& bitmap_names() const { return bitmap_names_; }
+  std::vector<std::string> bitmap_names() const {
+    return std::vector<std::string>(bitmap_names_.begin(), bitmap_names_.end());
+  }
 
   // Block-opening lines of the last load whose type the loader does not know
   // (1-based line number, type): skipped as the format demands, but worth a
@@ -170,6 +173,12 @@ class TSKBuilder {
     std::string type;
   };
   const std::vector<SkippedBlock>& skipped_blocks() const { return skipped_blocks_; }
+
+  // The name of a file elements were read from, kept as long as the window
+  // (one copy for all of them, which keep where they came from): its number
+  // for kept_file_name.
+  std::uint32_t KeepFileName(const std::shared_ptr<const std::string>& name);
+  const std::string& kept_file_name(std::uint32_t number) const { return *file_names_[number]; }
 
  private:
   platform::Platform& platform_;
@@ -183,8 +192,10 @@ class TSKBuilder {
   std::string current_state_;
   bool move_panels_ = false;
   bool start_navigation_ = false;
-  std::vector<std::string> bitmap_names_;
+  // Shared with the picture cache's entries, which hold the same names.
+  std::vector<SharedText> bitmap_names_;
   std::vector<SkippedBlock> skipped_blocks_;
+  std::vector<std::shared_ptr<const std::string>> file_names_;
 
   struct Indexes;
   struct IndexesDeleter {

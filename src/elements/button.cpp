@@ -14,9 +14,7 @@
 
 namespace kib {
 
-TBButton::TBButton(TSKBuilder& owner) : TBControl(owner), action_(&owner.Create<TBAction>()) {
-  player_.set_async(true);
-}
+TBButton::TBButton(TSKBuilder& owner) : TBControl(owner), action_(&owner.Create<TBAction>()) {}
 
 TBButton::~TBButton() = default;
 
@@ -99,7 +97,11 @@ const KeyTable<TBButton>& TBButton::Keys() {
           {{"Sound", ValueKind::Sound},
            [](TBButton& e, const std::string& value) {
              e.sound_ = value;
-             e.player_.set_wave_name(value);
+             if (!e.player_) {
+               e.player_ = std::make_unique<TPlayerWave>();
+               e.player_->set_async(true);
+             }
+             e.player_->set_wave_name(value);
            }},
       },
   };
@@ -190,7 +192,7 @@ void TBButton::PushAccessibleName() {
   // author's name for the button: an image alone tells it nothing.
   if (control_) {
     control_->native().SetAccessible(platform::AccessibleRole::PushButton,
-                                     hint_.empty() ? name() : hint_);
+                                     hint_.empty() ? name() : hint_.str());
   }
 }
 
@@ -256,7 +258,7 @@ void TBButton::MouseDown(const platform::MouseEvent&) {
 
 void TBButton::PlaySound() {
   // Asynchronous: the action does not wait for the sound.
-  player_.PlayResolved(owner().platform().sound(), owner().data_dir());
+  if (player_) player_->PlayResolved(owner().platform().sound(), owner().data_dir());
 }
 
 }  // namespace kib

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "base/shared_text.h"
 #include "elements/control.h"
 #include "elements/key_table.h"
 #include "elements/placement.h"
@@ -92,7 +93,7 @@ class TBButton : public TBControl {
   TBAction* action_;  // owned by the main window
   std::unique_ptr<TKibButton> control_;
   platform::NativeWindow* parent_window_ = nullptr;
-  std::string parent_name_;
+  SharedText parent_name_;
 
   // The pictures named before the button has a control; the control keeps
   // them from then on (one copy of each name, not two).
@@ -104,21 +105,22 @@ class TBButton : public TBControl {
   };
   Pictures& pending_pictures();
   std::unique_ptr<Pictures> pending_pictures_;
-  std::string sound_ = "<NoSound>";
-  // Its file name stays empty until a "Sound" line.
-  TPlayerWave player_;
-  std::string alignment_;
+  SharedText sound_ = "<NoSound>";
+  // Made at the first "Sound" line: most buttons are silent.
+  std::unique_ptr<TPlayerWave> player_;
+  SharedText alignment_;
   int top_ = 0;
   int left_ = 0;
-
-  Anchors anchors_;
-  AnchorRule anchor_rule_;
+  // (Numbers and flags side by side: no padding between them.)
   std::uint32_t key_color_ = 0;
   bool key_color_set_ = false;
-  std::string hint_;
   bool visible_ = true;
   bool enabled_ = false;
   bool mouse_down_wiring_ = false;
+
+  Anchors anchors_;
+  AnchorRule anchor_rule_;
+  SharedText hint_;
   Point position_;  // where the button stands before it has a control
 };
 

@@ -199,7 +199,7 @@ void TBEdit::SetEditText(const std::string& text) {
 }
 
 void TBEdit::NavigateFromEdit() {
-  if (!style_.starts_with("Add")) return;
+  if (!style_.str().starts_with("Add")) return;
   if (platform::WebView* browser = linked_browser()) NavigateView(*browser, ResolveLocalAddress(owner().data_dir(), text_), owner());
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "base/shared_text.h"
 #include "elements/control.h"
 #include "elements/key_table.h"
 #include "elements/placement.h"
@@ -97,29 +98,30 @@ class TBEdit : public TBControl {
   void WriteEditText();
 
   std::unique_ptr<platform::EditControl> control_;
-  Kind kind_ = Kind::None;
   platform::NativeWindow* parent_window_ = nullptr;
-  std::string parent_name_;
-  std::string style_;
+  SharedText parent_name_;
+  SharedText style_;
   int left_ = 0;
   int top_ = 0;
   int width_ = 0;
-  std::string alignment_;
+  // (Numbers and flags side by side: no padding between them.)
+  Kind kind_ = Kind::None;
+  int height_ = 0;
+  int item_height_ = 0;
+  bool three_d_ = false;
+  bool visible_ = true;
+  bool loading_text_ = false;
+  SharedText alignment_;
   Anchors anchors_;
   AnchorRule anchor_rule_;
   TBKib* linked_element_ = nullptr;  // the main web or a tool web
-  std::string linked_web_view_name_;
-  bool three_d_ = false;
-  int height_ = 0;
+  SharedText linked_web_view_name_;
 
   // What the box shows, kept here and mirrored to the platform box.
-  std::string text_;
+  SharedText text_;
   Rect bounds_{0, 0, 121, 21};  // the platform's default edit size
-  int item_height_ = 0;
-  bool visible_ = true;
   std::optional<std::uint32_t> background_;
   platform::FontSpec font_;
-  bool loading_text_ = false;
   // The value as this instance last read or wrote it, and under which key;
   // none until it did (most boxes never keep their text).
   struct Synced {

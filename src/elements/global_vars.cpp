@@ -2,38 +2,21 @@
 
 namespace kib {
 
-namespace {
-
-// The name is the text before the first "=" (the empty name when there is none).
-std::string_view NameOf(std::string_view line) {
-  const auto eq = line.find('=');
-  return eq == std::string_view::npos ? std::string_view() : line.substr(0, eq);
-}
-
-}  // namespace
-
 void TBGlobalVars::ApplyProperty(std::string_view line, LoadMode /*mode*/) {
-  lines_.emplace_back(line);
-  // Stored one above its place, so that 0 is "no such name".
-  first_line_.Insert(NameOf(line), lines_.size());
+  text_ += line;
+  ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+  first_line_.Insert(NameOf(line), static_cast<std::uint32_t>(ends_.size()));
 }
 
-std::string TBGlobalVars::VariableName(std::size_t index) const { return KeyOf(lines_.at(index)); }
+std::string TBGlobalVars::VariableName(std::size_t index) const { return KeyOf(Line(index)); }
 
-std::string TBGlobalVars::VariableValue(std::size_t index) const {
-  return ValueOf(lines_.at(index));
-}
+std::string TBGlobalVars::VariableValue(std::size_t index) const { return ValueOf(Line(index)); }
 
-const std::string* TBGlobalVars::FindLine(const std::string& name) const {
-  const std::size_t found = first_line_.Find(name);
-  return found == 0 ? nullptr : &lines_[found - 1];
-}
-
-bool TBGlobalVars::HasVariable(const std::string& name) const { return FindLine(name) != nullptr; }
+bool TBGlobalVars::HasVariable(const std::string& name) const { return first_line_.Contains(name); }
 
 std::string TBGlobalVars::GetVariable(const std::string& name) const {
-  const std::string* line = FindLine(name);
-  return line ? ValueOf(*line) : std::string();
+  const std::uint32_t line = first_line_.Find(name);
+  return line == 0 ? std::string() : ValueOf(Line(line - 1));
 }
 
 }  // namespace kib

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/shared_text.h"
 #include "elements/key_table.h"
 #include "elements/action.h"
 
@@ -29,10 +30,10 @@ class TBHookAction : public TBAction {
   bool Matches(std::string_view pattern, std::string_view text) const;
 
   // Which events the hook listens to, by its Source.
-  bool ListensToUrl() const { return source_.starts_with("URL"); }
+  bool ListensToUrl() const { return source_.str().starts_with("URL"); }
   bool ListensToTitle() const { return source_ == "Title Change"; }
-  bool ListensToStatus() const { return source_.find("Status") != std::string::npos; }
-  bool IsSilent() const { return source_.find("Silent") != std::string::npos; }
+  bool ListensToStatus() const { return source_.str().find("Status") != std::string::npos; }
+  bool IsSilent() const { return source_.str().find("Silent") != std::string::npos; }
 
   bool fuzzy() const { return fuzzy_; }
   bool cancel() const { return cancel_; }
@@ -46,7 +47,7 @@ class TBHookAction : public TBAction {
   TBHooks& hooks_;
   bool fuzzy_ = false;
   bool cancel_ = false;
-  std::string source_;
+  SharedText source_;
 };
 
 }  // namespace kib

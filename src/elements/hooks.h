@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/shared_text.h"
 #include "elements/kib.h"
 
 namespace kib {
@@ -38,7 +39,7 @@ class TBHooks : public TBKib {
 
  private:
   std::vector<std::pair<std::string, TBHookAction*>> hooks_;
-  std::string scanned_text_;
+  SharedText scanned_text_;
 };
 
 }  // namespace kib

@@ -15,6 +15,17 @@ void TBKib::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mo
   }
 }
 
+void TBKib::set_source(const ProjectLines& lines, std::size_t index, LoadMode mode) {
+  if (mode != LoadMode::Project) return;
+  source_file_ = owner_.KeepFileName(lines.shared_file_name()) + 1;
+  source_line_ = static_cast<std::uint32_t>(index + 1);
+}
+
+std::string TBKib::source() const {
+  if (source_file_ == 0) return std::string();
+  return owner_.kept_file_name(source_file_ - 1) + ": line " + std::to_string(source_line_);
+}
+
 void TBKib::ApplyProperty(std::string_view /*line*/, LoadMode /*mode*/) {}
 
 std::optional<std::string> TBKib::PlaceholderProperty(const std::string& /*property*/) const {

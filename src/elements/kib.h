@@ -2,6 +2,7 @@
 // TBKib: the root of every element described by a project file.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,9 +57,7 @@ class TBKib {
   TSKBuilder& owner() const { return owner_; }
   // Where the project file describes this element ("…/Config.KIB: line 12",
   // the block's opening line); empty for what no project block made.
-  std::string source() const {
-    return source_file_ ? *source_file_ + ": line " + std::to_string(source_line_) : std::string();
-  }
+  std::string source() const;
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
 
@@ -69,19 +68,16 @@ class TBKib {
   virtual std::string ResolveSimpleName(const std::string& name);
 
  protected:
-  void set_source(const ProjectLines& lines, std::size_t index, LoadMode mode) {
-    if (mode != LoadMode::Project) return;
-    source_file_ = lines.shared_file_name();
-    source_line_ = index + 1;
-  }
+  void set_source(const ProjectLines& lines, std::size_t index, LoadMode mode);
 
  private:
   TSKBuilder& owner_;
   std::string name_;
-  // Kept apart and put together when asked: the file name is shared by
-  // every element read from the file.
-  std::shared_ptr<const std::string> source_file_;
-  std::size_t source_line_ = 0;
+  // Kept apart and put together when asked: the file name is kept once, by
+  // the main window, for every element read from the file; this is its
+  // number there plus one (0: no file).
+  std::uint32_t source_file_ = 0;
+  std::uint32_t source_line_ = 0;
 };
 
 }  // namespace kib

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "base/shared_text.h"
 #include "elements/control.h"
 #include "elements/key_table.h"
 #include "elements/placement.h"
@@ -74,24 +75,25 @@ class TBLabel : public TBControl, private platform::InputHandler {
 
   std::unique_ptr<platform::LabelControl> control_;
   platform::NativeWindow* parent_window_ = nullptr;
-  std::string parent_name_;
-  std::string style_;
-  std::string text_;
-  std::string hint_;
+  SharedText parent_name_;
+  SharedText style_;
+  SharedText text_;
+  SharedText hint_;
   int top_ = 0;
   int left_ = 0;
   int width_ = 0;
-  std::string alignment_;
+  // (Numbers and flags side by side: no padding between them.)
+  std::uint32_t color_ = 0x8000000F;  // the face colour of buttons
+  bool visible_ = true;
+  bool transparent_ = false;
+  SharedText alignment_;
   Anchors anchors_;
   AnchorRule anchor_rule_;
 
   // What the label shows, kept here and mirrored to the platform label.
-  std::string caption_;
+  SharedText caption_;
   Rect bounds_{0, 0, 65, 17};  // the platform's default label size
-  bool visible_ = true;
   platform::FontSpec font_;
-  std::uint32_t color_ = 0x8000000F;  // the face colour of buttons
-  bool transparent_ = false;
 };
 
 }  // namespace kib

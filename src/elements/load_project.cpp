@@ -103,6 +103,7 @@ void TSKBuilder::LoadProject(const ProjectLines& lines) {
   owned_.shrink_to_fit();
   elements_.ShrinkToFit();
   states_.ShrinkToFit();
+  global_vars_->ShrinkToFit();
 }
 
 }  // namespace kib

@@ -32,7 +32,7 @@ void TBMainWeb::set_browser(platform::WebView* browser) {
 }
 
 void TBMainWeb::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) {
-  LoadWebBlock(*this, *hooks_, lines, index, mode);
+  LoadWebBlock(*this, [this]() -> TBHooks& { return *hooks_; }, lines, index, mode);
 }
 
 const KeyTable<TBMainWeb>& TBMainWeb::Keys() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/shared_text.h"
 #include "base/geometry.h"
 #include "elements/key_table.h"
 #include "elements/control.h"
@@ -69,9 +70,9 @@ class TBMainWeb : public TBControl {
   int favorites_width() const { return favorites_width_; }
 
   const std::string& last_title() const { return last_title_; }
-  std::string& last_title() { return last_title_; }
+  SharedText& last_title() { return last_title_; }
   const std::string& last_status_text() const { return last_status_text_; }
-  std::string& last_status_text() { return last_status_text_; }
+  SharedText& last_status_text() { return last_status_text_; }
 
  private:
   platform::WebView* browser_ = nullptr;
@@ -85,8 +86,8 @@ class TBMainWeb : public TBControl {
   int z_order_ = 0;
   TBHooks* hooks_;
   std::string new_window_;
-  std::string last_title_;
-  std::string last_status_text_;
+  SharedText last_title_;
+  SharedText last_status_text_;
   int favorites_width_ = 0;
 };
 

@@ -118,7 +118,7 @@ const KeyTable<TBPanel>& TBPanel::Keys() {
 void TBPanel::ApplyProperty(std::string_view line, LoadMode mode) { Keys().Apply(*this, line, mode); }
 
 void TBPanel::ApplyStyle() {
-  if (style_.find("Free") != std::string::npos) {
+  if (style_.str().find("Free") != std::string::npos) {
     form_->on_mouse_down = [this](const platform::MouseEvent& event) { MovePanelLayer(event); };
     stay_on_top_ = style_ != "Free";
     window().SetStayOnTop(stay_on_top_);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "base/shared_text.h"
 #include "elements/key_table.h"
 #include "elements/control.h"
 #include "elements/placement.h"
@@ -82,14 +83,14 @@ class TBPanel : public TBControl {
   void ChildrenFollow();
 
   std::unique_ptr<TKibForm> form_;
-  std::string bitmap_;
-  std::string style_;
+  SharedText bitmap_;
+  SharedText style_;
   int top_ = 0;
   int left_ = 0;
-  std::string alignment_;
+  bool stay_on_top_ = false;
+  SharedText alignment_;
   Anchors anchors_;
   mutable std::unique_ptr<platform::Timer> hide_timer_;
-  bool stay_on_top_ = false;
 };
 
 }  // namespace kib

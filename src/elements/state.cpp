@@ -1,22 +1,53 @@
 #include "elements/state.h"
 
+#include "elements/builder.h"
+
 namespace kib {
 
 const std::string& TBState::file_name() const {
   static const std::string kNone;
-  return file_name_ ? *file_name_ : kNone;
+  return file_name_ == 0 ? kNone : owner().kept_file_name(file_name_ - 1);
 }
 
 void TBState::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode /*mode*/) {
   ++index;
-  file_name_ = lines.shared_file_name();
-  first_line_ = index + 1;
+  file_name_ = owner().KeepFileName(lines.shared_file_name()) + 1;
+  first_line_ = static_cast<std::uint32_t>(index + 1);
   // The closing line first, then the block's lines in one allocation.
   std::size_t end = index;
   while (lines.at(end) != "endState") ++end;
-  const auto first = lines.lines().begin();
-  lines_.assign(first + static_cast<std::ptrdiff_t>(index), first + static_cast<std::ptrdiff_t>(end));
+  std::size_t size = 0;
+  for (std::size_t i = index; i < end; ++i) size += lines.at(i).size() + 2;
+  text_.clear();
+  text_.reserve(size);
+  for (std::size_t i = index; i < end; ++i) {
+    const std::string_view line = lines.at(i);
+    std::size_t length = line.size();
+    for (; length >= 0x80; length >>= 7) text_ += static_cast<char>(0x80 | (length & 0x7F));
+    text_ += static_cast<char>(length);
+    text_ += line;
+  }
+  line_count_ = static_cast<std::uint32_t>(end - index);
   index = end;
+}
+
+std::vector<std::string_view> TBState::lines() const {
+  std::vector<std::string_view> out;
+  if (line_count_ == 0) return out;
+  out.reserve(line_count_);
+  const std::string_view text = text_;
+  std::size_t at = 0;
+  for (std::uint32_t n = 0; n < line_count_; ++n) {
+    std::size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+      const auto byte = static_cast<unsigned char>(text[at++]);
+      length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+      if ((byte & 0x80) == 0) break;
+    }
+    out.push_back(text.substr(at, length));
+    at += length;
+  }
+  return out;
 }
 
 }  // namespace kib

@@ -1,7 +1,9 @@
 #pragma once
 // TBState: a named set of element blocks, stored as lines and applied later.
 
+#include <cstdint>
 #include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,8 @@ class TBState : public TBKib {
   void LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) override;
   std::string_view TypeName() const override { return "State"; }
 
-  const std::vector<std::string>& lines() const { return lines_; }
+  // The stored lines, as views into the state's text.
+  std::vector<std::string_view> lines() const;
   // Where the stored lines came from, so that an error met while the state is
   // applied names its line in the project file.
   const std::string& file_name() const;
@@ -25,10 +28,15 @@ class TBState : public TBKib {
   std::size_t first_line() const { return first_line_; }
 
  private:
-  std::vector<std::string> lines_;
-  // Shared with every element read from the same file.
-  std::shared_ptr<const std::string> file_name_;
-  std::size_t first_line_ = 0;
+  // The lines one after another, each after its length (seven bits a byte,
+  // low bits first, the high bit set on all but the last byte): one
+  // allocation for the block, whatever bytes its lines hold.
+  std::string text_;
+  std::uint32_t line_count_ = 0;
+  // The file's number among the names the main window keeps, plus one (0:
+  // none), and the line.
+  std::uint32_t file_name_ = 0;
+  std::uint32_t first_line_ = 0;
 };
 
 }  // namespace kib

@@ -45,7 +45,12 @@ void PlaceAxis(bool near_side, bool far_side, int position, int size, int growth
 }  // namespace
 
 TBToolWeb::TBToolWeb(TSKBuilder& owner)
-    : TBControl(owner), hooks_(&owner.Create<TBHooks>()) {}
+    : TBControl(owner) {}
+
+TBHooks& TBToolWeb::hooks() const {
+  if (hooks_ == nullptr) hooks_ = &owner().Create<TBHooks>();
+  return *hooks_;
+}
 
 platform::Timer& TBToolWeb::reload_timer() const {
   if (!reload_timer_) {
@@ -61,7 +66,7 @@ TBToolWeb::~TBToolWeb() {
 }
 
 void TBToolWeb::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) {
-  LoadWebBlock(*this, *hooks_, lines, index, mode);
+  LoadWebBlock(*this, [this]() -> TBHooks& { return hooks(); }, lines, index, mode);
 }
 
 const KeyTable<TBToolWeb>& TBToolWeb::Keys() {
@@ -243,7 +248,7 @@ void TBToolWeb::WebBeforeNavigate2(const std::string& address, const std::string
                                    bool& cancel) {
   // The hooks run for what the page did: they get its privilege.
   ScopedPrivilege privilege(PageEventPrivilege(*browser_, owner().data_dir()));
-  hooks_->RunUrlHooks(address, cancel);
+  hooks().RunUrlHooks(address, cancel);
   if (!target_frame.empty() || cancel) return;
   if (forward_ && !initial_navigation_) {
     owner().main_web().Navigate(address);
@@ -256,12 +261,12 @@ void TBToolWeb::WebBeforeNavigate2(const std::string& address, const std::string
 
 void TBToolWeb::WebTitleChange(const std::string& text) {
   ScopedPrivilege privilege(PageEventPrivilege(*browser_, owner().data_dir()));
-  HandleTitleChange(owner(), *hooks_, last_title_, text);
+  HandleTitleChange(owner(), hooks(), last_title_, text);
 }
 
 void TBToolWeb::WebStatusTextChange(const std::string& text) {
   ScopedPrivilege privilege(PageEventPrivilege(*browser_, owner().data_dir()));
-  HandleStatusTextChange(owner(), *hooks_, last_status_text_, text);
+  HandleStatusTextChange(owner(), hooks(), last_status_text_, text);
 }
 
 void TBToolWeb::WebCommandStateChange(int command, bool enabled) {

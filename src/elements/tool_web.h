@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/shared_text.h"
 #include "elements/key_table.h"
 #include "elements/control.h"
 #include "elements/placement.h"
@@ -64,7 +65,8 @@ class TBToolWeb : public TBControl {
   platform::NativeWindow* parent_window() const { return parent_window_; }
   platform::NativeWindow* HostWindow() const override { return parent_window_; }
   bool parent_is_main_window() const;
-  TBHooks& hooks() const { return *hooks_; }
+  // Made on the first call: most tool webs have no hooks block.
+  TBHooks& hooks() const;
   // The timer of "Reload"; made when first needed.
   platform::Timer& reload_timer() const;
 
@@ -86,24 +88,25 @@ class TBToolWeb : public TBControl {
   void Place(const Rect& bounds);
   void WireBrowser();
 
-  std::string start_page_;
-  std::string parent_name_;  // "Parent" as written: a control named there places the view
-  bool forward_ = false;
+  SharedText start_page_;
+  SharedText parent_name_;  // "Parent" as written: a control named there places the view
   mutable std::unique_ptr<platform::Timer> reload_timer_;
-  bool initial_navigation_ = false;
   int top_ = 0;
   int left_ = 0;
   int height_ = 0;
   int width_ = 0;
-  TBHooks* hooks_;
-  std::string last_status_text_;
-  std::string last_title_;
-  Anchors anchors_;
-  AnchorRule anchor_rule_;
+  // (Numbers and flags side by side: no padding between them.)
+  bool forward_ = false;
+  bool initial_navigation_ = false;
   bool laid_out_ = false;
   bool visible_ = true;
   bool scroll_bars_ = true;
   int z_order_ = 0;
+  mutable TBHooks* hooks_ = nullptr;  // owned by the main window like every element
+  SharedText last_status_text_;
+  SharedText last_title_;
+  Anchors anchors_;
+  AnchorRule anchor_rule_;
   platform::NativeWindow* parent_window_ = nullptr;
   std::unique_ptr<platform::WebView> browser_;
 };

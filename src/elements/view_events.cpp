@@ -16,7 +16,7 @@ void SetLabelsOfStyle(TSKBuilder& window, std::string_view style, const std::str
 
 }  // namespace
 
-void HandleTitleChange(TSKBuilder& window, TBHooks& hooks, std::string& last_title,
+void HandleTitleChange(TSKBuilder& window, TBHooks& hooks, SharedText& last_title,
                        const std::string& text) {
   hooks.set_scanned_text(text);
   if (text == last_title) return;
@@ -25,7 +25,7 @@ void HandleTitleChange(TSKBuilder& window, TBHooks& hooks, std::string& last_tit
   SetLabelsOfStyle(window, "Page Title", text);
 }
 
-void HandleStatusTextChange(TSKBuilder& window, TBHooks& hooks, std::string& last_status,
+void HandleStatusTextChange(TSKBuilder& window, TBHooks& hooks, SharedText& last_status,
                             const std::string& text) {
   hooks.set_scanned_text(text);
   if (text == last_status) return;

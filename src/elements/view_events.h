@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/shared_text.h"
+
 namespace kib::platform {
 class WebView;
 }
@@ -17,11 +19,11 @@ class TBHooks;
 
 // A title event: the hooks see every title; an unchanged title stops there;
 // a new one runs the title hooks and goes to every "Page Title" label.
-void HandleTitleChange(TSKBuilder& window, TBHooks& hooks, std::string& last_title,
+void HandleTitleChange(TSKBuilder& window, TBHooks& hooks, SharedText& last_title,
                        const std::string& text);
 // A status event: as a title, but a silent status hook keeps the text out of
 // the "Status" labels.
-void HandleStatusTextChange(TSKBuilder& window, TBHooks& hooks, std::string& last_status,
+void HandleStatusTextChange(TSKBuilder& window, TBHooks& hooks, SharedText& last_status,
                             const std::string& text);
 // Every address box linked to `browser` whose address differs gets `url`.
 void UpdateAddressBoxes(TSKBuilder& window, const platform::WebView* browser,
@@ -30,4 +32,5 @@ void UpdateAddressBoxes(TSKBuilder& window, const platform::WebView* browser,
 // and the command "Forward" or "Back" is enabled or disabled.
 void UpdateHistoryButtons(TSKBuilder& window, std::string_view target, int command, bool enabled);
 
-}  // namespace kib
+}  // namespace kib#include "base/shared_text.h"
+

@@ -67,13 +67,13 @@ platform::NativeWindow* FindParentWindow(TSKBuilder& window, const std::string& 
   return window.FindParentControl(name);
 }
 
-void LoadWebBlock(TBControl& view, TBHooks& hooks, const ProjectLines& lines, std::size_t& index,
+void LoadWebBlock(TBControl& view, const std::function<TBHooks&()>& hooks, const ProjectLines& lines, std::size_t& index,
                   LoadMode mode) {
   ++index;
   while (lines.at(index) != "end") {
     const std::string_view line = lines.at(index);
     if (line == "Object=Hooks") {
-      hooks.LoadBlock(lines, index, mode);
+      hooks().LoadBlock(lines, index, mode);
     } else if (line == "Object=Behaviour") {
       view.behaviour().LoadBlock(lines, index, mode);
     } else {

@@ -2,6 +2,7 @@
 // Small services the web elements share: local addresses, the open dialog,
 // the text-size range, the window's sizes and the parent windows.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,7 +49,7 @@ platform::NativeWindow* FindParentWindow(TSKBuilder& window, const std::string& 
 
 // The block loop of the two web elements: "Object=Hooks" and
 // "Object=Behaviour" open nested blocks, every other line is the view's own.
-void LoadWebBlock(TBControl& view, TBHooks& hooks, const ProjectLines& lines, std::size_t& index,
+void LoadWebBlock(TBControl& view, const std::function<TBHooks&()>& hooks, const ProjectLines& lines, std::size_t& index,
                   LoadMode mode);
 
 }  // namespace kib

@@ -37,7 +37,7 @@ std::optional<std::string> ParentName(TSKBuilder& builder, const platform::Nativ
   if (window == &builder.window()) return std::string("Main Dialog");
   for (const auto& [name, element] : builder.elements().entries()) {
     if (auto* panel = dynamic_cast<TBPanel*>(element); panel != nullptr && &panel->window() == window) {
-      return name;
+      return std::string(name);
     }
   }
   return std::nullopt;
@@ -121,7 +121,7 @@ void DescribeLayout(TSKBuilder& builder, LayoutReport& report) {
   report.state = builder.current_state();
   report.elements.clear();
   for (const auto& [name, element] : builder.elements().entries()) {
-    report.elements.push_back(Describe(builder, name, *element));
+    report.elements.push_back(Describe(builder, std::string(name), *element));
   }
 }
 

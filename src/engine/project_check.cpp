@@ -91,7 +91,7 @@ void ShowAndRunSteps(BrowserWindow& window, const CheckOptions& options, Project
   report.web_views.push_back(DescribeView("Main Web", builder.main_web().browser()));
   for (const auto& [name, element] : builder.elements().entries()) {
     if (auto* tool_web = dynamic_cast<TBToolWeb*>(element)) {
-      report.web_views.push_back(DescribeView(name, tool_web->browser()));
+      report.web_views.push_back(DescribeView(std::string(name), tool_web->browser()));
     }
   }
 }
@@ -151,10 +151,10 @@ ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,
   }
 
   for (const auto& [name, element] : builder.elements().entries()) {
-    report.elements.push_back({name, std::string(element->TypeName())});
+    report.elements.push_back({std::string(name), std::string(element->TypeName())});
   }
   for (const auto& [name, state] : builder.states().entries()) {
-    report.states.push_back({name, state->lines().size()});
+    report.states.push_back({std::string(name), state->lines().size()});
   }
   TBGlobalVars& vars = builder.global_vars();
   for (std::size_t i = 0; i < vars.VariableCount(); ++i) {

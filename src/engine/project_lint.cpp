@@ -540,7 +540,7 @@ class Linter {
     std::vector<std::string> words;
     if (auto* control = dynamic_cast<TBControl*>(element)) {
       if (control->FindActionList(command)) return;
-      for (const auto& [name, list] : control->behaviour().action_lists()) words.push_back(name);
+      for (const auto& [name, list] : control->behaviour().action_lists()) words.emplace_back(name);
     }
     const std::vector<std::string>* commands = &kNoCommands;
     std::string kind = std::string(element->TypeName()) + " " + Quoted(target);
@@ -720,12 +720,12 @@ class Linter {
   }
   std::vector<std::string> StateNames() const {
     std::vector<std::string> names;
-    for (const auto& [name, state] : builder_.states().entries()) names.push_back(name);
+    for (const auto& [name, state] : builder_.states().entries()) names.emplace_back(name);
     return names;
   }
   std::vector<std::string> ElementNames() const {
     std::vector<std::string> names;
-    for (const auto& [name, element] : builder_.elements().entries()) names.push_back(name);
+    for (const auto& [name, element] : builder_.elements().entries()) names.emplace_back(name);
     return names;
   }
 

@@ -61,7 +61,8 @@ const TBitmap32& KMediaList::FetchKeyedBitmap(const std::string& name, Pixel32 k
 const TBitmap32& KMediaList::Keyed(Entry& entry, Pixel32 rgb) {
   // Every name that could not be loaded shows the one substitute picture:
   // its keyed forms are made once for all of them.
-  auto& variants = entry.bitmap.SharesPixelsWith(SubstitutePicture()) ? keyed_substitutes_ : entry.keyed;
+  auto& variants =
+      entry.bitmap.SharesPixelsWith(SubstitutePicture()) ? keyed_substitutes_ : entry.KeyedVariants();
   for (const auto& [variant_key, bitmap] : variants) {
     if (variant_key == rgb) return bitmap;
   }

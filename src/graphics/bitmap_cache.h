@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/shared_text.h"
 #include "base/folded_index.h"
 #include "graphics/bitmap32.h"
 #include "platform/picture_decoder.h"
@@ -84,11 +85,17 @@ class KMediaList {
 
  private:
   struct Entry {
-    std::string name;
+    SharedText name;  // the same text as the named-bitmap list's
     TBitmap32 bitmap;
     int counter = 0;
-    // Keyed variants by key colour (a file is rarely keyed with more than one).
-    std::vector<std::pair<Pixel32, TBitmap32>> keyed;
+    // Keyed variants by key colour (a file is rarely keyed with more than
+    // one), made at the first: a picture of a "Bitmaps" block is never keyed.
+    using Variants = std::vector<std::pair<Pixel32, TBitmap32>>;
+    std::unique_ptr<Variants> keyed;
+    Variants& KeyedVariants() {
+      if (!keyed) keyed = std::make_unique<Variants>();
+      return *keyed;
+    }
     // Made on request; most entries (every missing picture) never need one.
     std::unique_ptr<TBitmap32> opaque;
     // Made at the first request for a device picture: none at scale 1.
@@ -121,7 +128,10 @@ class KMediaList {
   std::unique_ptr<platform::Timer> timer_;
   FileFinder find_file_;
   std::vector<std::unique_ptr<Entry>> entries_;
-  FoldedIndex<Entry*> index_;
+  struct NameOfEntry {
+    std::string_view operator()(const Entry* entry) const { return entry->name; }
+  };
+  FoldedIndexBy<Entry*, NameOfEntry> index_;
   std::vector<std::pair<Pixel32, TBitmap32>> keyed_substitutes_;
 };
 

@@ -29,7 +29,7 @@ void TKibButton::MouseLeft() {
 }
 
 void TKibButton::ShowImageState(ImageState state) {
-  const std::string* name = nullptr;
+  const SharedText* name = nullptr;
   switch (state) {
     case ImageState::Normal: name = &image_normal_; break;
     case ImageState::Over: name = &image_over_; break;

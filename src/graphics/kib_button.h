@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "base/shared_text.h"
 #include "graphics/kib_frame.h"
 
 namespace kib {
@@ -51,10 +52,10 @@ class TKibButton : public TKibFrame {
   void MouseLeft() override;
 
  private:
-  std::string image_normal_;
-  std::string image_over_;
-  std::string image_pressed_;
-  std::string image_disabled_;
+  SharedText image_normal_;
+  SharedText image_over_;
+  SharedText image_pressed_;
+  SharedText image_disabled_;
 };
 
 }  // namespace kib

@@ -80,9 +80,9 @@ class TKibSurface : public TZSurface {
   void SelectScaleMode();
   void ComposeDevicePicture();
 
-  ShapeMode shape_mode_ = ShapeMode::shRectangle;
   KGraphic graphic_;
   int alpha_threshold_ = 0;
+  ShapeMode shape_mode_ = ShapeMode::shRectangle;
   std::uint8_t pending_ = 0;
   bool enlisted_ = false;
   Region region_;

@@ -10,7 +10,7 @@
 
 namespace kib {
 
-void KGraphic::SetFileName(const std::string& name) {
+void KGraphic::SetFileName(const SharedText& name) {
   if (name.empty() || name == file_name_) return;
   file_name_ = name;
   dirty_ = kAllDirty;

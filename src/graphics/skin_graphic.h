@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "base/callback.h"
+#include "base/shared_text.h"
 #include "graphics/bitmap32.h"
 #include "graphics/color.h"
 #include "graphics/nine_slice.h"
@@ -34,7 +36,7 @@ class KGraphic {
 
   const std::string& file_name() const { return file_name_; }
   // An empty name or the current one (compared exactly) changes nothing.
-  void SetFileName(const std::string& name);
+  void SetFileName(const SharedText& name);
   bool nine_slice() const { return nine_slice_; }
   void SetNineSlice(bool on);
   TransparencyMode transparency_mode() const { return transparency_mode_; }
@@ -46,7 +48,7 @@ class KGraphic {
   const SliceEdges& slice_rect() const { return slice_rect_; }
   void set_slice_rect(const SliceEdges& rect) { slice_rect_ = rect; }
 
-  void SetOnGraphicChange(std::function<void(KGraphic&)> handler) { on_graphic_change_ = std::move(handler); }
+  void SetOnGraphicChange(Callback<void(KGraphic&)> handler) { on_graphic_change_ = std::move(handler); }
 
   // The processed picture, brought up to date first; empty without a file name.
   const TBitmap32& GetBitmap();
@@ -71,13 +73,13 @@ class KGraphic {
   static constexpr std::uint8_t kAllDirty = kReload | kTransparency | kSpare;
 
   KMediaList& cache_;
-  std::string file_name_;
+  SharedText file_name_;
   bool nine_slice_ = false;
-  TBitmap32 bitmap_;
   std::uint8_t dirty_ = kAllDirty;
   TransparencyMode transparency_mode_ = TransparencyMode::tmNone;
-  std::function<void(KGraphic&)> on_graphic_change_;
   TColor key_color_ = 0;
+  TBitmap32 bitmap_;
+  Callback<void(KGraphic&)> on_graphic_change_;
   SliceEdges slice_rect_;
   // The device picture and what it was made for; made only at a scale
   // other than 1.

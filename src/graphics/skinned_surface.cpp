@@ -34,9 +34,14 @@ StretchScratch& PaintScratch() {
 TZSurface::TZSurface(SurfaceKind kind, std::unique_ptr<platform::NativeSurface> native)
     : kind_(kind), native_(std::move(native)) {
   bounds_ = native_->bounds();
-  device_scale_ = native_->device_scale();
+  if (const double scale = native_->device_scale(); scale != 1.0) MutableView().device_scale = scale;
   bitmap_.set_observer(this);
   native_->set_input_handler(this);
+}
+
+TZSurface::View& TZSurface::MutableView() {
+  if (!view_) view_ = std::make_unique<View>();
+  return *view_;
 }
 
 void TZSurface::BitmapChanged(TBitmap32& bitmap) {
@@ -52,7 +57,7 @@ void TZSurface::BitmapResized(TBitmap32& bitmap) {
 TZSurface::~TZSurface() {
   BeginUpdate();
   bitmap_.set_observer(nullptr);
-  if (device_bitmap_) device_bitmap_->set_observer(nullptr);
+  if (view_ && view_->device_bitmap) view_->device_bitmap->set_observer(nullptr);
   // The native surface outlives nothing of ours: it must not call back.
   native_->set_input_handler(nullptr);
 }
@@ -112,24 +117,24 @@ void TZSurface::SetBitmap(const TBitmap32& bitmap) {
 }
 
 void TZSurface::SetOffsetHorz(float value) {
-  if (value == offset_horz_) return;
+  if (value == offset_horz()) return;
   rect_valid_ = false;
-  offset_horz_ = value;
+  MutableView().offset_horz = value;
   Changed();
 }
 
 void TZSurface::SetOffsetVert(float value) {
-  if (value == offset_vert_) return;
+  if (value == offset_vert()) return;
   rect_valid_ = false;
-  offset_vert_ = value;
+  MutableView().offset_vert = value;
   Changed();
 }
 
 void TZSurface::SetScale(float value) {
   value = std::max(value, 0.001f);
-  if (value == scale_) return;
+  if (value == scale()) return;
   rect_valid_ = false;
-  scale_ = value;
+  MutableView().scale = value;
   Changed();
 }
 
@@ -141,42 +146,45 @@ void TZSurface::SetScaleMode(TScaleMode mode) {
 }
 
 void TZSurface::SetDeviceScale(double scale) {
-  if (!(scale > 0) || scale == device_scale_) return;
-  device_scale_ = scale;
-  if (scale == 1.0) device_bitmap_.reset();  // scale 1 draws bitmap() itself
+  if (!(scale > 0) || scale == device_scale()) return;
+  MutableView().device_scale = scale;
+  if (scale == 1.0) view_->device_bitmap.reset();  // scale 1 draws bitmap() itself
   DeviceScaleChanged();
   Invalidate();
 }
 
 TBitmap32& TZSurface::device_bitmap() {
-  if (!device_bitmap_) {
-    device_bitmap_ = std::make_unique<TBitmap32>();
-    device_bitmap_->set_observer(this);
+  View& view = MutableView();
+  if (!view.device_bitmap) {
+    view.device_bitmap = std::make_unique<TBitmap32>();
+    view.device_bitmap->set_observer(this);
   }
-  return *device_bitmap_;
+  return *view.device_bitmap;
 }
 
 const TBitmap32& TZSurface::device_bitmap() const {
   static const TBitmap32 kNone;
-  return device_bitmap_ ? *device_bitmap_ : kNone;
+  return view_ && view_->device_bitmap ? *view_->device_bitmap : kNone;
 }
 
-int TZSurface::device_width() const { return DeviceLength(width(), device_scale_); }
-int TZSurface::device_height() const { return DeviceLength(height(), device_scale_); }
+int TZSurface::device_width() const { return DeviceLength(width(), device_scale()); }
+int TZSurface::device_height() const { return DeviceLength(height(), device_scale()); }
 
 const TBitmap32& TZSurface::PaintedBitmap() const {
-  if (device_scale_ != 1.0 && device_bitmap_ && !device_bitmap_->empty()) return *device_bitmap_;
+  if (device_scale() != 1.0 && view_->device_bitmap && !view_->device_bitmap->empty()) {
+    return *view_->device_bitmap;
+  }
   return bitmap_;
 }
 
 Rect TZSurface::PaintedRect() const {
-  if (device_scale_ == 1.0) return BitmapRect();
+  if (device_scale() == 1.0) return BitmapRect();
   // The same modes at device pixels; a picture at its own size is the
   // device picture at its own size.
   const TBitmap32& device = device_bitmap();
   if (scale_mode_ == TScaleMode::smNormal && !device.empty() && width() > 0 && height() > 0)
     return Rect{0, 0, device.width(), device.height()};
-  const Size extent = DeviceSize(BitmapExtent(), device_scale_);
+  const Size extent = DeviceSize(BitmapExtent(), device_scale());
   return Rect{0, 0, extent.width, extent.height};
 }
 
@@ -190,8 +198,8 @@ Size TZSurface::BitmapExtent() const {
     case TScaleMode::smStretch:
       return Size{w, h};
     case TScaleMode::smScale:
-      return Size{static_cast<int>(std::lround(bw * static_cast<double>(scale_))),
-                  static_cast<int>(std::lround(bh * static_cast<double>(scale_)))};
+      return Size{static_cast<int>(std::lround(bw * static_cast<double>(scale()))),
+                  static_cast<int>(std::lround(bh * static_cast<double>(scale())))};
     case TScaleMode::smResize: {
       const double factor = std::min(static_cast<double>(w) / bw, static_cast<double>(h) / bh);
       return Size{static_cast<int>(std::lround(bw * factor)), static_cast<int>(std::lround(bh * factor))};
@@ -229,7 +237,7 @@ void TZSurface::Paint() {
   ResizeBuffer();
   if (!buffer_valid_) RenderBuffer();
   platform::PixelView view = back_buffer_->View(device_width(), device_height());
-  view.scale = device_scale_;
+  view.scale = device_scale();
   native_->Present(view);
 }
 

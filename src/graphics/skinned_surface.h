@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/callback.h"
 #include "base/geometry.h"
 #include "graphics/bitmap32.h"
 #include "graphics/color.h"
@@ -88,17 +89,17 @@ class TZSurface : private platform::InputHandler, private BitmapObserver {
   TColor color() const { return color_; }
   void set_color(TColor color) { color_ = color; }
 
-  float offset_horz() const { return offset_horz_; }
-  float offset_vert() const { return offset_vert_; }
+  float offset_horz() const { return view_ ? view_->offset_horz : 0.0f; }
+  float offset_vert() const { return view_ ? view_->offset_vert : 0.0f; }
   void SetOffsetHorz(float value);
   void SetOffsetVert(float value);
-  float scale() const { return scale_; }
+  float scale() const { return view_ ? view_->scale : 1.0f; }
   void SetScale(float value);  // at least 0.001
   TScaleMode scale_mode() const { return scale_mode_; }
   void SetScaleMode(TScaleMode mode);
 
   // Device pixels per logical pixel, as the native side reports it.
-  double device_scale() const { return device_scale_; }
+  double device_scale() const { return view_ ? view_->device_scale : 1.0; }
   // Takes a new scale (the window went to another screen) and repaints.
   void SetDeviceScale(double scale);
   // The picture at device pixels, shown instead of bitmap() when the scale
@@ -148,18 +149,18 @@ class TZSurface : private platform::InputHandler, private BitmapObserver {
   void HandleMouseLeave();
 
   // What owners of a surface listen to most: a press and a click.
-  std::function<void(const platform::MouseEvent&)> on_mouse_down;
+  Callback<void(const platform::MouseEvent&)> on_mouse_down;
   // A left press and release both inside the surface; raised before on_mouse_up.
-  std::function<void()> on_click;
+  Callback<void()> on_click;
   // The rest is kept apart and made when first asked for: most surfaces (the
   // buttons of a project) have no listener for it.
   struct Listeners {
-    std::function<void()> on_change;
-    std::function<void()> on_resize;
-    std::function<void(const platform::MouseEvent&)> on_mouse_move;
-    std::function<void(const platform::MouseEvent&)> on_mouse_up;
-    std::function<void()> on_mouse_enter;
-    std::function<void()> on_mouse_leave;
+    Callback<void()> on_change;
+    Callback<void()> on_resize;
+    Callback<void(const platform::MouseEvent&)> on_mouse_move;
+    Callback<void(const platform::MouseEvent&)> on_mouse_up;
+    Callback<void()> on_mouse_enter;
+    Callback<void()> on_mouse_leave;
   };
   Listeners& listeners();
 
@@ -207,24 +208,31 @@ class TZSurface : private platform::InputHandler, private BitmapObserver {
   bool enabled_ = true;
   bool buffer_valid_ = false;
   bool rect_valid_ = false;
+  bool captured_ = false;
+  bool hovered_ = false;
+  bool left_down_ = false;
   TScaleMode scale_mode_ = TScaleMode::smNormal;
   std::unique_ptr<platform::NativeSurface> native_;
   Rect bounds_;
   // Made at the first paint.
   std::unique_ptr<TBitmap32> back_buffer_;
   TBitmap32 bitmap_;
-  double device_scale_ = 1.0;
-  std::unique_ptr<TBitmap32> device_bitmap_;
-  float offset_horz_ = 0;
-  float offset_vert_ = 0;
-  float scale_ = 1.0f;
+  // What few surfaces change: the picture's offsets and scale, and the
+  // device scale and picture of a screen not at scale 1. Made at the first
+  // change; without it the defaults hold.
+  struct View {
+    float offset_horz = 0;
+    float offset_vert = 0;
+    float scale = 1.0f;
+    double device_scale = 1.0;
+    std::unique_ptr<TBitmap32> device_bitmap;
+  };
+  View& MutableView();
+  std::unique_ptr<View> view_;
   int update_count_ = 0;
   Rect bitmap_rect_;
   TColor color_ = 0x8000000F;  // the button face colour, as windows start out
   std::unique_ptr<Listeners> listeners_;
-  bool captured_ = false;
-  bool hovered_ = false;
-  bool left_down_ = false;
 };
 
 }  // namespace kib

@@ -5,8 +5,8 @@
 
 namespace kib::platform {
 
-HeadlessLabel::HeadlessLabel(HeadlessPlatform& platform, std::string id, NativeWindow& parent)
-    : platform_(platform), id_(std::move(id)), parent_(parent) {}
+HeadlessLabel::HeadlessLabel(HeadlessPlatform& platform, HeadlessId id, NativeWindow& parent)
+    : platform_(platform), id_(id), parent_(parent) {}
 
 HeadlessLabel::~HeadlessLabel() { platform_.Forget(this); }
 
@@ -46,8 +46,8 @@ void HeadlessLabel::BringToFront() {
   if (platform_.recording_calls()) platform_.Record(id_ + " BringToFront");
 }
 
-HeadlessEdit::HeadlessEdit(HeadlessPlatform& platform, std::string id, NativeWindow& parent, EditKind kind)
-    : platform_(platform), id_(std::move(id)), parent_(parent), kind_(kind) {}
+HeadlessEdit::HeadlessEdit(HeadlessPlatform& platform, HeadlessId id, NativeWindow& parent, EditKind kind)
+    : platform_(platform), id_(id), parent_(parent), kind_(kind) {}
 
 HeadlessEdit::~HeadlessEdit() { platform_.Forget(this); }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/shared_text.h"
+#include "headless/headless_id.h"
 #include "platform/edit_control.h"
 #include "platform/label_control.h"
 #include "platform/platform.h"
@@ -15,7 +17,7 @@ class HeadlessPlatform;
 
 class HeadlessLabel : public LabelControl {
  public:
-  HeadlessLabel(HeadlessPlatform& platform, std::string id, NativeWindow& parent);
+  HeadlessLabel(HeadlessPlatform& platform, HeadlessId id, NativeWindow& parent);
   ~HeadlessLabel() override;
 
   void SetBounds(const Rect& bounds) override;
@@ -29,7 +31,7 @@ class HeadlessLabel : public LabelControl {
   void SetAlignment(TextAlign align) override;
   void BringToFront() override;
 
-  const std::string& id() const { return id_; }
+  std::string id() const { return id_; }
   NativeWindow& parent() const { return parent_; }
   const FontSpec& font() const { return font_; }
   std::uint32_t background() const { return background_; }
@@ -39,21 +41,21 @@ class HeadlessLabel : public LabelControl {
 
  private:
   HeadlessPlatform& platform_;
-  std::string id_;
+  HeadlessId id_;
   NativeWindow& parent_;
   Rect bounds_;
-  bool visible_ = true;
-  std::string text_;
+  SharedText text_;
   FontSpec font_;
   std::uint32_t background_ = 0;
-  bool transparent_ = false;
   TextAlign alignment_ = TextAlign::Left;
+  bool visible_ = true;
+  bool transparent_ = false;
   std::uint64_t stack_order_ = 0;
 };
 
 class HeadlessEdit : public EditControl {
  public:
-  HeadlessEdit(HeadlessPlatform& platform, std::string id, NativeWindow& parent, EditKind kind);
+  HeadlessEdit(HeadlessPlatform& platform, HeadlessId id, NativeWindow& parent, EditKind kind);
   ~HeadlessEdit() override;
 
   void SetBounds(const Rect& bounds) override;
@@ -76,7 +78,7 @@ class HeadlessEdit : public EditControl {
   void PressEnter();
   void LoseFocus();
 
-  const std::string& id() const { return id_; }
+  std::string id() const { return id_; }
   NativeWindow& parent() const { return parent_; }
   EditKind kind() const { return kind_; }
   const FontSpec& font() const { return font_; }
@@ -89,17 +91,17 @@ class HeadlessEdit : public EditControl {
  private:
   std::string accessible_name_;
   HeadlessPlatform& platform_;
-  std::string id_;
+  HeadlessId id_;
   NativeWindow& parent_;
   EditKind kind_;
+  int item_height_ = 0;
   Rect bounds_;
-  bool visible_ = true;
-  std::string text_;
+  SharedText text_;
   FontSpec font_;
   std::uint32_t background_ = 0xFFFFFF;
   std::uint32_t text_color_ = 0;
+  bool visible_ = true;
   bool border_ = true;
-  int item_height_ = 0;
   std::uint64_t stack_order_ = 0;
 };
 

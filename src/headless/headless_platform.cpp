@@ -6,8 +6,8 @@ HeadlessPlatform::HeadlessPlatform() = default;
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 
-std::string HeadlessPlatform::NextId(const char* kind) {
-  return std::string(kind) + std::to_string(++id_counter_);
+HeadlessId HeadlessPlatform::NextId(const char* kind) {
+  return HeadlessId(kind, static_cast<std::uint32_t>(++id_counter_));
 }
 
 std::unique_ptr<NativeWindow> HeadlessPlatform::CreateWindow() {
@@ -46,7 +46,7 @@ std::unique_ptr<WebView> HeadlessPlatform::CreateWebView(NativeWindow& parent) {
 }
 
 std::unique_ptr<Timer> HeadlessPlatform::CreateTimer() {
-  auto timer = std::make_unique<HeadlessTimer>(*this, NextId("timer"), clock_);
+  auto timer = std::make_unique<HeadlessTimer>(*this, NextId("timer").str(), clock_);
   timers_.push_back(timer.get());
   return timer;
 }

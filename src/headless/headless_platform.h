@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "headless/headless_controls.h"
+#include "headless/headless_id.h"
 #include "headless/headless_services.h"
 #include "headless/headless_timer.h"
 #include "headless/headless_web_view.h"
@@ -98,7 +99,7 @@ class HeadlessPlatform : public Platform {
     const auto found = std::find(list.rbegin(), list.rend(), item);
     if (found != list.rend()) list.erase(std::next(found).base());
   }
-  std::string NextId(const char* kind);
+  HeadlessId NextId(const char* kind);
 
   HeadlessClock clock_;
   HeadlessSound sound_;

@@ -5,8 +5,8 @@
 
 namespace kib::platform {
 
-HeadlessWebView::HeadlessWebView(HeadlessPlatform& platform, std::string id, NativeWindow& parent)
-    : platform_(platform), id_(std::move(id)), parent_(parent) {}
+HeadlessWebView::HeadlessWebView(HeadlessPlatform& platform, HeadlessId id, NativeWindow& parent)
+    : platform_(platform), id_(id), parent_(parent) {}
 
 HeadlessWebView::~HeadlessWebView() { platform_.Forget(this); }
 

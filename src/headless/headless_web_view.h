@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/shared_text.h"
+#include "headless/headless_id.h"
 #include "platform/web_view.h"
 
 namespace kib::platform {
@@ -18,7 +20,7 @@ class NativeWindow;
 
 class HeadlessWebView : public WebView {
  public:
-  HeadlessWebView(HeadlessPlatform& platform, std::string id, NativeWindow& parent);
+  HeadlessWebView(HeadlessPlatform& platform, HeadlessId id, NativeWindow& parent);
   ~HeadlessWebView() override;
 
   void SetBounds(const Rect& bounds) override;
@@ -60,7 +62,7 @@ class HeadlessWebView : public WebView {
   void SimulateExternalCommand(const std::string& value, const std::vector<std::string>& pages);
   std::string SimulateExternalGetValue(const std::string& origin, const std::string& page_url);
 
-  const std::string& id() const { return id_; }
+  std::string id() const { return id_; }
   NativeWindow& parent() const { return parent_; }
   // Every address handed to Navigate, cancelled ones included.
   const std::vector<std::string>& navigate_calls() const { return records().navigate_calls; }
@@ -89,8 +91,8 @@ class HeadlessWebView : public WebView {
   std::uint64_t stack_order() const { return stack_order_; }
 
   // Where GoHome and GoSearch lead; loading stops before the complete events when false.
-  std::string home_page = "about:home";
-  std::string search_page = "about:search";
+  SharedText home_page = "about:home";
+  SharedText search_page = "about:search";
   bool complete_loads = true;
 
  private:
@@ -119,15 +121,15 @@ class HeadlessWebView : public WebView {
   void Show(std::size_t history_index);
 
   HeadlessPlatform& platform_;
-  std::string id_;
+  HeadlessId id_;
   NativeWindow& parent_;
   Rect bounds_;
-  bool visible_ = true;
   std::vector<std::string> history_;
   std::size_t position_ = 0;
   std::unique_ptr<Records> records_;
-  std::string title_;  // the last simulated title
+  SharedText title_;  // the last simulated title
   int zoom_percent_ = 100;
+  bool visible_ = true;
   bool scroll_bars_ = true;
   bool register_as_browser_ = false;
   std::uint64_t stack_order_ = 0;

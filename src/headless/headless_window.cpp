@@ -13,9 +13,9 @@ std::string ToString(const Rect& rect) {
 }
 
 template <typename Interface>
-HeadlessSurfaceBase<Interface>::HeadlessSurfaceBase(HeadlessPlatform& platform, std::string id,
+HeadlessSurfaceBase<Interface>::HeadlessSurfaceBase(HeadlessPlatform& platform, HeadlessId id,
                                             NativeWindow* parent)
-    : platform_(platform), id_(std::move(id)), parent_(parent) {}
+    : platform_(platform), id_(id), parent_(parent) {}
 
 template <typename Interface>
 void HeadlessSurfaceBase<Interface>::Record(const std::string& call) const {
@@ -42,26 +42,34 @@ void HeadlessSurfaceBase<Interface>::SetEnabled(bool enabled) {
 
 template <typename Interface>
 void HeadlessSurfaceBase<Interface>::Present(const PixelView& pixels) {
-  ++present_count_;
-  presented_width_ = std::max(pixels.width, 0);
-  presented_height_ = std::max(pixels.height, 0);
-  presented_.assign(static_cast<std::size_t>(presented_width_) * presented_height_ * 4, 0);
+  if (!presented_) presented_ = std::make_unique<Presented>();
+  Presented& shown = *presented_;
+  ++shown.count;
+  shown.width = std::max(pixels.width, 0);
+  shown.height = std::max(pixels.height, 0);
+  shown.pixels.assign(static_cast<std::size_t>(shown.width) * shown.height * 4, 0);
   if (pixels.bits) {
-    for (int y = 0; y < presented_height_; ++y) {
-      std::memcpy(presented_.data() + static_cast<std::size_t>(y) * presented_width_ * 4,
+    for (int y = 0; y < shown.height; ++y) {
+      std::memcpy(shown.pixels.data() + static_cast<std::size_t>(y) * shown.width * 4,
                   pixels.bits + static_cast<std::ptrdiff_t>(y) * pixels.stride,
-                  static_cast<std::size_t>(presented_width_) * 4);
+                  static_cast<std::size_t>(shown.width) * 4);
     }
   }
   if (platform_.recording_calls()) {
-    Record("Present " + std::to_string(presented_width_) + "x" + std::to_string(presented_height_));
+    Record("Present " + std::to_string(shown.width) + "x" + std::to_string(shown.height));
   }
 }
 
 template <typename Interface>
+const std::vector<std::uint8_t>& HeadlessSurfaceBase<Interface>::presented() const {
+  static const std::vector<std::uint8_t> kNone;
+  return presented_ ? presented_->pixels : kNone;
+}
+
+template <typename Interface>
 std::uint32_t HeadlessSurfaceBase<Interface>::PresentedPixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= presented_width_ || y >= presented_height_) return 0;
-  const std::uint8_t* p = presented_.data() + (static_cast<std::size_t>(y) * presented_width_ + x) * 4;
+  if (x < 0 || y < 0 || x >= presented_width() || y >= presented_height()) return 0;
+  const std::uint8_t* p = presented_->pixels.data() + (static_cast<std::size_t>(y) * presented_->width + x) * 4;
   return static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[2]) << 16 |
          static_cast<std::uint32_t>(p[1]) << 8 | p[0];
 }
@@ -101,13 +109,13 @@ void HeadlessSurfaceBase<Interface>::BringToFront() {
 template class HeadlessSurfaceBase<NativeSurface>;
 template class HeadlessSurfaceBase<NativeWindow>;
 
-HeadlessSurface::HeadlessSurface(HeadlessPlatform& platform, std::string id, NativeWindow& parent)
-    : HeadlessSurfaceBase(platform, std::move(id), &parent) {}
+HeadlessSurface::HeadlessSurface(HeadlessPlatform& platform, HeadlessId id, NativeWindow& parent)
+    : HeadlessSurfaceBase(platform, id, &parent) {}
 
 HeadlessSurface::~HeadlessSurface() { platform_.Forget(this); }
 
-HeadlessWindow::HeadlessWindow(HeadlessPlatform& platform, std::string id)
-    : HeadlessSurfaceBase(platform, std::move(id), nullptr) {}
+HeadlessWindow::HeadlessWindow(HeadlessPlatform& platform, HeadlessId id)
+    : HeadlessSurfaceBase(platform, id, nullptr) {}
 
 HeadlessWindow::~HeadlessWindow() { platform_.Forget(this); }
 

@@ -3,9 +3,12 @@
 // each call to the platform's call log when it keeps one.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/shared_text.h"
+#include "headless/headless_id.h"
 #include "platform/window.h"
 
 namespace kib::platform {
@@ -16,7 +19,7 @@ class HeadlessPlatform;
 template <typename Interface>
 class HeadlessSurfaceBase : public Interface {
  public:
-  HeadlessSurfaceBase(HeadlessPlatform& platform, std::string id, NativeWindow* parent);
+  HeadlessSurfaceBase(HeadlessPlatform& platform, HeadlessId id, NativeWindow* parent);
 
   void SetBounds(const Rect& bounds) override;
   Rect bounds() const override { return bounds_; }
@@ -45,16 +48,16 @@ class HeadlessSurfaceBase : public Interface {
   bool paint_pending() const { return paint_pending_; }
   int invalidate_count() const { return invalidate_count_; }
 
-  const std::string& id() const { return id_; }
+  std::string id() const { return id_; }
   NativeWindow* parent() const { return parent_; }
   bool enabled() const { return enabled_; }
   bool mouse_capture() const { return capture_; }
   const std::vector<Rect>& shape() const { return shape_; }
-  int present_count() const { return present_count_; }
-  int presented_width() const { return presented_width_; }
-  int presented_height() const { return presented_height_; }
+  int present_count() const { return presented_ ? presented_->count : 0; }
+  int presented_width() const { return presented_ ? presented_->width : 0; }
+  int presented_height() const { return presented_ ? presented_->height : 0; }
   // Rows top to bottom, 4 bytes (B, G, R, A) a pixel, no padding.
-  const std::vector<std::uint8_t>& presented() const { return presented_; }
+  const std::vector<std::uint8_t>& presented() const;
   // The pixel at (x, y) of the last picture as 0xAARRGGBB; 0 outside it.
   std::uint32_t PresentedPixel(int x, int y) const;
   // Raised by each BringToFront from a platform-wide counter: the higher, the nearer the front.
@@ -65,34 +68,41 @@ class HeadlessSurfaceBase : public Interface {
   void Record(const std::string& call) const;
 
  private:
-  std::string id_;
-  std::string tool_tip_;
+  HeadlessId id_;
+  // Hints repeat from button to button.
+  SharedText tool_tip_;
+  // (Numbers and flags side by side: no padding between them.)
   AccessibleRole accessible_role_ = AccessibleRole::None;
-  std::string accessible_name_;
-  NativeWindow* parent_;
-  Rect bounds_;
+  int invalidate_count_ = 0;
+  bool paint_pending_ = false;
   bool visible_ = false;
   bool enabled_ = true;
   bool capture_ = false;
+  std::string accessible_name_;
+  NativeWindow* parent_;
+  Rect bounds_;
   std::vector<Rect> shape_;
-  int present_count_ = 0;
-  int invalidate_count_ = 0;
-  bool paint_pending_ = false;
-  int presented_width_ = 0;
-  int presented_height_ = 0;
-  std::vector<std::uint8_t> presented_;
+  // The last picture shown: made at the first, so that the surfaces of a
+  // project loaded and never painted hold none of it.
+  struct Presented {
+    int count = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+  };
+  std::unique_ptr<Presented> presented_;
   std::uint64_t stack_order_ = 0;
 };
 
 class HeadlessSurface : public HeadlessSurfaceBase<NativeSurface> {
  public:
-  HeadlessSurface(HeadlessPlatform& platform, std::string id, NativeWindow& parent);
+  HeadlessSurface(HeadlessPlatform& platform, HeadlessId id, NativeWindow& parent);
   ~HeadlessSurface() override;
 };
 
 class HeadlessWindow : public HeadlessSurfaceBase<NativeWindow> {
  public:
-  HeadlessWindow(HeadlessPlatform& platform, std::string id);
+  HeadlessWindow(HeadlessPlatform& platform, HeadlessId id);
   ~HeadlessWindow() override;
 
   void SetTitle(const std::string& title) override;
@@ -112,13 +122,13 @@ class HeadlessWindow : public HeadlessSurfaceBase<NativeWindow> {
   bool closed() const { return closed_; }
 
  private:
-  std::string title_;
+  SharedText title_;
   bool stay_on_top_ = false;
-  Size minimum_size_;
+  bool closed_ = false;
   WindowState window_state_ = WindowState::Normal;
+  Size minimum_size_;
   int system_moves_ = 0;
   int system_resizes_ = 0;
-  bool closed_ = false;
 };
 
 std::string ToString(const Rect& rect);

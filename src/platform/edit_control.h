@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "base/callback.h"
 #include "base/geometry.h"
 #include "platform/label_control.h"
 
@@ -29,9 +30,9 @@ class EditControl {
   // The name a screen reader announces for the box.
   virtual void SetAccessibleName(const std::string& name) { static_cast<void>(name); }
 
-  std::function<void()> on_changed;
-  std::function<void()> on_enter;
-  std::function<void()> on_focus_lost;
+  Callback<void()> on_changed;
+  Callback<void()> on_enter;
+  Callback<void()> on_focus_lost;
 };
 
 }  // namespace kib::platform

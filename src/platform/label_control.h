@@ -5,12 +5,13 @@
 #include <string>
 
 #include "base/geometry.h"
+#include "base/shared_text.h"
 #include "platform/window.h"
 
 namespace kib::platform {
 
 struct FontSpec {
-  std::string family;
+  SharedText family;
   int size = 8;  // points
   bool bold = false;
   bool italic = false;

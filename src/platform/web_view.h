@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/callback.h"
 #include "base/error.h"
 #include "base/geometry.h"
 
@@ -44,18 +45,18 @@ struct WindowRequests {
   // page asked for a pop-up window (window.open with a size or without tool
   // bar), true for any other new window. The engine reports tool bar wishes
   // only for new windows; the other decisions make no window of ours.
-  std::function<void(bool shown)> on_tool_bar;
+  Callback<void(bool shown)> on_tool_bar;
   // A page asked for full screen (on) or left it (off).
-  std::function<void(bool on)> on_full_screen;
+  Callback<void(bool on)> on_full_screen;
   // A page script moved or resized its window (window.moveTo, resizeTo, ...):
   // raised for each of left, top, width and height that differs from the
   // window's current value. Width and height are the page area's.
-  std::function<void(int)> on_window_set_left;
-  std::function<void(int)> on_window_set_top;
-  std::function<void(int)> on_window_set_width;
-  std::function<void(int)> on_window_set_height;
+  Callback<void(int)> on_window_set_left;
+  Callback<void(int)> on_window_set_top;
+  Callback<void(int)> on_window_set_width;
+  Callback<void(int)> on_window_set_height;
   // A page script called window.close(); the view itself stays.
-  std::function<void()> on_close_query;
+  Callback<void()> on_close_query;
 };
 
 // A page asking for a new window: a link with a target or window.open.
@@ -132,20 +133,20 @@ class WebView {
 
   // Events. The handlers run on the UI thread.
   // `target_frame` is empty for the main frame, kSubFrameTarget for sub-frames.
-  std::function<void(const std::string& url, const std::string& target_frame, bool& cancel)>
+  Callback<void(const std::string& url, const std::string& target_frame, bool& cancel)>
       on_before_navigate;
-  std::function<void(NewWindowRequest&, NewWindowDecision& decision)> on_new_window;
-  std::function<void(const std::string&)> on_title_change;
+  Callback<void(NewWindowRequest&, NewWindowDecision& decision)> on_new_window;
+  Callback<void(const std::string&)> on_title_change;
   // The hovered link's address (empty when the pointer leaves it), and the
   // loading progress ("Opening page ...", "Done").
-  std::function<void(const std::string&)> on_status_text_change;
+  Callback<void(const std::string&)> on_status_text_change;
   // Raised when going back or forward becomes possible or impossible (and
   // once for each at the first navigation).
-  std::function<void(int command, bool enabled)> on_command_state_change;  // 1 forward, 2 back
+  Callback<void(int command, bool enabled)> on_command_state_change;  // 1 forward, 2 back
   // The main frame has a new address (the navigation was committed).
-  std::function<void()> on_navigate_complete;
+  Callback<void()> on_navigate_complete;
   // The page has finished loading.
-  std::function<void()> on_document_complete;
+  Callback<void()> on_document_complete;
   // What pages ask of their window (see WindowRequests): kept apart and
   // made when first asked for, as only the views of main windows listen.
   WindowRequests& window_requests() {
@@ -162,9 +163,9 @@ class WebView {
   // it and the other frames of its origin in its window, and the pages that
   // opened its window; an empty address stands for one that could not be
   // read. A thrown kib::Error becomes a JavaScript Error with its message.
-  std::function<void(const std::string& value, const std::vector<std::string>& pages)>
+  Callback<void(const std::string& value, const std::vector<std::string>& pages)>
       on_external_command;
-  std::function<std::string(const std::string& origin, const std::string& page_url)>
+  Callback<std::string(const std::string& origin, const std::string& page_url)>
       on_external_get_value;
 
  private:

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/callback.h"
 #include "base/geometry.h"
 
 namespace kib::platform {
@@ -211,7 +212,7 @@ class NativeWindow : public NativeSurface {
   virtual void Close() = 0;
 
   // The window's size changed (every skinned window follows it).
-  std::function<void()> on_resized;
+  Callback<void()> on_resized;
 
   // Moves, showing and the wish to close: kept apart and made when first
   // asked for, as only the main window listens to them.

@@ -32,6 +32,10 @@ ProjectLines ProjectLines::Borrowing(std::string file_name, const std::vector<st
                       std::vector<std::string_view>(lines.begin(), lines.end()));
 }
 
+ProjectLines ProjectLines::Borrowing(std::string file_name, std::vector<std::string_view> lines) {
+  return ProjectLines(std::move(file_name), nullptr, std::move(lines));
+}
+
 void ProjectLines::ThrowPastEnd() const {
   throw UnexpectedEndError(*file_name_ + ": line " + std::to_string(lines_.size()) +
                            ": the block is not closed (unexpected end of file)");

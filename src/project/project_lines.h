@@ -33,6 +33,7 @@ class ProjectLines {
   // Lines kept elsewhere, read in place rather than copied (a state's stored
   // block, read again on every switch): they must outlive this object.
   static ProjectLines Borrowing(std::string file_name, const std::vector<std::string>& lines);
+  static ProjectLines Borrowing(std::string file_name, std::vector<std::string_view> lines);
 
   ProjectLines(ProjectLines&&) noexcept = default;
   ProjectLines& operator=(ProjectLines&&) noexcept = default;

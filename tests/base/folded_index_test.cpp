@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -98,6 +99,38 @@ TEST(FoldedIndex, AgreesWithAPlainMapThroughInsertsAndErases) {
   EXPECT_FALSE(index.Contains("name1"));
   EXPECT_TRUE(index.Insert("Name1", 7));
   EXPECT_EQ(index.Find("NAME1"), 7);
+}
+
+// An index that keeps no names of its own and reads them from its values
+// (the picture cache's entries) finds, skips and erases exactly as one that
+// keeps copies, through growth and the gaps that erasing closes.
+TEST(FoldedIndex, AnIndexReadingNamesFromItsValuesAgreesWithOneKeepingThem) {
+  struct Deref {
+    std::string_view operator()(const std::string* name) const { return *name; }
+  };
+  std::deque<std::string> names;  // where the names stay while indexed
+  FoldedIndexBy<const std::string*, Deref> by_value;
+  FoldedIndex<const std::string*> keeping;
+  unsigned seed = 777;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 2000; };
+  for (int step = 0; step < 12000; ++step) {
+    const unsigned n = next();
+    names.push_back((n % 3 ? "Pic" : "PIC") + std::to_string(n / 3) + (n % 5 ? "" : "\xC3\x84"));
+    const std::string& name = names.back();
+    if (step % 4 == 3) {
+      by_value.Erase(name);
+      keeping.Erase(name);
+    } else {
+      ASSERT_EQ(by_value.Insert(name, &name), keeping.Insert(name, &name)) << name;
+    }
+    if (step % 101 == 0) {
+      ASSERT_EQ(by_value.size(), keeping.size());
+      for (unsigned probe = 0; probe < 700; probe += 3) {
+        const std::string other = "pic" + std::to_string(probe) + (probe % 2 ? "\xC3\xA4" : "");
+        ASSERT_EQ(by_value.Find(other), keeping.Find(other)) << other;
+      }
+    }
+  }
 }
 
 }  // namespace

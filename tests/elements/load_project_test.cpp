@@ -23,7 +23,7 @@ using Names = std::vector<std::string>;
 Names ElementNames(const TSKBuilder& builder) {
   Names names;
   for (const auto& [name, element] : builder.elements().entries()) {
-    names.push_back(name + ":" + std::string(element->TypeName()));
+    names.push_back(std::string(name) + ":" + std::string(element->TypeName()));
   }
   return names;
 }
@@ -76,7 +76,7 @@ TEST_F(LoadProjectTest, LoadsEveryBlockTypeInFileOrder) {
   TBState* normal = builder().FindState("NORMAL");
   ASSERT_NE(normal, nullptr);
   EXPECT_EQ(normal->name(), "Normal");
-  EXPECT_EQ(normal->lines(), (Names{"Object=Label", "Name=Title", "end"}));
+  EXPECT_EQ(normal->lines(), (std::vector<std::string_view>{"Object=Label", "Name=Title", "end"}));
   EXPECT_TRUE(builder().states().entries()[1].second->lines().empty());
 
   auto& button = dynamic_cast<TBButton&>(*builder().FindElement("back"));
@@ -101,6 +101,22 @@ TEST_F(LoadProjectTest, LoadsEveryBlockTypeInFileOrder) {
   ASSERT_EQ(builder().skipped_blocks().size(), 1u);
   EXPECT_EQ(builder().skipped_blocks()[0].type, "Toolbar");
   EXPECT_EQ(builder().skipped_blocks()[0].line, 27u);
+}
+
+// A state keeps its lines packed in one text: lines of every length (empty,
+// one byte, past the 127 and 16383 bytes that a one- or two-byte length
+// holds) and of any bytes come back as they were read.
+TEST_F(LoadProjectTest, AStateGivesBackItsLinesAsRead) {
+  const std::vector<std::string> stored = {"", "x", std::string(127, 'a'), std::string(128, 'b'),
+                                           std::string(16384, 'c'), std::string("n\0\x80\xFF", 4), "end"};
+  std::vector<std::string> lines = {"h", "x", "Object=State", "Name=Big"};
+  lines.insert(lines.end(), stored.begin(), stored.end());
+  lines.push_back("endState");
+  builder().LoadProject(ProjectLines("Config.KIB", lines));
+  TBState* state = builder().FindState("big");
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->lines(), std::vector<std::string_view>(stored.begin(), stored.end()));
+  EXPECT_EQ(state->first_line(), 5u);
 }
 
 TEST_F(LoadProjectTest, NameAppliesOnlyAtFirstLoad) {

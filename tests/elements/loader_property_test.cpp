@@ -38,7 +38,7 @@ std::string TryLoad(const std::vector<std::string>& lines) {
   try {
     builder.LoadProject(ProjectLines("Config.KIB", lines));
     for (const auto& [name, element] : builder.elements().entries()) {
-      element->ExpandPlaceholders("<_Home_><_" + name + ".text_>");
+      element->ExpandPlaceholders("<_Home_><_" + std::string(name) + ".text_>");
     }
   } catch (const LoadError& error) {
     return error.what();
