@@ -150,9 +150,12 @@ class NamedList {
       const Item& item = items_[i];
       std::size_t slot = item.hash & mask;
       bool repeated = false;
+      std::string key;  // folded once, when a slot's hash first matches
       for (; slots_[slot] != 0 && !repeated; slot = (slot + 1) & mask) {
         const Item& other = items_[slots_[slot] - 1];
-        repeated = other.hash == item.hash && FoldsTo(NameOf(other), FoldedKey(NameOf(item)));
+        if (other.hash != item.hash) continue;
+        if (key.empty()) key = FoldedKey(NameOf(item));
+        repeated = FoldsTo(NameOf(other), key);
       }
       if (!repeated) slots_[slot] = static_cast<std::uint32_t>(i + 1);
     }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/pending_files.h"
+#include "base/project_path.h"
 #include "graphics/picture_error.h"
 #include "graphics/picture_file_decoder.h"
 #include "graphics/project_file_finder.h"
@@ -14,19 +15,13 @@ namespace {
 
 std::atomic<PicturePrefetch*> running{nullptr};
 
-// The name as a path below the data directory, for asking an unpack that is
-// still writing whether it has written the file yet.
-std::string PathBelow(const std::string& data_dir, const std::string& name) {
-  std::string path = data_dir;
-  if (!path.empty() && path.back() != '/') path += '/';
-  for (char c : name) path += c == '\\' ? '/' : c;
-  return path;
-}
-
-// A name below the directory it is read against: not absolute, no drive, no "..".
-bool IsPlainRelative(const std::string& name) {
-  return !name.empty() && name[0] != '/' && name[0] != '\\' && name.find(':') == std::string::npos &&
-         name.find("..") == std::string::npos;
+// The name's file below the data directory, for asking an unpack that is
+// still writing whether it has written it yet; nothing for a name that may
+// lead out of that directory (absolute, with a drive, through "..").
+std::optional<std::string> PathBelow(const std::string& data_dir, const std::string& name) {
+  const std::string normalized = NormalizeSeparators(name);
+  if (normalized.empty() || normalized[0] == '/' || normalized.find("..") != std::string::npos) return std::nullopt;
+  return data_dir + (!data_dir.empty() && data_dir.back() != '/' ? "/" : "") + normalized;
 }
 
 }  // namespace
@@ -63,11 +58,11 @@ void PicturePrefetch::Run(const std::string& data_dir, const NameSource& names, 
   std::vector<std::string> paths;
   try {
     for (const std::string& name : names()) {
-      // A file an unpack has still to write could be read half written; a
-      // name that may lead out of the data directory is not asked about.
-      if (pending != nullptr && !pending->finished() &&
-          (!IsPlainRelative(name) || pending->IsPending(PathBelow(data_dir, name))))
-        continue;
+      // A file an unpack has still to write could be read half written.
+      if (pending != nullptr && !pending->finished()) {
+        const std::optional<std::string> below = PathBelow(data_dir, name);
+        if (!below || pending->IsPending(*below)) continue;
+      }
       if (std::optional<std::string> path = FindProjectFile(data_dir, name)) paths.push_back(std::move(*path));
     }
   } catch (...) {
