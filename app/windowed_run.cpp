@@ -32,6 +32,7 @@
 #include "platform/dialogs.h"
 #include "qt/qt_audio_module.h"
 #include "qt/qt_display.h"
+#include "qt/qt_first_paint.h"
 #include "qt/qt_font_warmup.h"
 #include "qt/qt_guard.h"
 #include "platform/window.h"
@@ -285,10 +286,11 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
   }
   // The sound thread, which starts with the toolkit, loads the audio
   // player's module (the media backend, the sound server's client) and sets
-  // the device up while this thread loads the project and shows the skin:
-  // after the toolkit's own plugins are loaded, so that neither waits for
-  // the other's libraries, and in time for the start sound to be heard as
-  // the window appears.
+  // the device up once the skin's first frame is on the screen (the hold
+  // below): its libraries' load would otherwise hold the dynamic loader,
+  // and take a processor, while this thread loads the project and shows the
+  // skin. The start sound, asked for as the window shows, plays as soon as
+  // the module is there.
   if (options.load_sound_module) {
     qt::SetAudioPlayerLoader([load = options.load_sound_module]() -> qt::AudioPlayerEntry {
       std::string error;
@@ -347,8 +349,10 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
     });
   }
   // The skin first: web views made while the project loads get their
-  // engine once the main window's first frame is on the screen.
+  // engine, and sounds the audio stack, once the main window's first frame
+  // is on the screen.
   qt::HoldWebEngine();
+  qt::HoldAudioLoading();
   std::unique_ptr<BrowserWindow> window;
   std::string load_error;
   try {
@@ -377,8 +381,13 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
       ShowLoadErrorBox(QString::fromStdString(builder_options.executable_name), QString::fromStdString(load_error));
     }
   }
-  // Without a window (a load error while watching) there is no frame to wait for.
-  qt::ReleaseWebEngineAfterFirstPaint(window ? qt::ParentWidget(window->window()) : nullptr);
+  // Without a window (a load error while watching) there is no frame to wait
+  // for. The audio stack loads on the sound thread while the engine loads
+  // here.
+  qt::AfterFirstPaint(window ? qt::ParentWidget(window->window()) : nullptr, [] {
+    qt::ReleaseAudioLoading();
+    qt::ReleaseWebEngine();
+  });
 
   if (options.exit_after_seconds >= 0) {
     QTimer::singleShot(options.exit_after_seconds * 1000, [&] {

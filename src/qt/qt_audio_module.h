@@ -1,9 +1,9 @@
 #pragma once
 // The audio side of sound output: the player that hands decoded sounds to
 // Qt Multimedia. The windowed browser carries it as a module of its own,
-// which the sound thread loads while the main thread goes on with the
-// start: the skin does not wait for the audio stack's libraries (Qt
-// Multimedia, the sound server's client and its codecs). Both sides are
+// which the sound thread loads once the skin is on the screen: the skin
+// does not wait for the audio stack's libraries (Qt Multimedia, the sound
+// server's client and its codecs), nor share a processor with their load. Both sides are
 // built by the same compiler against the same C++ runtime, so C++ types
 // cross.
 

@@ -1,7 +1,5 @@
 #include "qt/qt_late_web_view.h"
 
-#include <QEvent>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -214,30 +212,6 @@ void LateWebView::OrganizeFavorites() {
   Later([](platform::WebView& view) { view.OrganizeFavorites(); });
 }
 
-namespace {
-
-// Releases the engine after the first paint of the widget it watches.
-class FirstPaintWatcher final : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !released_) {
-      released_ = true;
-      // After the paint has reached the screen, not from inside it.
-      QTimer::singleShot(0, [] { ReleaseWebEngine(); });
-      deleteLater();
-    }
-    return false;
-  }
-
- private:
-  bool released_ = false;
-};
-
-}  // namespace
-
 void HoldWebEngine() { engine_held = true; }
 
 bool WebEngineHeld() { return engine_held; }
@@ -254,21 +228,6 @@ void ReleaseWebEngine() {
     auto* view = static_cast<LateWebView*>(place->property(kLateViewProperty).value<void*>());
     if (view) view->Attach();
   }
-}
-
-void ReleaseWebEngineAfterFirstPaint(QWidget* window) {
-  if (!engine_held) return;
-  if (!window) {
-    ReleaseWebEngine();
-    return;
-  }
-  window->installEventFilter(new FirstPaintWatcher(window));
-  // Once the window's own show has run (it goes on the screen from the event
-  // loop): a window that stays hidden has no frame to wait for.
-  QTimer::singleShot(0, window, [window] {
-    if (!window->isVisible()) ReleaseWebEngine();
-  });
-  QTimer::singleShot(1000, [] { ReleaseWebEngine(); });
 }
 
 }  // namespace kib::qt

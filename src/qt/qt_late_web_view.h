@@ -78,8 +78,5 @@ void HoldWebEngine();
 bool WebEngineHeld();
 // Loads the engine and attaches the late views, in the order they were made.
 void ReleaseWebEngine();
-// Releases the engine once `window` has been painted for the first time (or
-// after a second at the latest).
-void ReleaseWebEngineAfterFirstPaint(QWidget* window);
 
 }  // namespace kib::qt

@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "graphics/wave_pcm.h"
 #include "qt/qt_guard.h"
@@ -20,6 +21,11 @@ namespace {
 constexpr std::int64_t kStuckMs = 1500;
 
 std::atomic<bool> left_behind{false};
+
+// Read on the sound thread; written on the main thread.
+std::atomic<bool> audio_held{false};
+// The output whose player waits for the release (one per process).
+QtSoundOutput* live_output = nullptr;
 
 std::int64_t NowMs() { return SoundShared::NowMs(); }
 
@@ -56,21 +62,27 @@ bool IsWaveFile(const std::string& path) {
 }
 
 // Lives on the sound thread: loads the audio player there (its libraries
-// load beside the main thread's start, not in its way) and hands it the
-// sounds.
+// load beside the main thread, not on it) and hands it the sounds.
 class QtSoundOutput::Player final : public QObject {
  public:
   explicit Player(std::shared_ptr<SoundShared> shared) : shared_(std::move(shared)) {}
   ~Player() override { StopCurrent(); }
 
   // Loads the player and finds the output device, which connects to the
-  // sound server: done while the project loads so that the first sound
-  // starts at once.
+  // sound server: done ahead of the first sound so that it starts at once.
   void Prepare() {
+    if (MustWait()) {
+      prepare_waiting_ = true;
+      return;
+    }
     if (AudioPlayer* audio = Audio()) audio->Prepare();
   }
 
   void Start(std::uint64_t request, const std::shared_ptr<const WavePcm>& pcm, const std::string& path) {
+    if (MustWait()) {
+      waiting_.push_back(Waiting{request, pcm, path});
+      return;
+    }
     AudioPlayer* audio = Audio();
     if (!audio) {
       shared_->Finish(request);
@@ -80,7 +92,16 @@ class QtSoundOutput::Player final : public QObject {
   }
 
   void StopCurrent() {
+    DropWaiting();
     if (audio_) audio_->StopCurrent();
+  }
+
+  // The stack is released: what waited for it runs, in the order asked.
+  void Resume() {
+    const bool prepare = std::exchange(prepare_waiting_, false);
+    std::vector<Waiting> sounds = std::exchange(waiting_, {});
+    if (prepare) Prepare();
+    for (Waiting& sound : sounds) Start(sound.request, sound.pcm, sound.path);
   }
 
   void Shutdown() {
@@ -103,12 +124,32 @@ class QtSoundOutput::Player final : public QObject {
     return audio_.get();
   }
 
+  struct Waiting {
+    std::uint64_t request;
+    std::shared_ptr<const WavePcm> pcm;
+    std::string path;
+  };
+
+  // Before the stack is loaded, while it is held or while earlier requests
+  // still wait for it (the order of sounds is kept).
+  bool MustWait() const { return !loaded_ && (audio_held || prepare_waiting_ || !waiting_.empty()); }
+
+  // Sounds stopped before they could start are done with.
+  void DropWaiting() {
+    if (waiting_.empty()) return;
+    shared_->Finish(waiting_.back().request);
+    waiting_.clear();
+  }
+
   std::shared_ptr<SoundShared> shared_;
   std::unique_ptr<AudioPlayer> audio_;
   bool loaded_ = false;
+  bool prepare_waiting_ = false;
+  std::vector<Waiting> waiting_;
 };
 
 QtSoundOutput::QtSoundOutput() {
+  live_output = this;
   shared_->log = [](const std::string& message) { VerboseLog(message); };
   StartPlayer();
   Player* player = player_;
@@ -116,6 +157,7 @@ QtSoundOutput::QtSoundOutput() {
 }
 
 QtSoundOutput::~QtSoundOutput() {
+  if (live_output == this) live_output = nullptr;
   if (!thread_) return;
   Player* player = player_;
   QMetaObject::invokeMethod(player_, [player] { player->Shutdown(); }, Qt::QueuedConnection);
@@ -130,6 +172,19 @@ QtSoundOutput::~QtSoundOutput() {
 }
 
 bool SoundThreadLeftBehind() { return left_behind; }
+
+void HoldAudioLoading() { audio_held = true; }
+
+void ReleaseAudioLoading() {
+  if (!audio_held.exchange(false)) return;
+  if (live_output) live_output->ResumePlayer();
+}
+
+void QtSoundOutput::ResumePlayer() {
+  if (!player_) return;
+  Player* player = player_;
+  QMetaObject::invokeMethod(player_, [player] { player->Resume(); }, Qt::QueuedConnection);
+}
 
 void QtSoundOutput::StartPlayer() {
   if (thread_) return;
@@ -153,6 +208,8 @@ bool QtSoundOutput::Play(const std::string& path, platform::PlayMode mode) {
     return false;
   }
   StartPlayer();
+  // Waited for: it cannot wait for the first frame as well.
+  if (mode == platform::PlayMode::Sync) ReleaseAudioLoading();
   if (PlayerStuck()) {
     VerboseLog("the audio output does not answer: not playing " + path);
     return true;

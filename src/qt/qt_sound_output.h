@@ -34,7 +34,9 @@ class QtSoundOutput final : public platform::SoundOutput {
 
  private:
   class Player;
+  friend void ReleaseAudioLoading();
   void StartPlayer();
+  void ResumePlayer();
   // True when the player is stuck inside the audio stack.
   bool PlayerStuck();
 
@@ -43,6 +45,15 @@ class QtSoundOutput final : public platform::SoundOutput {
   Player* player_ = nullptr;  // lives on thread_
   std::uint64_t next_request_ = 0;
 };
+
+// The audio stack's libraries are loaded once released: a windowed start
+// holds them back until the main window's first frame is on the screen, so
+// that their load does not compete with it for the processor and the
+// dynamic loader. Sounds asked for meanwhile wait on the sound thread and
+// play, in order, once the stack is there; a synchronous sound releases the
+// hold at once. Main thread only.
+void HoldAudioLoading();
+void ReleaseAudioLoading();
 
 // True once an output had to leave its thread stuck inside the audio stack.
 // The process should then end without its exit handlers: the audio stack's

@@ -105,6 +105,44 @@ TEST(QtSoundOutputPlayer, LoadedOnceOnTheSoundThreadAndSilentWithoutOne) {
   EXPECT_EQ(loads, 1);
 }
 
+// A start holds the audio stack back until its first frame: nothing loads
+// or plays meanwhile, and the sounds asked for then play on the release, in
+// order, except one stopped before; a synchronous sound cannot wait for it.
+TEST(QtSoundOutputPlayer, AHeldStackLoadsOnItsReleaseAndPlaysWhatWaited) {
+  caller = std::this_thread::get_id();
+  QTemporaryDir dir;
+  SetAudioPlayerLoader([] { return &NewRecordingPlayer; });
+  const auto clear = [] {
+    std::lock_guard lock(log_mutex);
+    played.clear();
+  };
+  clear();
+  HoldAudioLoading();
+  {
+    QtSoundOutput sound;
+    const std::string id = std::to_string(players + 1);
+    EXPECT_TRUE(sound.Play(Wave(dir, "stopped.wav"), platform::PlayMode::Async));
+    sound.Stop();
+    EXPECT_TRUE(sound.Play(Wave(dir, "first.wav"), platform::PlayMode::Async));
+    EXPECT_TRUE(sound.Play(Wave(dir, "second.wav"), platform::PlayMode::Async));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Played(), std::vector<std::string>{});
+    ReleaseAudioLoading();
+    EXPECT_EQ(PlayedAfter(3), (std::vector<std::string>{id + " prepare", id + " play first.wav",
+                                                         id + " play second.wav"}));
+  }
+  clear();
+  HoldAudioLoading();
+  {
+    QtSoundOutput sound;
+    const std::string id = std::to_string(players + 1);
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_TRUE(sound.Play(Wave(dir, "closing.wav"), platform::PlayMode::Sync));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(3));
+    EXPECT_EQ(Played(), (std::vector<std::string>{id + " prepare", id + " play closing.wav"}));
+  }
+}
+
 }  // namespace
 }  // namespace kib::qt
 
