@@ -286,11 +286,12 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
   }
   // The sound thread, which starts with the toolkit, loads the audio
   // player's module (the media backend, the sound server's client) and sets
-  // the device up once the skin's first frame is on the screen (the hold
-  // below): its libraries' load would otherwise hold the dynamic loader,
-  // and take a processor, while this thread loads the project and shows the
+  // the device up once the skin's first frame is on the screen, held from
+  // here until then: the load would otherwise hold the dynamic loader, and
+  // take a processor, while this thread loads the project and shows the
   // skin. The start sound, asked for as the window shows, plays as soon as
   // the module is there.
+  qt::HoldAudioLoading();
   if (options.load_sound_module) {
     qt::SetAudioPlayerLoader([load = options.load_sound_module]() -> qt::AudioPlayerEntry {
       std::string error;
@@ -349,10 +350,9 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
     });
   }
   // The skin first: web views made while the project loads get their
-  // engine, and sounds the audio stack, once the main window's first frame
-  // is on the screen.
+  // engine, and sounds the audio stack (held since before the sound thread
+  // started), once the main window's first frame is on the screen.
   qt::HoldWebEngine();
-  qt::HoldAudioLoading();
   std::unique_ptr<BrowserWindow> window;
   std::string load_error;
   try {

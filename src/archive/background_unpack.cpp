@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -19,6 +20,12 @@ BackgroundUnpack::BackgroundUnpack(DeferredUnpack rest, const std::string& direc
     // machine with few cores the unpack takes what they leave. (On Linux a
     // thread has a nice value of its own.)
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
+    // Nor does it begin before the start has settled (see PendingFiles::Open),
+    // a file is wanted, or kStartSettlesMs went by; a stop is heard meanwhile.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartSettlesMs);
+    while (!writer_.stop.load() && std::chrono::steady_clock::now() < until &&
+           !pending_->AwaitOpen(std::chrono::milliseconds(20))) {
+    }
     std::string error;
     try {
       work->Run(&writer_.stop, [this](const std::string& file) { pending_->Written(file); });

@@ -1,6 +1,7 @@
 #pragma once
 // The second stage of a packed start: the files the window does not need
-// first are written on a thread of their own while the window comes up.
+// first are written on a thread of their own once the first page is there
+// (or sooner, when one of them is wanted).
 // Every file still to come is listed in a PendingFiles beforehand, so that
 // whoever asks for one (a page, a sound, a program) waits for it instead of
 // finding it missing. Stopping (at exit, or before the unpack directory is
@@ -18,6 +19,9 @@ namespace kib {
 
 class BackgroundUnpack {
  public:
+  // The longest the writing waits for the start to settle.
+  static constexpr int kStartSettlesMs = 1500;
+
   // `directory`: the unpack directory `rest` writes into.
   BackgroundUnpack(DeferredUnpack rest, const std::string& directory);
   // Stops the thread and waits for it.

@@ -95,8 +95,28 @@ bool PendingFiles::Await(std::string_view path, std::chrono::milliseconds limit)
   if (!key) return false;
   std::unique_lock lock(mutex_);
   if (!PendingLocked(*key)) return false;
+  if (!open_.load(std::memory_order_relaxed)) {
+    // Wanted now: the writer waits no longer.
+    open_.store(true, std::memory_order_release);
+    changed_.notify_all();
+  }
   changed_.wait_for(lock, limit, [&] { return !PendingLocked(*key); });
   return true;
+}
+
+void PendingFiles::Open() {
+  if (open_.load(std::memory_order_acquire)) return;
+  {
+    const std::lock_guard lock(mutex_);
+    open_.store(true, std::memory_order_release);
+  }
+  changed_.notify_all();
+}
+
+bool PendingFiles::AwaitOpen(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [&] { return open_.load(std::memory_order_relaxed) || finished(); }) &&
+         open_.load(std::memory_order_relaxed);
 }
 
 bool PendingFiles::AwaitFinished(std::chrono::milliseconds limit) {

@@ -53,6 +53,14 @@ class PendingFiles {
   // Blocks until Finish, at most `limit`; true when finished.
   bool AwaitFinished(std::chrono::milliseconds limit);
 
+  // The writer waits until the program's start has settled before it
+  // begins, so that writing the rest does not slow the start down: Open
+  // says it may begin (the first page is loaded), and so does a look-up
+  // that has to wait for a file (Await). AwaitOpen blocks until then (or
+  // Finish), at most `limit`; true once open.
+  void Open();
+  bool AwaitOpen(std::chrono::milliseconds limit);
+
   // The process's files in progress (one packed project at a time), or
   // none. Each loaded module of the program keeps its own, so the one that
   // started the writing hands it on to the others.
@@ -70,6 +78,7 @@ class PendingFiles {
   std::vector<std::string> folders_;       // folded, each ending in "/"
   std::string error_;
   std::atomic<bool> finished_{false};
+  std::atomic<bool> open_{false};
 };
 
 // How long a look-up waits for a late file before it takes it as missing.

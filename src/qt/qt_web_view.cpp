@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "base/error.h"
+#include "base/pending_files.h"
 #include "base/process_age.h"
 #include "qt/qt_favorites.h"
 #include "qt/qt_file_requests.h"
@@ -160,6 +161,8 @@ void QtWebView::StartEngine() {
   });
   connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) {
     ReportFirstLoad(page_->url());
+    // The start has settled: a packed project's last files may be written.
+    if (PendingFiles* pending = PendingFiles::Current()) pending->Open();
     has_document_ = true;
     UpdateCommandState();
     if (navigate_complete_pending_) {

@@ -100,6 +100,39 @@ TEST(PendingFiles, LookUpsWaitForALateFileAndFindIt) {
   }
 }
 
+// The writer holds back until the start has settled (Open) or somebody
+// waits for one of its files; a finish ends its wait as well.
+TEST(PendingFiles, TheWriterBeginsOnceOpenedOrWhenAFileIsWanted) {
+  testing::TempDir root;
+  {
+    PendingFiles pending(root.dir());
+    pending.Expect("Additional/late.htm");
+    EXPECT_FALSE(pending.AwaitOpen(20ms));
+    pending.Open();
+    EXPECT_TRUE(pending.AwaitOpen(0ms));
+  }
+  {
+    PendingFiles pending(root.dir());
+    pending.Expect("Additional/late.htm");
+    std::thread writer([&] {
+      if (!pending.AwaitOpen(10s)) return;  // the look-up below opens it
+      std::ofstream(root.dir() + "Additional/late.htm") << "late";
+      pending.Written("Additional/late.htm");
+    });
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_TRUE(pending.Await(root.dir() + "Additional/late.htm", 10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
+    EXPECT_FALSE(pending.IsPending(root.dir() + "Additional/late.htm"));
+    writer.join();
+  }
+  {
+    PendingFiles pending(root.dir());
+    std::thread finisher([&] { pending.Finish("Unpacking stopped"); });
+    EXPECT_FALSE(pending.AwaitOpen(10s));
+    finisher.join();
+  }
+}
+
 TEST(PendingFiles, AFailedUnpackWakesEveryWaiterAndSaysWhy) {
   testing::TempDir root;
   PendingFiles pending(root.dir());
