@@ -89,6 +89,26 @@ TEST(UnpackProcess, SignalsRemoveTheDirectoryAndStillEndTheProcess) {
     EXPECT_EQ(result.signal, signal_number);
     EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
   }
+  // So while the first stage is unpacked on a thread of its own, before the
+  // program has awaited it.
+  TempDir tmp;
+  test::Child child({probe, "early", "wait"}, tmp.path());
+  ASSERT_FALSE(child.ReadLine().empty());
+  child.Signal(SIGTERM);
+  EXPECT_EQ(child.Wait().signal, SIGTERM);
+  EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
+}
+
+// A start that gives up before it awaits the first stage (its window module
+// does not load) leaves nothing behind.
+TEST(UnpackProcess, AnUnpackGivenUpBeforeItsFirstStageIsAwaitedLeavesNothing) {
+  TempDir dir;
+  TempDir tmp;
+  const std::string probe = PackagedProbe(dir, {{"Config.KIB", "Bitmap=skin.bmp"}, {"gfx.x", "<gfx>"}});
+  const test::ProcessResult result = test::Run({probe, "early"}, tmp.path());
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.out, "\n");
+  EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
 }
 
 // SIGKILL cannot be handled: the project stays, but its lock dies with the
