@@ -1,3 +1,4 @@
+#include "/tmp/probe.h"
 // kibrowser: reads the command line and starts the right mode. The modes
 // themselves live in the core (the project check) or the window module that
 // the executable loads only to open a window (window_module.h).
@@ -490,6 +491,7 @@ int RunBrowser(const Options& /*options*/, int& /*argc*/, char** /*argv*/) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KibProbe("main");
   ParseError error;
   const std::optional<Options> options = ParseOptions(argc, argv, error);
   if (!options) {

@@ -1,5 +1,6 @@
 #include "archive/project_location.h"
 
+#include <chrono>
 #include <filesystem>
 #include <utility>
 
@@ -58,9 +59,10 @@ ProjectLocating::ProjectLocating(const std::string& executable, const FirstFileN
     location_ = Beside(program);
     return;
   }
-  location_.cleanup = UnpackDirectoryGuard::CreateUnpackDirectory();
+  location_.cleanup = UnpackDirectoryGuard::CreateUnpackDirectory(Abandoned::Leave);
   location_.unpack_dir = location_.cleanup->directory();
   location_.data_dir = location_.unpack_dir + "/";
+  first_stage_done_ = first_stage_.get_future();
   RegisterUnpackWriter(&writer_);
   writer_registered_ = true;
   try {
@@ -73,6 +75,10 @@ ProjectLocating::ProjectLocating(const std::string& executable, const FirstFileN
         error_ = std::current_exception();
       }
       writer_.stopped.store(true);
+      const std::string base = location_.unpack_dir.substr(0, location_.unpack_dir.rfind('/') + 1);
+      const bool stopped = writer_.stop.load();
+      first_stage_.set_value();
+      if (!stopped) RemoveAbandonedUnpackDirectories(base);
     });
   } catch (...) {
     RegisterUnpackWriter(nullptr);
@@ -82,7 +88,12 @@ ProjectLocating::ProjectLocating(const std::string& executable, const FirstFileN
 
 ProjectLocating::~ProjectLocating() {
   if (thread_.joinable()) {
-    writer_.stop.store(true);
+    // An unpack given up stops; the removal of what others left, once
+    // begun, ends on its own.
+    if (first_stage_done_.valid() &&
+        first_stage_done_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      writer_.stop.store(true);
+    }
     thread_.join();
   }
   if (writer_registered_) RegisterUnpackWriter(nullptr);
@@ -90,7 +101,7 @@ ProjectLocating::~ProjectLocating() {
 }
 
 void ProjectLocating::AwaitFirstStage() {
-  if (thread_.joinable()) thread_.join();
+  if (first_stage_done_.valid()) first_stage_done_.wait();
   if (std::exchange(writer_registered_, false)) RegisterUnpackWriter(nullptr);
   if (error_) {
     // The partly filled directory goes with the location, before the error goes on.

@@ -3,6 +3,7 @@
 // package into a fresh temporary directory, or beside the executable.
 
 #include <exception>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -56,7 +57,9 @@ bool HasOwnProject(const std::string& executable = {});
 // thread (the environment must be settled by then: the other thread must
 // not read it while it changes); the first stage of the unpack then runs on
 // a thread that signals never interrupt, and a signal stops it as it stops
-// the second stage.
+// the second stage. That thread then removes what ended instances left
+// behind, which the claim of the directory leaves alone so as not to wait
+// for it.
 class ProjectLocating {
  public:
   explicit ProjectLocating(const std::string& executable = {}, const FirstFileNames& first_names = {});
@@ -80,6 +83,8 @@ class ProjectLocating {
   bool writer_registered_ = false;
   DeferredUnpack rest_;
   std::exception_ptr error_;
+  std::promise<void> first_stage_;
+  std::future<void> first_stage_done_;
   std::thread thread_;
 };
 
