@@ -1,3 +1,4 @@
+#include "/tmp/probe.h"
 // kibrowser: reads the command line and starts the right mode. The modes
 // themselves live in the core (the project check) or the window module that
 // the executable loads only to open a window (window_module.h).
@@ -392,7 +393,25 @@ int RunBrowser(const Options& options, int& argc, char** argv) {
   // toolkit's libraries load, too: they read these once.
   if (!options.verbose) QuietEngineNoise();
   if (options.devtools_port) EnableDevTools(*options.devtools_port);
-  // The window module first: when it cannot load, nothing is unpacked yet.
+  // A browser with a project of its own (packed or beside it) takes every
+  // argument as an address; only the bare engine takes a project directory.
+  std::error_code ignored;
+  const std::vector<std::string>& positional = options.positional;
+  const bool project_named = !positional.empty() && !kib::HasOwnProject() &&
+                             std::filesystem::is_directory(positional.front(), ignored);
+  // A packed project's first files are unpacked while the window module
+  // loads (should it not load, they go again). The thread reads no
+  // environment, and it has ended before the module's preparation changes
+  // it.
+  std::optional<kib::ProjectLocating> locating;
+  if (!project_named) {
+    try {
+      locating.emplace(std::string{}, NamesInProjectFile);
+    } catch (const kib::Error& error) {
+      std::cerr << "kibrowser: " << error.what() << "\n";
+      return 1;
+    }
+  }
   std::string module_error;
   std::string loader_error;
   const kib::WindowModule window_module = kib::LoadWindowModule(module_error, loader_error);
@@ -415,17 +434,20 @@ int RunBrowser(const Options& options, int& argc, char** argv) {
   run.load_web_module = &kib::LoadWebModule;
   run.load_sound_module = &kib::LoadSoundModule;
   run.arguments = options.positional;
-  // Also before unpacking: without a display there is nothing to unpack for.
+  if (locating) {
+    try {
+      locating->AwaitFirstStage();
+    } catch (const kib::Error& error) {
+      std::cerr << "kibrowser: " << error.what() << "\n";
+      return 1;
+    }
+  }
   if (std::string display_error; !window_module.prepare(&run, &display_error)) {
     std::cerr << "kibrowser: " << display_error << "\n";
     return 1;
   }
   std::optional<kib::ProjectLocation> location;
-  std::error_code ignored;
-  // A browser with a project of its own (packed or beside it) takes every
-  // argument as an address; only the bare engine takes a project directory.
-  if (!run.arguments.empty() && !kib::HasOwnProject() &&
-      std::filesystem::is_directory(run.arguments.front(), ignored)) {
+  if (project_named) {
     // Absolute, so that pages and files of the project don't depend on the
     // current directory (which a project may change).
     run.data_dir = std::filesystem::absolute(run.arguments.front(), ignored).string();
@@ -433,14 +455,9 @@ int RunBrowser(const Options& options, int& argc, char** argv) {
     if (run.data_dir.back() != '/') run.data_dir += '/';
     run.arguments.erase(run.arguments.begin());
   } else {
-    try {
-      // The window comes up while the files it does not need first are
-      // still being unpacked.
-      location = kib::LocateProject({}, kib::UnpackOrder::WindowFirst, NamesInProjectFile);
-    } catch (const kib::Error& error) {
-      std::cerr << "kibrowser: " << error.what() << "\n";
-      return 1;
-    }
+    // The window comes up while the files it does not need first are still
+    // being unpacked.
+    location = locating->Wait();
     run.data_dir = location->data_dir;
     run.pending_files = location->pending();
     // Without a project of its own, the first argument was meant as the
@@ -474,6 +491,7 @@ int RunBrowser(const Options& /*options*/, int& /*argc*/, char** /*argv*/) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KibProbe("main");
   ParseError error;
   const std::optional<Options> options = ParseOptions(argc, argv, error);
   if (!options) {

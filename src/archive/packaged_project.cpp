@@ -292,9 +292,11 @@ using Stage = DeferredUnpack::Stage;
 // archive is not checked against its CRC-32 now: that would read all of it
 // before the window; the second stage opens it again, with the check, before
 // it extracts the rest.
-std::unique_ptr<TZLBArchive> OpenFirstLook(const Stage& stage, ExtractBudget& budget) {
+std::unique_ptr<TZLBArchive> OpenFirstLook(const Stage& stage, ExtractBudget& budget,
+                                           const std::atomic<bool>* stop) {
   auto reader = std::make_unique<TZLBArchive>();
   reader->set_budget(&budget);
+  reader->set_stop_flag(stop);
   reader->set_extract_with_path(stage.with_path);
   InputFile file;
   if (file.Open(stage.source.file, stage.source.span) && file.size() > kVerifiedAtFirstLook) {
@@ -436,7 +438,8 @@ std::vector<std::string> FileNamesIn(std::string_view text) {
 }
 
 DeferredUnpack UnpackPackagedProjectFirst(const std::string& executable, const std::string& directory,
-                                          const FirstFileNames& first_names, const ExtractLimits& limits) {
+                                          const FirstFileNames& first_names, const ExtractLimits& limits,
+                                          const std::atomic<bool>* stop) {
   const auto package = FindPackage(executable);
   if (!package) throw ArchiveError("The executable carries no packaged project (" + executable + ")");
   auto plan = std::make_unique<DeferredUnpack::Plan>();
@@ -450,7 +453,7 @@ DeferredUnpack UnpackPackagedProjectFirst(const std::string& executable, const s
   // lie; the project file and the icon come first, and so do the inner
   // archives that are compressed (they have to be on disk to be read).
   Stage outer{ArchiveSource{executable, {package->offset, package->length}, executable, false}, target};
-  const std::unique_ptr<TZLBArchive> outer_reader = OpenFirstLook(outer, budget);
+  const std::unique_ptr<TZLBArchive> outer_reader = OpenFirstLook(outer, budget, stop);
   const std::map<std::string, ArchiveSource> in_place =
       FindInPlace(*outer_reader, outer.source, target, false,
                   [](const std::string& name, bool) { return IsInnerArchiveName(name); }, outer.done);
@@ -480,7 +483,7 @@ DeferredUnpack UnpackPackagedProjectFirst(const std::string& executable, const s
   std::vector<TZLBArchive*> readers{outer_reader.get()};
   std::vector<std::unique_ptr<TZLBArchive>> inner_readers;
   for (std::size_t i = 1; i < stages.size(); ++i) {
-    inner_readers.push_back(OpenFirstLook(stages[i], budget));
+    inner_readers.push_back(OpenFirstLook(stages[i], budget, stop));
     readers.push_back(inner_readers.back().get());
   }
 

@@ -67,7 +67,7 @@ class DeferredUnpack {
  private:
   friend DeferredUnpack UnpackPackagedProjectFirst(const std::string&, const std::string&,
                                                    const std::function<std::vector<std::string>(const std::string&)>&,
-                                                   const ExtractLimits&);
+                                                   const ExtractLimits&, const std::atomic<bool>*);
   std::unique_ptr<Plan> plan_;
 };
 
@@ -81,10 +81,12 @@ using FirstFileNames = std::function<std::vector<std::string>(const std::string&
 // it, the words of the project file that look like file names), then the
 // files that the pages, style sheets and scripts among those name in turn.
 // Every archive is opened and checked now, so that a missing gfx.x or a
-// damaged archive stops the start as the whole unpack does. Returns the rest.
+// damaged archive stops the start as the whole unpack does. Once `stop` is
+// raised it ends soon with ArchiveError "Unpacking stopped". Returns the rest.
 DeferredUnpack UnpackPackagedProjectFirst(const std::string& executable, const std::string& directory,
                                           const FirstFileNames& first_names = {},
-                                          const ExtractLimits& limits = {});
+                                          const ExtractLimits& limits = {},
+                                          const std::atomic<bool>* stop = nullptr);
 
 // The words of `text` that may name files, folded for case, without
 // duplicates: the stretches between separators of paths, keys, attributes

@@ -177,9 +177,9 @@ UnpackDirectoryGuard::UnpackDirectoryGuard(std::string directory, UnpackLock loc
   g_registered = 1;
 }
 
-std::unique_ptr<UnpackDirectoryGuard> UnpackDirectoryGuard::CreateUnpackDirectory() {
+std::unique_ptr<UnpackDirectoryGuard> UnpackDirectoryGuard::CreateUnpackDirectory(Abandoned abandoned) {
   const SignalBlock block;
-  ClaimedUnpackDirectory claimed = ClaimUnpackDirectory();
+  ClaimedUnpackDirectory claimed = ClaimUnpackDirectory(abandoned);
   return std::make_unique<UnpackDirectoryGuard>(std::move(claimed.directory), std::move(claimed.lock));
 }
 

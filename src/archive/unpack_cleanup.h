@@ -25,7 +25,7 @@ class UnpackDirectoryGuard {
   explicit UnpackDirectoryGuard(std::string directory, UnpackLock lock = {});
   // Claims a fresh unpack directory (ClaimUnpackDirectory) and registers
   // it, with the signals held back in between so none can strand it.
-  static std::unique_ptr<UnpackDirectoryGuard> CreateUnpackDirectory();
+  static std::unique_ptr<UnpackDirectoryGuard> CreateUnpackDirectory(Abandoned abandoned = Abandoned::Remove);
   ~UnpackDirectoryGuard();
   UnpackDirectoryGuard(const UnpackDirectoryGuard&) = delete;
   UnpackDirectoryGuard& operator=(const UnpackDirectoryGuard&) = delete;

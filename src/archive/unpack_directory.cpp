@@ -166,17 +166,23 @@ int RemoveAbandonedUnpackDirectories(const std::string& base) {
   return removed;
 }
 
-ClaimedUnpackDirectory ClaimUnpackDirectory() {
+ClaimedUnpackDirectory ClaimUnpackDirectory(Abandoned abandoned) {
   const std::string base = UnpackBaseDirectory();
-  RemoveAbandonedUnpackDirectories(base);
-  for (int n = 1; n <= kMaxUnpackNumber; ++n) {
-    ClaimedUnpackDirectory claimed;
-    claimed.directory = UnpackName(base, n);
-    if (!claimed.lock.Claim(claimed.directory + kLockSuffix)) continue;
-    // Ours now; anything by that name belongs to an owner that has ended.
-    if (!RemoveLeftover(claimed.directory)) continue;
-    if (::mkdir(claimed.directory.c_str(), 0700) == 0) return claimed;
-    throw ArchiveError("Unable to create the unpack directory " + claimed.directory + ": " + std::strerror(errno));
+  if (abandoned == Abandoned::Remove) RemoveAbandonedUnpackDirectories(base);
+  // Left alone, a name that still holds an ended owner's tree is taken last:
+  // removing the tree is what the caller does not want to wait for.
+  for (int pass = abandoned == Abandoned::Leave ? 0 : 1; pass < 2; ++pass) {
+    for (int n = 1; n <= kMaxUnpackNumber; ++n) {
+      ClaimedUnpackDirectory claimed;
+      claimed.directory = UnpackName(base, n);
+      if (!claimed.lock.Claim(claimed.directory + kLockSuffix)) continue;
+      struct stat info {};
+      if (pass == 0 && ::lstat(claimed.directory.c_str(), &info) == 0) continue;
+      // Ours now; anything by that name belongs to an owner that has ended.
+      if (!RemoveLeftover(claimed.directory)) continue;
+      if (::mkdir(claimed.directory.c_str(), 0700) == 0) return claimed;
+      throw ArchiveError("Unable to create the unpack directory " + claimed.directory + ": " + std::strerror(errno));
+    }
   }
   throw ArchiveError("Unable to create an unpack directory in " + base + ": all are in use");
 }

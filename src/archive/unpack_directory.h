@@ -54,9 +54,16 @@ struct ClaimedUnpackDirectory {
   UnpackLock lock;
 };
 
+// What a claim does with the directories that ended processes left.
+enum class Abandoned {
+  Remove,  // first, as part of the claim
+  Leave,   // for the caller to remove later; the claim takes a name without one
+};
+
 // Claims the lowest n whose lock is free in the base, removes whatever a
 // dead owner left under that name, and creates the directory (mode 0700).
-// Leftovers of ended processes are removed first. Throws ArchiveError.
-ClaimedUnpackDirectory ClaimUnpackDirectory();
+// Leftovers of ended processes are removed first, or left alone (names that
+// hold one are then taken only when no other is free). Throws ArchiveError.
+ClaimedUnpackDirectory ClaimUnpackDirectory(Abandoned abandoned = Abandoned::Remove);
 
 }  // namespace kib

@@ -1,3 +1,4 @@
+#include "/tmp/probe.h"
 #include "qt/qt_platform.h"
 
 #include <unistd.h>
@@ -114,6 +115,7 @@ QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
     PrepareWebEngineEnvironment(options.verbose);
     StartReadingFontConfiguration();
     app_ = std::make_unique<QApplication>(argc, argv);
+    KibProbe("qapplication");
     font_database_ = StartFillingFontDatabase();
   }
   // Windows going away don't end the program: the core ends it with Quit.

@@ -89,38 +89,63 @@ TEST(UnpackProcess, SignalsRemoveTheDirectoryAndStillEndTheProcess) {
     EXPECT_EQ(result.signal, signal_number);
     EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
   }
+  // So while the first stage is unpacked on a thread of its own, before the
+  // program has awaited it.
+  TempDir tmp;
+  test::Child child({probe, "early", "wait"}, tmp.path());
+  ASSERT_FALSE(child.ReadLine().empty());
+  child.Signal(SIGTERM);
+  EXPECT_EQ(child.Wait().signal, SIGTERM);
+  EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
+}
+
+// A start that gives up before it awaits the first stage (its window module
+// does not load) leaves nothing behind.
+TEST(UnpackProcess, AnUnpackGivenUpBeforeItsFirstStageIsAwaitedLeavesNothing) {
+  TempDir dir;
+  TempDir tmp;
+  const std::string probe = PackagedProbe(dir, {{"Config.KIB", "Bitmap=skin.bmp"}, {"gfx.x", "<gfx>"}});
+  const test::ProcessResult result = test::Run({probe, "early"}, tmp.path());
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.out, "\n");
+  EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
 }
 
 // SIGKILL cannot be handled: the project stays, but its lock dies with the
 // process, and the next start removes what the killed ones left while a
-// running instance keeps its own.
+// running instance keeps its own: a start that unpacks everything first as
+// it claims its directory, the windowed browser's once its first files are
+// unpacked (it claims a name nothing was left under meanwhile).
 TEST(UnpackProcess, AStartRemovesWhatKilledInstancesLeftAndNothingOfRunningOnes) {
-  TempDir dir;
-  TempDir tmp;
-  const std::string probe = PackagedProbe(dir, {{"Config.KIB", "project"}, {"gfx.x", "<gfx>"}});
-  test::Child running({probe, "wait"}, tmp.path());
-  running.ReadLine();
-  const std::string running_unpack = running.ReadLine();
-  std::vector<std::string> killed;
-  for (int i = 0; i < 3; ++i) {
-    test::Child child({probe, "wait"}, tmp.path());
-    child.ReadLine();
-    killed.push_back(child.ReadLine());
-    child.Signal(SIGKILL);
-    EXPECT_EQ(child.Wait().signal, SIGKILL);
-  }
-  for (const std::string& unpack : killed) ASSERT_TRUE(test::Exists(unpack + "/Config.KIB")) << unpack;
+  for (const char* mode : {"whole", "staged"}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    TempDir tmp;
+    const std::string probe = PackagedProbe(dir, {{"Config.KIB", "project"}, {"gfx.x", "<gfx>"}});
+    test::Child running({probe, "wait"}, tmp.path());
+    running.ReadLine();
+    const std::string running_unpack = running.ReadLine();
+    std::vector<std::string> killed;
+    for (int i = 0; i < 3; ++i) {
+      test::Child child({probe, "wait"}, tmp.path());
+      child.ReadLine();
+      killed.push_back(child.ReadLine());
+      child.Signal(SIGKILL);
+      EXPECT_EQ(child.Wait().signal, SIGKILL);
+    }
+    for (const std::string& unpack : killed) ASSERT_TRUE(test::Exists(unpack + "/Config.KIB")) << unpack;
 
-  const test::ProcessResult next = test::Run({probe}, tmp.path());
-  ASSERT_EQ(next.exit_code, 0) << next.err;
-  for (const std::string& unpack : killed) EXPECT_FALSE(test::Exists(unpack)) << unpack;
-  EXPECT_EQ(test::ReadFile(running_unpack + "/Config.KIB"), "project");
-  EXPECT_EQ(test::Leftovers(tmp.path()),
-            (std::vector<std::string>{"kibrowser-" + std::to_string(::geteuid()) + "/SKTemp1",
-                                      "kibrowser-" + std::to_string(::geteuid()) + "/SKTemp1.lock"}));
-  running.CloseInput();
-  EXPECT_EQ(running.Wait().exit_code, 0);
-  EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
+    const test::ProcessResult next = test::Run({probe, mode}, tmp.path());
+    ASSERT_EQ(next.exit_code, 0) << next.err;
+    for (const std::string& unpack : killed) EXPECT_FALSE(test::Exists(unpack)) << unpack;
+    EXPECT_EQ(test::ReadFile(running_unpack + "/Config.KIB"), "project");
+    EXPECT_EQ(test::Leftovers(tmp.path()),
+              (std::vector<std::string>{"kibrowser-" + std::to_string(::geteuid()) + "/SKTemp1",
+                                        "kibrowser-" + std::to_string(::geteuid()) + "/SKTemp1.lock"}));
+    running.CloseInput();
+    EXPECT_EQ(running.Wait().exit_code, 0);
+    EXPECT_TRUE(test::Leftovers(tmp.path()).empty());
+  }
 }
 
 // While it runs, the unpack directory holds the project's files and nothing
