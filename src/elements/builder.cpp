@@ -25,7 +25,7 @@ TSKBuilder::~TSKBuilder() {
   while (!owned_.empty()) owned_.pop_back();
 }
 
-void TSKBuilder::RegisterElement(const std::string& name, TBKib& element) {
+void TSKBuilder::RegisterElement(std::string_view name, TBKib& element) {
   elements_.Add(name, &element);
 }
 

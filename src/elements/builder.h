@@ -68,7 +68,7 @@ class TSKBuilder {
     return ref;
   }
   // Enters an element into the element list (its "Name" line at first load).
-  void RegisterElement(const std::string& name, TBKib& element);
+  void RegisterElement(std::string_view name, TBKib& element);
 
   // Reads and applies the project file (`data_dir` + "Config.KIB" normally).
   void LoadProject(const std::string& file);

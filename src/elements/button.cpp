@@ -192,7 +192,7 @@ void TBButton::PushAccessibleName() {
   // author's name for the button: an image alone tells it nothing.
   if (control_) {
     control_->native().SetAccessible(platform::AccessibleRole::PushButton,
-                                     hint_.empty() ? name() : hint_.str());
+                                     hint_.empty() ? std::string(name()) : hint_.str());
   }
 }
 

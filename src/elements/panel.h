@@ -65,7 +65,7 @@ class TBPanel : public TBControl {
   bool relative_or_menu() const { return style_ == "Relative" || style_ == "Menu"; }
   const std::string& style() const { return style_; }
   const std::string& bitmap() const { return bitmap_; }
-  const std::string& panel_name() const { return name(); }
+  std::string_view panel_name() const { return name(); }
   int left() const { return left_; }
   int top() const { return top_; }
   const std::string& alignment() const { return alignment_; }
