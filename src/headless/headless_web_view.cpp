@@ -6,7 +6,7 @@
 namespace kib::platform {
 
 HeadlessWebView::HeadlessWebView(HeadlessPlatform& platform, HeadlessId id, NativeWindow& parent)
-    : platform_(platform), id_(id), parent_(parent) {}
+    : platform_(platform), parent_(parent), id_(id) {}
 
 HeadlessWebView::~HeadlessWebView() { platform_.Forget(this); }
 

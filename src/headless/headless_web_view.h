@@ -88,7 +88,7 @@ class HeadlessWebView : public WebView {
   bool register_as_browser() const { return register_as_browser_; }
   int stop_count() const { return records().stop_count; }
   int refresh_count() const { return records().refresh_count; }
-  std::uint64_t stack_order() const { return stack_order_; }
+  std::uint32_t stack_order() const { return stack_order_; }
 
   // Where GoHome and GoSearch lead; loading stops before the complete events when false.
   SharedText home_page = "about:home";
@@ -121,18 +121,19 @@ class HeadlessWebView : public WebView {
   void Show(std::size_t history_index);
 
   HeadlessPlatform& platform_;
-  HeadlessId id_;
   NativeWindow& parent_;
   Rect bounds_;
   std::vector<std::string> history_;
   std::size_t position_ = 0;
   std::unique_ptr<Records> records_;
   SharedText title_;  // the last simulated title
+  std::uint32_t stack_order_ = 0;
+  // (Numbers and flags side by side: no padding between them.)
+  HeadlessId id_;
   int zoom_percent_ = 100;
   bool visible_ = true;
   bool scroll_bars_ = true;
   bool register_as_browser_ = false;
-  std::uint64_t stack_order_ = 0;
 };
 
 }  // namespace kib::platform
