@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "base/object_arena.h"
 #include "base/shared_text.h"
 #include "elements/kib.h"
 #include "elements/named_list.h"
@@ -62,10 +63,11 @@ class TSKBuilder {
   // Creates an element owned by this window (not yet in the element list).
   template <typename T, typename... Args>
   T& Create(Args&&... args) {
-    auto element = std::make_unique<T>(*this, std::forward<Args>(args)...);
-    T& ref = *element;
-    owned_.push_back(std::move(element));
-    return ref;
+    // Room in the list first: once made, the element is sure to be listed.
+    if (owned_.size() == owned_.capacity()) owned_.reserve(owned_.empty() ? 16 : owned_.size() * 2);
+    T* element = ::new (arena_.AllocateFor<T>()) T(*this, std::forward<Args>(args)...);
+    owned_.push_back(element);
+    return *element;
   }
   // Enters an element into the element list (its "Name" line at first load).
   void RegisterElement(std::string_view name, TBKib& element);
@@ -183,7 +185,10 @@ class TSKBuilder {
  private:
   platform::Platform& platform_;
   BuilderOptions options_;
-  std::vector<std::unique_ptr<TBKib>> owned_;
+  // Every element lives as long as the window: each is placed in the arena,
+  // and the list destroys them (in reverse order) before the arena goes.
+  ObjectArena arena_;
+  std::vector<TBKib*> owned_;
   NamedList<TBKib> elements_;
   NamedList<TBState> states_;
   TBGlobalVars* global_vars_ = nullptr;
