@@ -69,6 +69,9 @@ class TSKBuilder {
     owned_.push_back(element);
     return *element;
   }
+  // `size` bytes kept as long as the window, for what its elements read
+  // from the project and keep unchanged (a state's lines).
+  char* KeepBytes(std::size_t size) { return static_cast<char*>(arena_.Allocate(size, 1)); }
   // Enters an element into the element list (its "Name" line at first load).
   void RegisterElement(std::string_view name, TBKib& element);
 
