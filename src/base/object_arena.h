@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace kib {
@@ -20,7 +21,7 @@ namespace kib {
 class ObjectArena {
  public:
   static constexpr std::size_t kFirstBlock = 1024;
-  static constexpr std::size_t kMaxBlock = 64 * 1024;
+  static constexpr std::size_t kMaxBlock = 16 * 1024;
 
   ObjectArena() = default;
   ObjectArena(const ObjectArena&) = delete;
@@ -51,6 +52,22 @@ class ObjectArena {
   void* AllocateFor() {
     static_assert(alignof(T) <= alignof(std::max_align_t));
     return Allocate(sizeof(T), alignof(T));
+  }
+
+  // Destroys an object placed in an arena and leaves its memory to the arena.
+  struct Destroy {
+    template <typename T>
+    void operator()(T* object) const {
+      object->~T();
+    }
+  };
+  template <typename T>
+  using Ptr = std::unique_ptr<T, Destroy>;
+
+  // A T made in the arena, owned by the pointer (which must go before the arena).
+  template <typename T, typename... Args>
+  Ptr<T> Make(Args&&... args) {
+    return Ptr<T>(::new (AllocateFor<T>()) T(std::forward<Args>(args)...));
   }
 
  private:

@@ -72,6 +72,9 @@ class TSKBuilder {
   // `size` bytes kept as long as the window, for what its elements read
   // from the project and keep unchanged (a state's lines).
   char* KeepBytes(std::size_t size) { return static_cast<char*>(arena_.Allocate(size, 1)); }
+  // The memory the elements are placed in, for the parts of an element that
+  // live as long as it (its skinned window or button).
+  ObjectArena& arena() { return arena_; }
   // Enters an element into the element list (its "Name" line at first load).
   void RegisterElement(std::string_view name, TBKib& element);
 

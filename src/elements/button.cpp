@@ -170,8 +170,8 @@ void TBButton::SetParentWindow(platform::NativeWindow* window) {
     pictures = std::move(*pending_pictures_);
     pending_pictures_.reset();
   }
-  control_ = std::make_unique<TKibButton>(owner().platform().CreateSurface(*window),
-                                          owner().bitmap_cache());
+  control_ = owner().arena().Make<TKibButton>(owner().platform().CreateSurface(*window),
+                                              owner().bitmap_cache());
   // A button shows one picture at its own size, never nine pieces.
   control_->graphic().SetNineSlice(false);
   control_->set_image_normal(std::move(pictures.normal));

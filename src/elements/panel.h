@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "base/object_arena.h"
 #include "base/shared_text.h"
 #include "elements/key_table.h"
 #include "elements/control.h"
@@ -82,7 +83,7 @@ class TBPanel : public TBControl {
   void SetWindowSize(Size size);
   void ChildrenFollow();
 
-  std::unique_ptr<TKibForm> form_;
+  ObjectArena::Ptr<TKibForm> form_;
   SharedText bitmap_;
   SharedText style_;
   int top_ = 0;
