@@ -91,11 +91,6 @@ bool HeadlessSurfaceBase<Interface>::SimulatePaint(bool always) {
 template <typename Interface>
 void HeadlessSurfaceBase<Interface>::SetShape(const std::vector<Rect>& rects) {
   shape_size_ = static_cast<std::uint32_t>(rects.size());
-  shape_.reset();
-  if (!rects.empty()) {
-    shape_ = std::make_unique_for_overwrite<Rect[]>(rects.size());
-    std::copy(rects.begin(), rects.end(), shape_.get());
-  }
   if (platform_.recording_calls()) Record("SetShape " + std::to_string(rects.size()));
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +54,9 @@ class HeadlessSurfaceBase : public Interface {
   NativeWindow* parent() const { return parent_; }
   bool enabled() const { return enabled_; }
   bool mouse_capture() const { return capture_; }
-  std::span<const Rect> shape() const { return {shape_.get(), shape_size_}; }
+  // How many rectangles the last outline had (the rectangles themselves are
+  // the core's: its skinned surface keeps the region it gave).
+  std::size_t shape_size() const { return shape_size_; }
   int present_count() const { return presented_ ? presented_->count : 0; }
   int presented_width() const { return presented_ ? presented_->width : 0; }
   int presented_height() const { return presented_ ? presented_->height : 0; }
@@ -77,8 +78,6 @@ class HeadlessSurfaceBase : public Interface {
   CompactText accessible_name_;
   NativeWindow* parent_;
   Rect bounds_;
-  // Mostly one rectangle: held without a list around it.
-  std::unique_ptr<Rect[]> shape_;
   // The last picture shown: made at the first, so that the surfaces of a
   // project loaded and never painted hold none of it.
   struct Presented {
