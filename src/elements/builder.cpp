@@ -23,7 +23,7 @@ TSKBuilder::~TSKBuilder() {
   // Later elements may refer to earlier ones (a behaviour to its control, an
   // action list to its behaviour): destroy in reverse order of creation.
   while (!owned_.empty()) {
-    TBKib* element = owned_.back();
+    auto* element = static_cast<TBKib*>(arena_.At(owned_.back()));
     owned_.pop_back();
     element->~TBKib();
   }

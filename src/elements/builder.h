@@ -65,8 +65,13 @@ class TSKBuilder {
   T& Create(Args&&... args) {
     // Room in the list first: once made, the element is sure to be listed.
     if (owned_.size() == owned_.capacity()) owned_.reserve(owned_.empty() ? 16 : owned_.size() * 2);
-    T* element = ::new (arena_.AllocateFor<T>()) T(*this, std::forward<Args>(args)...);
-    owned_.push_back(element);
+    void* const place = arena_.AllocateFor<T>();
+    const std::uint32_t mark = arena_.MarkOfLast(place);
+    T* element = ::new (place) T(*this, std::forward<Args>(args)...);
+    // The mark of the element's TBKib part, which the destructor is called through.
+    const auto base_offset = reinterpret_cast<const char*>(static_cast<TBKib*>(element)) -
+                             reinterpret_cast<const char*>(place);
+    owned_.push_back(mark + static_cast<std::uint32_t>(base_offset >> 3));
     return *element;
   }
   // `size` bytes kept as long as the window, for what its elements read
@@ -192,9 +197,10 @@ class TSKBuilder {
   platform::Platform& platform_;
   BuilderOptions options_;
   // Every element lives as long as the window: each is placed in the arena,
-  // and the list destroys them (in reverse order) before the arena goes.
+  // and the list (of the arena's marks for them, in order of creation)
+  // destroys them in reverse order before the arena goes.
   ObjectArena arena_;
-  std::vector<TBKib*> owned_;
+  std::vector<std::uint32_t> owned_;
   NamedList<TBKib> elements_;
   NamedList<TBState> states_;
   TBGlobalVars* global_vars_ = nullptr;

@@ -10,12 +10,14 @@ namespace kib {
 namespace {
 
 // Pieces of every size, small and larger than a block, come out aligned and
-// apart: each keeps what was written into it while the others are written.
+// apart: each keeps what was written into it while the others are written,
+// and the mark taken for each leads back to it.
 TEST(ObjectArena, HandsOutAlignedPiecesThatDoNotOverlap) {
   ObjectArena arena;
   struct Piece {
     unsigned char* at;
     std::size_t size;
+    std::uint32_t mark;
   };
   std::vector<Piece> pieces;
   const std::size_t sizes[] = {1, 8, 24, 184, 1000, 5000, ObjectArena::kMaxBlock / 4 + 1, 3,
@@ -27,10 +29,12 @@ TEST(ObjectArena, HandsOutAlignedPiecesThatDoNotOverlap) {
       auto* at = static_cast<unsigned char*>(arena.Allocate(sizes[i], align));
       ASSERT_EQ(reinterpret_cast<std::uintptr_t>(at) % align, 0u);
       std::memset(at, static_cast<int>(pieces.size() % 251), sizes[i]);
-      pieces.push_back({at, sizes[i]});
+      // Marks name places 8-aligned.
+      pieces.push_back({at, sizes[i], align >= 8 ? arena.MarkOfLast(at) : 0});
     }
   }
   for (std::size_t p = 0; p < pieces.size(); ++p) {
+    if (pieces[p].mark != 0) ASSERT_EQ(arena.At(pieces[p].mark), pieces[p].at) << "piece " << p;
     for (std::size_t b = 0; b < pieces[p].size; ++b) {
       ASSERT_EQ(pieces[p].at[b], p % 251) << "piece " << p << " byte " << b;
     }
