@@ -34,7 +34,9 @@ TEST(ObjectArena, HandsOutAlignedPiecesThatDoNotOverlap) {
     }
   }
   for (std::size_t p = 0; p < pieces.size(); ++p) {
-    if (pieces[p].mark != 0) ASSERT_EQ(arena.At(pieces[p].mark), pieces[p].at) << "piece " << p;
+    if (pieces[p].mark != 0) {
+      ASSERT_EQ(arena.At(pieces[p].mark), pieces[p].at) << "piece " << p;
+    }
     for (std::size_t b = 0; b < pieces[p].size; ++b) {
       ASSERT_EQ(pieces[p].at[b], p % 251) << "piece " << p << " byte " << b;
     }
