@@ -113,7 +113,7 @@ class CompactText {
     if (on_heap()) delete[] HeapData();
   }
 
-  alignas(8) char bytes_[16];
+  alignas(8) char bytes_[16] = {};
 };
 
 }  // namespace kib
