@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/compact_text.h"
 #include "base/shared_text.h"
 #include "elements/key_table.h"
 #include "elements/kib.h"
@@ -22,15 +23,17 @@ class TBAction : public TBKib {
   // Every key of its block (key_table.h).
   static const KeyTable<TBAction>& Keys();
 
-  const std::string& target() const { return target_; }
+  std::string_view target() const { return target_; }
   const std::string& command() const { return command_; }
   const std::string& parameter() const { return parameter_; }
-  void set_target(std::string target) { target_ = std::move(target); }
+  void set_target(std::string_view target) { target_ = target; }
   void set_command(std::string command) { command_ = std::move(command); }
   void set_parameter(std::string parameter) { parameter_ = std::move(parameter); }
 
  private:
-  SharedText target_;
+  // Mostly the name of one element (repeated only by the actions that act on
+  // the two fixed windows): a text of the action's own.
+  CompactText target_;
   SharedText command_;
   SharedText parameter_;
 };

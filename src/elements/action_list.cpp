@@ -1,5 +1,7 @@
 #include "elements/action_list.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "elements/builder.h"
 #include "elements/list_action.h"
@@ -8,14 +10,23 @@ namespace kib {
 
 void TBActionList::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode) {
   ++index;
+  std::vector<TBListAction*> added;
   while (lines.at(index) != "end") {
     if (lines.at(index) == "Object=Action") {
       TBListAction& action = owner().Create<TBListAction>(*this);
-      actions_.push_back(&action);
+      added.push_back(&action);
       action.LoadBlock(lines, index, mode);
     }
     ++index;
   }
+  if (added.empty()) return;
+  const std::size_t count = action_count_ + added.size();
+  auto** actions = static_cast<TBListAction**>(
+      owner().arena().Allocate(count * sizeof(TBListAction*), alignof(TBListAction*)));
+  std::copy(actions_, actions_ + action_count_, actions);
+  std::copy(added.begin(), added.end(), actions + action_count_);
+  actions_ = actions;
+  action_count_ = static_cast<std::uint32_t>(count);
 }
 
 void TBActionList::RunList(const std::string& parameter) {
@@ -26,7 +37,7 @@ void TBActionList::RunList(const std::string& parameter) {
     std::vector<std::string>& stack;
     ~Pop() { stack.pop_back(); }
   } pop{parameter_stack_};
-  const std::size_t count = actions_.size();
+  const std::size_t count = action_count_;
   for (std::size_t i = 0; i < count; ++i) ExecuteAction(*actions_[i]);
 }
 

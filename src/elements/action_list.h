@@ -5,6 +5,8 @@
 // run's parameter even when the list runs itself.
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +32,15 @@ class TBActionList : public TBKib {
   // The index-th comma field of the innermost run's parameter; empty outside.
   std::string GetParamField(int index) const;
 
-  const std::vector<TBListAction*>& actions() const { return actions_; }
+  std::span<TBListAction* const> actions() const { return {actions_, action_count_}; }
   const std::vector<std::string>& parameter_stack() const { return parameter_stack_; }
 
  private:
-  std::vector<TBListAction*> actions_;
+  // In the main window's arena, as long as the list: a list is read once and
+  // keeps its actions. (A block read again adds to a new array; the old one
+  // stays valid for a run that is walking it.)
+  TBListAction** actions_ = nullptr;
+  std::uint32_t action_count_ = 0;
   std::vector<std::string> parameter_stack_;
 };
 

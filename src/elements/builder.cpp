@@ -22,10 +22,14 @@ TSKBuilder::TSKBuilder(platform::Platform& platform, BuilderOptions options)
 TSKBuilder::~TSKBuilder() {
   // Later elements may refer to earlier ones (a behaviour to its control, an
   // action list to its behaviour): destroy in reverse order of creation.
-  while (!owned_.empty()) owned_.pop_back();
+  while (!owned_.empty()) {
+    auto* element = static_cast<TBKib*>(arena_.At(owned_.back()));
+    owned_.pop_back();
+    element->~TBKib();
+  }
 }
 
-void TSKBuilder::RegisterElement(const std::string& name, TBKib& element) {
+void TSKBuilder::RegisterElement(std::string_view name, TBKib& element) {
   elements_.Add(name, &element);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "base/object_arena.h"
 #include "base/shared_text.h"
 #include "elements/kib.h"
 #include "elements/named_list.h"
@@ -62,13 +63,25 @@ class TSKBuilder {
   // Creates an element owned by this window (not yet in the element list).
   template <typename T, typename... Args>
   T& Create(Args&&... args) {
-    auto element = std::make_unique<T>(*this, std::forward<Args>(args)...);
-    T& ref = *element;
-    owned_.push_back(std::move(element));
-    return ref;
+    // Room in the list first: once made, the element is sure to be listed.
+    if (owned_.size() == owned_.capacity()) owned_.reserve(owned_.empty() ? 16 : owned_.size() * 2);
+    void* const place = arena_.AllocateFor<T>();
+    const std::uint32_t mark = arena_.MarkOfLast(place);
+    T* element = ::new (place) T(*this, std::forward<Args>(args)...);
+    // The mark of the element's TBKib part, which the destructor is called through.
+    const auto base_offset = reinterpret_cast<const char*>(static_cast<TBKib*>(element)) -
+                             reinterpret_cast<const char*>(place);
+    owned_.push_back(mark + static_cast<std::uint32_t>(base_offset >> 3));
+    return *element;
   }
+  // `size` bytes kept as long as the window, for what its elements read
+  // from the project and keep unchanged (a state's lines).
+  char* KeepBytes(std::size_t size) { return static_cast<char*>(arena_.Allocate(size, 1)); }
+  // The memory the elements are placed in, for the parts of an element that
+  // live as long as it (its skinned window or button).
+  ObjectArena& arena() { return arena_; }
   // Enters an element into the element list (its "Name" line at first load).
-  void RegisterElement(const std::string& name, TBKib& element);
+  void RegisterElement(std::string_view name, TBKib& element);
 
   // Reads and applies the project file (`data_dir` + "Config.KIB" normally).
   void LoadProject(const std::string& file);
@@ -183,7 +196,11 @@ class TSKBuilder {
  private:
   platform::Platform& platform_;
   BuilderOptions options_;
-  std::vector<std::unique_ptr<TBKib>> owned_;
+  // Every element lives as long as the window: each is placed in the arena,
+  // and the list (of the arena's marks for them, in order of creation)
+  // destroys them in reverse order before the arena goes.
+  ObjectArena arena_;
+  std::vector<std::uint32_t> owned_;
   NamedList<TBKib> elements_;
   NamedList<TBState> states_;
   TBGlobalVars* global_vars_ = nullptr;

@@ -170,8 +170,8 @@ void TBButton::SetParentWindow(platform::NativeWindow* window) {
     pictures = std::move(*pending_pictures_);
     pending_pictures_.reset();
   }
-  control_ = std::make_unique<TKibButton>(owner().platform().CreateSurface(*window),
-                                          owner().bitmap_cache());
+  control_ = owner().arena().Make<TKibButton>(owner().platform().CreateSurface(*window),
+                                              owner().bitmap_cache());
   // A button shows one picture at its own size, never nine pieces.
   control_->graphic().SetNineSlice(false);
   control_->set_image_normal(std::move(pictures.normal));
@@ -192,7 +192,7 @@ void TBButton::PushAccessibleName() {
   // author's name for the button: an image alone tells it nothing.
   if (control_) {
     control_->native().SetAccessible(platform::AccessibleRole::PushButton,
-                                     hint_.empty() ? name() : hint_.str());
+                                     hint_.empty() ? std::string(name()) : hint_.str());
   }
 }
 

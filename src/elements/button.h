@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "base/object_arena.h"
 #include "base/shared_text.h"
 #include "elements/control.h"
 #include "elements/key_table.h"
@@ -91,7 +92,7 @@ class TBButton : public TBControl {
   void PushAccessibleName();
 
   TBAction* action_;  // owned by the main window
-  std::unique_ptr<TKibButton> control_;
+  ObjectArena::Ptr<TKibButton> control_;
   platform::NativeWindow* parent_window_ = nullptr;
   SharedText parent_name_;
 

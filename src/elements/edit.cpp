@@ -145,7 +145,7 @@ void TBEdit::MakePlatformControl() {
   PushColors();
   PushBorder();
   control_->SetVisible(visible_);
-  control_->SetAccessibleName(name());
+  control_->SetAccessibleName(std::string(name()));
   control_->on_changed = [this] {
     if (loading_text_) return;
     text_ = control_->text();
@@ -203,7 +203,7 @@ void TBEdit::NavigateFromEdit() {
   if (platform::WebView* browser = linked_browser()) NavigateView(*browser, ResolveLocalAddress(owner().data_dir(), text_), owner());
 }
 
-std::string TBEdit::SettingsKey() const { return name().empty() ? "(Default)" : name(); }
+std::string TBEdit::SettingsKey() const { return name().empty() ? "(Default)" : std::string(name()); }
 
 void TBEdit::SaveEditText() {
   if (control_) text_ = control_->text();

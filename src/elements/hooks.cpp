@@ -1,5 +1,7 @@
 #include "elements/hooks.h"
 
+#include <cstring>
+
 #include "elements/builder.h"
 #include "elements/hook_action.h"
 #include "project/project_lines.h"
@@ -12,7 +14,11 @@ void TBHooks::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode 
     const std::string_view line = lines.at(index);
     if (KeyView(line) == "Hook") {
       TBHookAction& hook = owner().Create<TBHookAction>(*this);
-      hooks_.emplace_back(ValueOf(line), &hook);
+      // The pattern is kept as long as the window, as read.
+      const std::string_view pattern = ValueView(line);
+      char* kept = owner().KeepBytes(pattern.size());
+      if (!pattern.empty()) std::memcpy(kept, pattern.data(), pattern.size());
+      hooks_.emplace_back(std::string_view(kept, pattern.size()), &hook);
       ++index;  // the hook action's opening line
       hook.LoadBlock(lines, index, mode);
     }

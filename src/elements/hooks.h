@@ -35,10 +35,11 @@ class TBHooks : public TBKib {
 
   const std::string& scanned_text() const { return scanned_text_; }
   void set_scanned_text(std::string text) { scanned_text_ = std::move(text); }
-  const std::vector<std::pair<std::string, TBHookAction*>>& hooks() const { return hooks_; }
+  // Each pattern with its action; the patterns lie in the main window's arena.
+  const std::vector<std::pair<std::string_view, TBHookAction*>>& hooks() const { return hooks_; }
 
  private:
-  std::vector<std::pair<std::string, TBHookAction*>> hooks_;
+  std::vector<std::pair<std::string_view, TBHookAction*>> hooks_;
   SharedText scanned_text_;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/compact_text.h"
 #include "project/project_lines.h"
 
 namespace kib {
@@ -58,8 +59,8 @@ class TBKib {
   // Where the project file describes this element ("…/Config.KIB: line 12",
   // the block's opening line); empty for what no project block made.
   std::string source() const;
-  const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
+  std::string_view name() const { return name_; }
+  void set_name(std::string_view name) { name_ = name; }
 
  protected:
   // What a simple placeholder name (no "." after its first character) inserts.
@@ -72,7 +73,9 @@ class TBKib {
 
  private:
   TSKBuilder& owner_;
-  std::string name_;
+  // Most names are short, and most elements of a large project (actions,
+  // behaviours) have none.
+  CompactText name_;
   // Kept apart and put together when asked: the file name is kept once, by
   // the main window, for every element read from the file; this is its
   // number there plus one (0: no file).

@@ -26,11 +26,12 @@ template <typename T>
 class NamedList {
   static constexpr std::size_t kLinearUpTo = 8;
 
+  // A name's size is where the next one starts: names_ holds them in the
+  // order of the entries.
   struct Item {
     T* item;
     std::uint32_t offset;  // of the name in names_
-    std::uint32_t size;
-    std::size_t hash;  // of the folded name
+    std::uint32_t hash;    // the low half of the folded name's hash
   };
 
  public:
@@ -75,9 +76,8 @@ class NamedList {
 
   void Add(std::string_view name, T* item) {
     const std::string_view key = FoldedLookupKey(name);
-    const std::size_t hash = HashOf(key);
-    items_.push_back(Item{item, static_cast<std::uint32_t>(names_.size()),
-                          static_cast<std::uint32_t>(name.size()), hash});
+    const std::uint32_t hash = HashOf(key);
+    items_.push_back(Item{item, static_cast<std::uint32_t>(names_.size()), hash});
     names_.append(name);
     if (items_.size() <= kLinearUpTo) return;
     if (items_.size() * 2 > slots_.size()) {
@@ -90,10 +90,10 @@ class NamedList {
   T* Find(std::string_view name) const {
     if (items_.empty()) return nullptr;
     const std::string_view key = FoldedLookupKey(name);
-    const std::size_t hash = HashOf(key);
+    const std::uint32_t hash = HashOf(key);
     if (slots_.empty()) {
-      for (const Item& item : items_) {
-        if (item.hash == hash && FoldsTo(NameOf(item), key)) return item.item;
+      for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].hash == hash && FoldsTo(NameAt(i), key)) return items_[i].item;
       }
       return nullptr;
     }
@@ -110,16 +110,16 @@ class NamedList {
   }
 
  private:
-  std::string_view NameOf(const Item& item) const {
-    return std::string_view(names_).substr(item.offset, item.size);
+  std::string_view NameAt(std::size_t i) const {
+    const std::size_t end = i + 1 < items_.size() ? items_[i + 1].offset : names_.size();
+    return std::string_view(names_).substr(items_[i].offset, end - items_[i].offset);
   }
 
-  Entry EntryAt(std::size_t i) const {
-    const Item& item = items_[i];
-    return Entry{std::string_view(names_).substr(item.offset, item.size), item.item};
-  }
+  Entry EntryAt(std::size_t i) const { return Entry{NameAt(i), items_[i].item}; }
 
-  static std::size_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  static std::uint32_t HashOf(std::string_view key) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+  }
 
   // The name folded, in this thread's buffer (valid until the next call).
   static std::string_view FoldedLookupKey(std::string_view name) {
@@ -130,12 +130,12 @@ class NamedList {
 
   // The slot that holds the first entry of the key, or the empty slot where
   // it would go.
-  std::size_t Probe(std::string_view key, std::size_t hash) const {
+  std::size_t Probe(std::string_view key, std::uint32_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = hash & mask;
     while (slots_[slot] != 0) {
-      const Item& item = items_[slots_[slot] - 1];
-      if (item.hash == hash && FoldsTo(NameOf(item), key)) return slot;
+      const std::size_t at = slots_[slot] - 1;
+      if (items_[at].hash == hash && FoldsTo(NameAt(at), key)) return slot;
       slot = (slot + 1) & mask;
     }
     return slot;
@@ -152,10 +152,10 @@ class NamedList {
       bool repeated = false;
       std::string key;  // folded once, when a slot's hash first matches
       for (; slots_[slot] != 0 && !repeated; slot = (slot + 1) & mask) {
-        const Item& other = items_[slots_[slot] - 1];
-        if (other.hash != item.hash) continue;
-        if (key.empty()) key = FoldedKey(NameOf(item));
-        repeated = FoldsTo(NameOf(other), key);
+        const std::size_t other = slots_[slot] - 1;
+        if (items_[other].hash != item.hash) continue;
+        if (key.empty()) key = FoldedKey(NameAt(i));
+        repeated = FoldsTo(NameAt(other), key);
       }
       if (!repeated) slots_[slot] = static_cast<std::uint32_t>(i + 1);
     }

@@ -24,7 +24,7 @@ bool MenuPanelStays(const Rect& window, Point pointer, const TBitmap32& bitmap, 
 
 TBPanel::TBPanel(TSKBuilder& owner)
     : TBControl(owner),
-      form_(std::make_unique<TKibForm>(owner.platform().CreateWindow(), owner.bitmap_cache())) {
+      form_(owner.arena().Make<TKibForm>(owner.platform().CreateWindow(), owner.bitmap_cache())) {
   // A panel shows its picture at its own size, never nine pieces.
   form_->graphic().SetNineSlice(false);
   window().SetVisible(false);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "base/object_arena.h"
 #include "base/shared_text.h"
 #include "elements/key_table.h"
 #include "elements/control.h"
@@ -65,7 +66,7 @@ class TBPanel : public TBControl {
   bool relative_or_menu() const { return style_ == "Relative" || style_ == "Menu"; }
   const std::string& style() const { return style_; }
   const std::string& bitmap() const { return bitmap_; }
-  const std::string& panel_name() const { return name(); }
+  std::string_view panel_name() const { return name(); }
   int left() const { return left_; }
   int top() const { return top_; }
   const std::string& alignment() const { return alignment_; }
@@ -82,7 +83,7 @@ class TBPanel : public TBControl {
   void SetWindowSize(Size size);
   void ChildrenFollow();
 
-  std::unique_ptr<TKibForm> form_;
+  ObjectArena::Ptr<TKibForm> form_;
   SharedText bitmap_;
   SharedText style_;
   int top_ = 0;

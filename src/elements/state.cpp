@@ -1,5 +1,7 @@
 #include "elements/state.h"
 
+#include <cstring>
+
 #include "elements/builder.h"
 
 namespace kib {
@@ -17,16 +19,22 @@ void TBState::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode 
   std::size_t end = index;
   while (lines.at(end) != "endState") ++end;
   std::size_t size = 0;
-  for (std::size_t i = index; i < end; ++i) size += lines.at(i).size() + 2;
-  text_.clear();
-  text_.reserve(size);
+  for (std::size_t i = index; i < end; ++i) {
+    const std::size_t length = lines.at(i).size();
+    size += length + 1;
+    for (std::size_t rest = length; rest >= 0x80; rest >>= 7) ++size;
+  }
+  char* const text = owner().KeepBytes(size);
+  char* at = text;
   for (std::size_t i = index; i < end; ++i) {
     const std::string_view line = lines.at(i);
     std::size_t length = line.size();
-    for (; length >= 0x80; length >>= 7) text_ += static_cast<char>(0x80 | (length & 0x7F));
-    text_ += static_cast<char>(length);
-    text_ += line;
+    for (; length >= 0x80; length >>= 7) *at++ = static_cast<char>(0x80 | (length & 0x7F));
+    *at++ = static_cast<char>(length);
+    if (!line.empty()) std::memcpy(at, line.data(), line.size());
+    at += line.size();
   }
+  text_ = text;
   line_count_ = static_cast<std::uint32_t>(end - index);
   index = end;
 }
@@ -35,7 +43,7 @@ std::vector<std::string_view> TBState::lines() const {
   std::vector<std::string_view> out;
   if (line_count_ == 0) return out;
   out.reserve(line_count_);
-  const std::string_view text = text_;
+  const char* const text = text_;
   std::size_t at = 0;
   for (std::uint32_t n = 0; n < line_count_; ++n) {
     std::size_t length = 0;
@@ -44,7 +52,7 @@ std::vector<std::string_view> TBState::lines() const {
       length |= static_cast<std::size_t>(byte & 0x7F) << shift;
       if ((byte & 0x80) == 0) break;
     }
-    out.push_back(text.substr(at, length));
+    out.emplace_back(text + at, length);
     at += length;
   }
   return out;

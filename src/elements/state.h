@@ -29,9 +29,10 @@ class TBState : public TBKib {
 
  private:
   // The lines one after another, each after its length (seven bits a byte,
-  // low bits first, the high bit set on all but the last byte): one
-  // allocation for the block, whatever bytes its lines hold.
-  std::string text_;
+  // low bits first, the high bit set on all but the last byte): one piece of
+  // the main window's memory for the block, whatever bytes its lines hold,
+  // kept as long as the state.
+  const char* text_ = nullptr;
   std::uint32_t line_count_ = 0;
   // The file's number among the names the main window keeps, plus one (0:
   // none), and the line.

@@ -53,7 +53,7 @@ void TSKBuilder::ApplyState(TBState& state) {
   // The surfaces the state moves and re-skins compose once, at its end.
   const SurfaceBatch surfaces;
   zorder().Clear();
-  const ProjectLines lines = ProjectLines::Borrowing("state \"" + state.name() + "\"", state.lines());
+  const ProjectLines lines = ProjectLines::Borrowing("state \"" + std::string(state.name()) + "\"", state.lines());
   // Each block handler leaves `i` on its block's closing line, which names
   // no type, so the tests below never match it again.
   std::size_t i = 0;
@@ -62,7 +62,7 @@ void TSKBuilder::ApplyState(TBState& state) {
   } catch (const Error& error) {
     // The line it stopped on, in the project file: where the author fixes it.
     throw Error(state.file_name() + ": line " + std::to_string(state.first_line() + i) +
-                ": the state \"" + state.name() + "\" stops: " + error.what());
+                ": the state \"" + std::string(state.name()) + "\" stops: " + error.what());
   }
   zorder().Restack();
   form().Invalidate();

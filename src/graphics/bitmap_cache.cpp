@@ -62,7 +62,7 @@ const TBitmap32& KMediaList::Keyed(Entry& entry, Pixel32 rgb) {
   // Every name that could not be loaded shows the one substitute picture:
   // its keyed forms are made once for all of them.
   auto& variants =
-      entry.bitmap.SharesPixelsWith(SubstitutePicture()) ? keyed_substitutes_ : entry.KeyedVariants();
+      entry.bitmap.SharesPixelsWith(SubstitutePicture()) ? keyed_substitutes_ : entry.MutableVariants().keyed;
   for (const auto& [variant_key, bitmap] : variants) {
     if (variant_key == rgb) return bitmap;
   }
@@ -75,21 +75,21 @@ const TBitmap32& KMediaList::Keyed(Entry& entry, Pixel32 rgb) {
 const TBitmap32& KMediaList::FetchOpaqueBitmap(const std::string& name) { return Opaque(Fetch(name)); }
 
 const TBitmap32& KMediaList::Opaque(Entry& entry) {
-  if (!entry.opaque) {
-    entry.opaque = std::make_unique<TBitmap32>(entry.bitmap);
+  std::unique_ptr<TBitmap32>& opaque = entry.MutableVariants().opaque;
+  if (!opaque) {
+    opaque = std::make_unique<TBitmap32>(entry.bitmap);
     // The substitute is drawn opaque; anything else is looked at once.
-    if (!entry.bitmap.SharesPixelsWith(SubstitutePicture())) entry.opaque->ResetAlpha();
+    if (!entry.bitmap.SharesPixelsWith(SubstitutePicture())) opaque->ResetAlpha();
   }
-  return *entry.opaque;
+  return *opaque;
 }
 
 const TBitmap32& KMediaList::FetchDeviceBitmap(const std::string& name, std::optional<Pixel32> key,
                                                double scale) {
   Entry& entry = FindOrLoad(name);
   if (key) *key &= 0x00FFFFFFu;
-  if (!entry.device) entry.device = std::make_unique<Entry::DevicePictures>();
-  Entry::DevicePictures& device_pictures = *entry.device;
-  for (const auto& variant : device_pictures.variants) {
+  Entry::Variants& device_pictures = entry.MutableVariants();
+  for (const auto& variant : device_pictures.device) {
     if (variant.key == key && variant.scale == scale) return variant.bitmap;
   }
   const TBitmap32& picture = key ? Keyed(entry, *key) : Opaque(entry);
@@ -124,8 +124,8 @@ const TBitmap32& KMediaList::FetchDeviceBitmap(const std::string& name, std::opt
       break;
   }
   device.set_draw_mode(DrawMode::Opaque);
-  device_pictures.variants.push_back(Entry::DevicePictures::Variant{key, scale, std::move(device)});
-  return device_pictures.variants.back().bitmap;
+  device_pictures.device.push_back(Entry::Variants::Device{key, scale, std::move(device)});
+  return device_pictures.device.back().bitmap;
 }
 
 void KMediaList::LoadHighDensity(const std::string& name, TBitmap32& out) {

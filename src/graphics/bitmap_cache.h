@@ -88,30 +88,29 @@ class KMediaList {
     SharedText name;  // the same text as the named-bitmap list's
     TBitmap32 bitmap;
     int counter = 0;
-    // Keyed variants by key colour (a file is rarely keyed with more than
-    // one), made at the first: a picture of a "Bitmaps" block is never keyed.
-    using Variants = std::vector<std::pair<Pixel32, TBitmap32>>;
-    std::unique_ptr<Variants> keyed;
-    Variants& KeyedVariants() {
-      if (!keyed) keyed = std::make_unique<Variants>();
-      return *keyed;
-    }
-    // Made on request; most entries (every missing picture) never need one.
-    std::unique_ptr<TBitmap32> opaque;
-    // Made at the first request for a device picture: none at scale 1.
-    struct DevicePictures {
+    // What few entries need, made at the first request for any of it: a
+    // picture of a "Bitmaps" block (and every missing picture) needs none.
+    struct Variants {
+      // Keyed forms by key colour (a file is rarely keyed with more than one).
+      std::vector<std::pair<Pixel32, TBitmap32>> keyed;
+      std::unique_ptr<TBitmap32> opaque;
       // The `@2x` picture as decoded, looked for once (at the first request
-      // that wants it); empty when there is none.
+      // that wants it); empty when there is none. Only on screens of more
+      // than one device pixel a logical pixel.
       bool high_density_looked_for = false;
       TBitmap32 high_density;
-      struct Variant {
+      struct Device {
         std::optional<Pixel32> key;
         double scale;
         TBitmap32 bitmap;
       };
-      std::vector<Variant> variants;
+      std::vector<Device> device;
     };
-    std::unique_ptr<DevicePictures> device;
+    std::unique_ptr<Variants> variants;
+    Variants& MutableVariants() {
+      if (!variants) variants = std::make_unique<Variants>();
+      return *variants;
+    }
   };
 
   Entry* Find(const std::string& name) const;

@@ -140,6 +140,21 @@ void TKibSurface::RebuildBitmap() {
   out.Changed();
 }
 
+namespace {
+
+// Hands the region to `give` as the list the native side takes: its own, or
+// for a plain rectangle (kept without one) a list made for the call.
+template <typename Give>
+void WithShapeList(const Region& region, Give give) {
+  if (region.whole()) {
+    give(std::vector<Rect>{region.bounds()});
+  } else {
+    give(region.runs());
+  }
+}
+
+}  // namespace
+
 void TKibSurface::ApplyWindowShape() {
   const double scale = device_scale();
   if (scale != 1.0) {
@@ -148,7 +163,7 @@ void TKibSurface::ApplyWindowShape() {
     } else {
       region_.SetRect(Rect{0, 0, device_width(), device_height()});
     }
-    native().SetDeviceShape(region_.rects(), scale);
+    WithShapeList(region_, [&](const std::vector<Rect>& rects) { native().SetDeviceShape(rects, scale); });
     return;
   }
   if (shape_mode_ == ShapeMode::shAlpha && !bitmap().empty()) {
@@ -156,7 +171,7 @@ void TKibSurface::ApplyWindowShape() {
   } else {
     region_.SetRect(ClientRect());
   }
-  native().SetShape(region_.rects());
+  WithShapeList(region_, [&](const std::vector<Rect>& rects) { native().SetShape(rects); });
 }
 
 }  // namespace kib

@@ -13,16 +13,18 @@ namespace kib {
 void Region::SetRect(const Rect& rect) {
   rects_.clear();
   bounds_ = rect;
-  if (!rect.empty()) rects_.push_back(rect);
+  whole_ = !rect.empty();
 }
 
 void Region::Clear(const Rect& bounds) {
   rects_.clear();
   bounds_ = bounds;
+  whole_ = false;
 }
 
 bool Region::Contains(Point p) const {
-  return std::any_of(rects_.begin(), rects_.end(), [p](const Rect& r) { return r.contains(p); });
+  const auto rects = this->rects();
+  return std::any_of(rects.begin(), rects.end(), [p](const Rect& r) { return r.contains(p); });
 }
 
 namespace {

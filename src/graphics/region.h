@@ -7,6 +7,8 @@
 // `RegionFromAlpha(bitmap, 100, region)` on every reshape; its storage is
 // reused. `region.rects()` is what a native window takes as its shape.
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "base/geometry.h"
@@ -19,8 +21,15 @@ class Region {
   Region() = default;
   explicit Region(const Rect& rect) { SetRect(rect); }
 
-  const std::vector<Rect>& rects() const { return rects_; }
-  bool empty() const { return rects_.empty(); }
+  std::span<const Rect> rects() const {
+    if (whole_) return {&bounds_, 1};
+    return rects_;
+  }
+  bool empty() const { return !whole_ && rects_.empty(); }
+  // True when the region is its bounds, one rectangle held without a list;
+  // otherwise runs() is the list rects() reads.
+  bool whole() const { return whole_; }
+  const std::vector<Rect>& runs() const { return rects_; }
   // The bitmap area the region was cut from, (0, 0, width, height) for a
   // region from alpha.
   const Rect& bounds() const { return bounds_; }
@@ -28,14 +37,26 @@ class Region {
   // One rectangle (nothing for an empty rectangle).
   void SetRect(const Rect& rect);
   void Clear(const Rect& bounds);
-  void AddRun(int left, int right, int y) { rects_.push_back(Rect{left, y, right - left, 1}); }
+  void AddRun(int left, int right, int y) {
+    if (whole_) {
+      rects_.assign(1, bounds_);
+      whole_ = false;
+    }
+    rects_.push_back(Rect{left, y, right - left, 1});
+  }
   bool Contains(Point p) const;
 
-  friend bool operator==(const Region&, const Region&) = default;
+  friend bool operator==(const Region& a, const Region& b) {
+    const auto ar = a.rects(), br = b.rects();
+    return a.bounds_ == b.bounds_ && std::equal(ar.begin(), ar.end(), br.begin(), br.end());
+  }
 
  private:
   std::vector<Rect> rects_;
   Rect bounds_;
+  // The region is bounds_ itself, one rectangle: the outline of every window
+  // that is not cut along a colour, held without a list.
+  bool whole_ = false;
 };
 
 // The pixels of `bitmap` whose alpha is greater than `threshold`, as runs.

@@ -30,7 +30,6 @@ enum class TransparencyMode : std::uint8_t { tmNone = 0, tmColorKey = 4 };
 class KGraphic {
  public:
   explicit KGraphic(KMediaList& cache) : cache_(cache) {}
-  virtual ~KGraphic() = default;
   KGraphic(const KGraphic&) = delete;
   KGraphic& operator=(const KGraphic&) = delete;
 
@@ -44,9 +43,16 @@ class KGraphic {
   TColor key_color() const { return key_color_; }
   // Notifies also in tmNone, where the picture does not change.
   void SetKeyColor(TColor color);
-  // Written directly, without a notification.
-  const SliceEdges& slice_rect() const { return slice_rect_; }
-  void set_slice_rect(const SliceEdges& rect) { slice_rect_ = rect; }
+  // Written directly, without a notification. Kept apart, made at the first
+  // write: only the main window's skin is cut in nine.
+  const SliceEdges& slice_rect() const {
+    static const SliceEdges kNone{};
+    return slice_rect_ ? *slice_rect_ : kNone;
+  }
+  void set_slice_rect(const SliceEdges& rect) {
+    if (!slice_rect_) slice_rect_ = std::make_unique<SliceEdges>();
+    *slice_rect_ = rect;
+  }
 
   void SetOnGraphicChange(Callback<void(KGraphic&)> handler) { on_graphic_change_ = std::move(handler); }
 
@@ -63,10 +69,9 @@ class KGraphic {
   // Drops the device picture (the window is back on a screen of scale 1).
   void ReleaseDeviceBitmap() { device_.reset(); }
 
- protected:
-  virtual void NotifyChange();
-
  private:
+  void NotifyChange();
+
   static constexpr std::uint8_t kReload = 1;
   static constexpr std::uint8_t kTransparency = 2;
   static constexpr std::uint8_t kSpare = 4;
@@ -80,7 +85,7 @@ class KGraphic {
   TColor key_color_ = 0;
   TBitmap32 bitmap_;
   Callback<void(KGraphic&)> on_graphic_change_;
-  SliceEdges slice_rect_;
+  std::unique_ptr<SliceEdges> slice_rect_;
   // The device picture and what it was made for; made only at a scale
   // other than 1.
   struct DevicePicture {

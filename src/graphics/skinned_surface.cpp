@@ -49,7 +49,6 @@ void TZSurface::BitmapChanged(TBitmap32& bitmap) {
 }
 
 void TZSurface::BitmapResized(TBitmap32& bitmap) {
-  rect_valid_ = false;
   // A new size of the device picture shows with the next repaint.
   if (&bitmap == &bitmap_) Invalidate();
 }
@@ -85,7 +84,6 @@ void TZSurface::HandleNativeResize() {
 
 void TZSurface::Resized() {
   if (kind_ == SurfaceKind::Frame) {
-    rect_valid_ = false;
     // A frame that was never painted gets its back buffer at its first
     // paint: thousands of controls that are never shown hold none.
     if (back_buffer_ && !back_buffer_->empty()) ResizeBuffer();
@@ -112,20 +110,17 @@ void TZSurface::SetEnabled(bool enabled) {
 }
 
 void TZSurface::SetBitmap(const TBitmap32& bitmap) {
-  rect_valid_ = false;
   bitmap_.Assign(bitmap);
 }
 
 void TZSurface::SetOffsetHorz(float value) {
   if (value == offset_horz()) return;
-  rect_valid_ = false;
   MutableView().offset_horz = value;
   Changed();
 }
 
 void TZSurface::SetOffsetVert(float value) {
   if (value == offset_vert()) return;
-  rect_valid_ = false;
   MutableView().offset_vert = value;
   Changed();
 }
@@ -133,14 +128,12 @@ void TZSurface::SetOffsetVert(float value) {
 void TZSurface::SetScale(float value) {
   value = std::max(value, 0.001f);
   if (value == scale()) return;
-  rect_valid_ = false;
   MutableView().scale = value;
   Changed();
 }
 
 void TZSurface::SetScaleMode(TScaleMode mode) {
   if (mode == scale_mode_) return;
-  rect_valid_ = false;
   scale_mode_ = mode;
   Changed();
 }
@@ -221,7 +214,6 @@ void TZSurface::Changed() {
 
 void TZSurface::Invalidate() {
   buffer_valid_ = false;
-  rect_valid_ = false;
   native_->Invalidate();
 }
 
@@ -259,10 +251,9 @@ void TZSurface::ResizeBuffer() {
 }
 
 void TZSurface::RenderBuffer() {
-  if (!rect_valid_) {
-    bitmap_rect_ = PaintedRect();
-    rect_valid_ = true;
-  }
+  // Where the picture lands, worked out afresh at each render (nearly every
+  // render follows a change that moves it anyway).
+  const Rect bitmap_rect = PaintedRect();
   TBitmap32& buffer = *back_buffer_;
   for (const PaintStage& stage : kStages) {
     if (!stage.run_time) continue;  // this engine never runs in design mode
@@ -273,12 +264,12 @@ void TZSurface::RenderBuffer() {
         buffer.Fill(ColorToPixel(color_));
         break;
       case StageKind::ClearBackground:
-        ClearBackground();
+        ClearBackground(bitmap_rect);
         break;
       case StageKind::DrawBitmap: {
         const TBitmap32& picture = PaintedBitmap();
-        if (!picture.empty() && !bitmap_rect_.empty())
-          StretchDraw(buffer, bitmap_rect_, picture, picture.BoundsRect(), PaintScratch());
+        if (!picture.empty() && !bitmap_rect.empty())
+          StretchDraw(buffer, bitmap_rect, picture, picture.BoundsRect(), PaintScratch());
         break;
       }
       case StageKind::DrawLayers:
@@ -287,21 +278,21 @@ void TZSurface::RenderBuffer() {
         DrawFocusFrame(Rect{0, 0, device_width(), device_height()});
         break;
       case StageKind::BitmapFrame:
-        DrawFocusFrame(bitmap_rect_);
+        DrawFocusFrame(bitmap_rect);
         break;
     }
   }
   buffer_valid_ = true;
 }
 
-void TZSurface::ClearBackground() {
+void TZSurface::ClearBackground(const Rect& bitmap_rect) {
   const Pixel32 c = ColorToPixel(color_);
   const TBitmap32& picture = PaintedBitmap();
   if (picture.empty() || picture.draw_mode() != DrawMode::Opaque) {
     back_buffer_->Fill(c);
     return;
   }
-  const Rect& r = bitmap_rect_;
+  const Rect& r = bitmap_rect;
   const int w = device_width(), h = device_height();
   if (r.left > 0 || r.right() < w || r.top > 0 || r.bottom() < h) {
     back_buffer_->FillRect(RectLTRB(0, 0, w, r.top), c);

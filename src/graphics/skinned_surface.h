@@ -197,7 +197,7 @@ class TZSurface : private platform::InputHandler, private BitmapObserver {
 
   void Resized();
   void ResizeBuffer();
-  void ClearBackground();
+  void ClearBackground(const Rect& bitmap_rect);
   // What painting draws, and where, in back buffer pixels.
   const TBitmap32& PaintedBitmap() const;
   Rect PaintedRect() const;
@@ -207,7 +207,6 @@ class TZSurface : private platform::InputHandler, private BitmapObserver {
   SurfaceKind kind_;
   bool enabled_ = true;
   bool buffer_valid_ = false;
-  bool rect_valid_ = false;
   bool captured_ = false;
   bool hovered_ = false;
   bool left_down_ = false;
@@ -230,7 +229,6 @@ class TZSurface : private platform::InputHandler, private BitmapObserver {
   View& MutableView();
   std::unique_ptr<View> view_;
   int update_count_ = 0;
-  Rect bitmap_rect_;
   TColor color_ = 0x8000000F;  // the button face colour, as windows start out
   std::unique_ptr<Listeners> listeners_;
 };

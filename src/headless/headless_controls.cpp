@@ -6,7 +6,7 @@
 namespace kib::platform {
 
 HeadlessLabel::HeadlessLabel(HeadlessPlatform& platform, HeadlessId id, NativeWindow& parent)
-    : platform_(platform), id_(id), parent_(parent) {}
+    : platform_(platform), parent_(parent), id_(id) {}
 
 HeadlessLabel::~HeadlessLabel() { platform_.Forget(this); }
 
@@ -47,7 +47,7 @@ void HeadlessLabel::BringToFront() {
 }
 
 HeadlessEdit::HeadlessEdit(HeadlessPlatform& platform, HeadlessId id, NativeWindow& parent, EditKind kind)
-    : platform_(platform), id_(id), parent_(parent), kind_(kind) {}
+    : platform_(platform), parent_(parent), id_(id), kind_(kind) {}
 
 HeadlessEdit::~HeadlessEdit() { platform_.Forget(this); }
 

@@ -3,8 +3,10 @@
 // to the platform's call log when it keeps one, and let tests type into an edit box.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/compact_text.h"
 #include "base/shared_text.h"
 #include "headless/headless_id.h"
 #include "platform/edit_control.h"
@@ -37,20 +39,21 @@ class HeadlessLabel : public LabelControl {
   std::uint32_t background() const { return background_; }
   bool transparent() const { return transparent_; }
   TextAlign alignment() const { return alignment_; }
-  std::uint64_t stack_order() const { return stack_order_; }
+  std::uint32_t stack_order() const { return stack_order_; }
 
  private:
   HeadlessPlatform& platform_;
-  HeadlessId id_;
   NativeWindow& parent_;
   Rect bounds_;
   SharedText text_;
   FontSpec font_;
+  std::uint32_t stack_order_ = 0;
+  // (Numbers and flags side by side: no padding between them.)
+  HeadlessId id_;
   std::uint32_t background_ = 0;
   TextAlign alignment_ = TextAlign::Left;
   bool visible_ = true;
   bool transparent_ = false;
-  std::uint64_t stack_order_ = 0;
 };
 
 class HeadlessEdit : public EditControl {
@@ -70,7 +73,7 @@ class HeadlessEdit : public EditControl {
   void SetItemHeight(int pixels) override { item_height_ = pixels; }
   void BringToFront() override;
   void SetAccessibleName(const std::string& name) override { accessible_name_ = name; }
-  const std::string& accessible_name() const { return accessible_name_; }
+  std::string_view accessible_name() const { return accessible_name_; }
 
   // What a user does: types a new text (raises on_changed), presses Enter,
   // leaves the box.
@@ -86,23 +89,25 @@ class HeadlessEdit : public EditControl {
   std::uint32_t text_color() const { return text_color_; }
   bool border() const { return border_; }
   int item_height() const { return item_height_; }
-  std::uint64_t stack_order() const { return stack_order_; }
+  std::uint32_t stack_order() const { return stack_order_; }
 
  private:
-  std::string accessible_name_;
+  // The element's name, as a screen reader would announce it.
+  CompactText accessible_name_;
   HeadlessPlatform& platform_;
-  HeadlessId id_;
   NativeWindow& parent_;
-  EditKind kind_;
-  int item_height_ = 0;
   Rect bounds_;
   SharedText text_;
   FontSpec font_;
+  std::uint32_t stack_order_ = 0;
+  // (Numbers and flags side by side: no padding between them.)
+  HeadlessId id_;
+  EditKind kind_;
+  int item_height_ = 0;
   std::uint32_t background_ = 0xFFFFFF;
   std::uint32_t text_color_ = 0;
   bool visible_ = true;
   bool border_ = true;
-  std::uint64_t stack_order_ = 0;
 };
 
 }  // namespace kib::platform

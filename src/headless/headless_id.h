@@ -1,7 +1,9 @@
 #pragma once
 // HeadlessId: the name a headless object goes by in the call log and in
-// tests ("surface12"): its kind and its number, spelt out when asked, so
-// that the thousands of objects of a large project hold no text for it.
+// tests ("surface12"): its kind and its number in four bytes, spelt out when
+// asked, so that the thousands of objects of a large project hold no text for
+// it. The number counts every object the platform made; it has 28 bits, far
+// more than a project makes objects.
 
 #include <cstdint>
 #include <string>
@@ -11,9 +13,15 @@ namespace kib::platform {
 
 class HeadlessId {
  public:
-  HeadlessId(const char* kind, std::uint32_t number) : kind_(kind), number_(number) {}
+  enum class Kind : std::uint8_t { Window, Surface, Label, Edit, Web, Timer };
 
-  std::string str() const { return std::string(kind_) + std::to_string(number_); }
+  HeadlessId(Kind kind, std::uint32_t number)
+      : bits_(static_cast<std::uint32_t>(kind) << kKindShift | (number & kNumberMask)) {}
+
+  std::string str() const {
+    static constexpr const char* kNames[] = {"window", "surface", "label", "edit", "web", "timer"};
+    return std::string(kNames[bits_ >> kKindShift]) + std::to_string(bits_ & kNumberMask);
+  }
   operator std::string() const { return str(); }  // NOLINT: reads like the text it stands for
 
   friend std::string operator+(const HeadlessId& id, std::string_view tail) {
@@ -23,8 +31,10 @@ class HeadlessId {
   }
 
  private:
-  const char* kind_;  // a literal
-  std::uint32_t number_;
+  static constexpr int kKindShift = 28;
+  static constexpr std::uint32_t kNumberMask = (std::uint32_t{1} << kKindShift) - 1;
+
+  std::uint32_t bits_;
 };
 
 }  // namespace kib::platform

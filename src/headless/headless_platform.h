@@ -82,7 +82,7 @@ class HeadlessPlatform : public Platform {
 
   // Used by the headless parts themselves.
   void Record(std::string entry) { log_.push_back(std::move(entry)); }
-  std::uint64_t NextStackOrder() { return ++stack_counter_; }
+  std::uint32_t NextStackOrder() { return ++stack_counter_; }
   void Forget(HeadlessWindow* item) { Erase(windows_, item); }
   void Forget(HeadlessSurface* item) { Erase(surfaces_, item); }
   void Forget(HeadlessLabel* item) { Erase(labels_, item); }
@@ -99,7 +99,7 @@ class HeadlessPlatform : public Platform {
     const auto found = std::find(list.rbegin(), list.rend(), item);
     if (found != list.rend()) list.erase(std::next(found).base());
   }
-  HeadlessId NextId(const char* kind);
+  HeadlessId NextId(HeadlessId::Kind kind);
 
   HeadlessClock clock_;
   HeadlessSound sound_;
@@ -115,7 +115,7 @@ class HeadlessPlatform : public Platform {
   std::vector<HeadlessTimer*> timers_;
   std::vector<std::string> log_;
   bool recording_calls_ = false;
-  std::uint64_t stack_counter_ = 0;
+  std::uint32_t stack_counter_ = 0;
   int id_counter_ = 0;
   int run_count_ = 0;
   int quit_count_ = 0;

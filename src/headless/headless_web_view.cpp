@@ -6,7 +6,7 @@
 namespace kib::platform {
 
 HeadlessWebView::HeadlessWebView(HeadlessPlatform& platform, HeadlessId id, NativeWindow& parent)
-    : platform_(platform), id_(id), parent_(parent) {}
+    : platform_(platform), parent_(parent), id_(id) {}
 
 HeadlessWebView::~HeadlessWebView() { platform_.Forget(this); }
 
@@ -41,9 +41,10 @@ bool HeadlessWebView::Load(const std::string& url, const std::string& target_fra
     if (platform_.recording_calls()) platform_.Record(id_ + " Cancelled " + url);
     return false;
   }
-  if (!history_.empty()) history_.resize(position_ + 1);
-  history_.push_back(url);
-  Show(history_.size() - 1);
+  Records& records = mutable_records();
+  if (!records.history.empty()) records.history.resize(records.position + 1);
+  records.history.push_back(url);
+  Show(records.history.size() - 1);
   return true;
 }
 
@@ -76,12 +77,13 @@ void HeadlessWebView::OrganizeFavorites() {
 }
 
 void HeadlessWebView::Show(std::size_t history_index) {
-  position_ = history_index;
-  mutable_records().loaded.push_back(history_[position_]);
-  if (platform_.recording_calls()) platform_.Record(id_ + " Load " + history_[position_]);
+  Records& records = mutable_records();
+  records.position = history_index;
+  records.loaded.push_back(records.history[history_index]);
+  if (platform_.recording_calls()) platform_.Record(id_ + " Load " + records.history[history_index]);
   if (on_command_state_change) {
-    on_command_state_change(1, position_ + 1 < history_.size());
-    on_command_state_change(2, position_ > 0);
+    on_command_state_change(1, history_index + 1 < records.history.size());
+    on_command_state_change(2, history_index > 0);
   }
   if (complete_loads) {
     if (on_navigate_complete) on_navigate_complete();
@@ -97,14 +99,18 @@ void HeadlessWebView::Navigate(const std::string& address) {
 
 void HeadlessWebView::GoBack() {
   if (platform_.recording_calls()) platform_.Record(id_ + " GoBack");
-  if (position_ == 0 || history_.empty()) return;
-  if (!RaiseBeforeNavigate(history_[position_ - 1], "")) Show(position_ - 1);
+  const std::vector<std::string>& history = records().history;
+  const std::size_t position = records().position;
+  if (position == 0 || history.empty()) return;
+  if (!RaiseBeforeNavigate(history[position - 1], "")) Show(position - 1);
 }
 
 void HeadlessWebView::GoForward() {
   if (platform_.recording_calls()) platform_.Record(id_ + " GoForward");
-  if (history_.empty() || position_ + 1 >= history_.size()) return;
-  if (!RaiseBeforeNavigate(history_[position_ + 1], "")) Show(position_ + 1);
+  const std::vector<std::string>& history = records().history;
+  const std::size_t position = records().position;
+  if (history.empty() || position + 1 >= history.size()) return;
+  if (!RaiseBeforeNavigate(history[position + 1], "")) Show(position + 1);
 }
 
 void HeadlessWebView::GoHome() {
@@ -128,7 +134,8 @@ void HeadlessWebView::Refresh() {
 }
 
 std::string HeadlessWebView::LocationUrl() const {
-  return history_.empty() ? std::string() : history_[position_];
+  const Records& shown = records();
+  return shown.history.empty() ? std::string() : shown.history[shown.position];
 }
 
 void HeadlessWebView::ExecDocumentCommand(DocumentCommand command) {
@@ -161,7 +168,7 @@ void HeadlessWebView::SimulateLinkClick(const std::string& url, const std::strin
 }
 
 void HeadlessWebView::SimulateTitle(const std::string& title) {
-  title_ = title;
+  mutable_records().title = title;
   if (on_title_change) on_title_change(title);
 }
 

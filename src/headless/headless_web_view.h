@@ -37,8 +37,8 @@ class HeadlessWebView : public WebView {
   void Stop() override;
   void Refresh() override;
   std::string LocationUrl() const override;
-  std::string title() const override { return title_; }
-  bool HasDocument() const override { return !history_.empty(); }
+  std::string title() const override { return records().title; }
+  bool HasDocument() const override { return !records().history.empty(); }
   void ExecDocumentCommand(DocumentCommand command) override;
   void SetZoomPercent(int percent) override;
   int zoom_percent() const override { return zoom_percent_; }
@@ -88,17 +88,16 @@ class HeadlessWebView : public WebView {
   bool register_as_browser() const { return register_as_browser_; }
   int stop_count() const { return records().stop_count; }
   int refresh_count() const { return records().refresh_count; }
-  std::uint64_t stack_order() const { return stack_order_; }
+  std::uint32_t stack_order() const { return stack_order_; }
 
-  // Where GoHome and GoSearch lead; loading stops before the complete events when false.
+  // Where GoHome and GoSearch lead.
   SharedText home_page = "about:home";
   SharedText search_page = "about:search";
-  bool complete_loads = true;
 
  private:
-  // What the view was asked and did, for tests to read: kept apart and made
-  // at the first record, so that the thousands of views of a large project
-  // checked headless, which navigate nowhere, hold none of it.
+  // What the view was asked and did, for tests to read, and its history:
+  // kept apart and made at the first record, so that the thousands of views
+  // of a large project checked headless, which navigate nowhere, hold none of it.
   struct Records {
     std::vector<std::string> navigate_calls;
     std::vector<Request> requests;
@@ -110,6 +109,10 @@ class HeadlessWebView : public WebView {
     std::string user_agent;
     int stop_count = 0;
     int refresh_count = 0;
+    // The pages loaded, back to front, and the one shown; the last simulated title.
+    std::vector<std::string> history;
+    std::size_t position = 0;
+    SharedText title;
   };
   const Records& records() const;
   Records& mutable_records();
@@ -121,18 +124,21 @@ class HeadlessWebView : public WebView {
   void Show(std::size_t history_index);
 
   HeadlessPlatform& platform_;
-  HeadlessId id_;
   NativeWindow& parent_;
   Rect bounds_;
-  std::vector<std::string> history_;
-  std::size_t position_ = 0;
   std::unique_ptr<Records> records_;
-  SharedText title_;  // the last simulated title
+  std::uint32_t stack_order_ = 0;
+  // (Numbers and flags side by side: no padding between them.)
+  HeadlessId id_;
   int zoom_percent_ = 100;
   bool visible_ = true;
   bool scroll_bars_ = true;
   bool register_as_browser_ = false;
-  std::uint64_t stack_order_ = 0;
+
+ public:
+  // Whether a load goes on to the complete events (tests set it false to stop
+  // there). Last, beside the other flags.
+  bool complete_loads = true;
 };
 
 }  // namespace kib::platform

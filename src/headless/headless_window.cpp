@@ -15,7 +15,7 @@ std::string ToString(const Rect& rect) {
 template <typename Interface>
 HeadlessSurfaceBase<Interface>::HeadlessSurfaceBase(HeadlessPlatform& platform, HeadlessId id,
                                             NativeWindow* parent)
-    : platform_(platform), id_(id), parent_(parent) {}
+    : platform_(platform), parent_(parent), id_(id) {}
 
 template <typename Interface>
 void HeadlessSurfaceBase<Interface>::Record(const std::string& call) const {
@@ -90,7 +90,7 @@ bool HeadlessSurfaceBase<Interface>::SimulatePaint(bool always) {
 
 template <typename Interface>
 void HeadlessSurfaceBase<Interface>::SetShape(const std::vector<Rect>& rects) {
-  shape_ = rects;
+  shape_size_ = static_cast<std::uint32_t>(rects.size());
   if (platform_.recording_calls()) Record("SetShape " + std::to_string(rects.size()));
 }
 

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/compact_text.h"
 #include "base/shared_text.h"
 #include "headless/headless_id.h"
 #include "platform/window.h"
@@ -41,7 +43,7 @@ class HeadlessSurfaceBase : public Interface {
     accessible_name_ = name;
   }
   AccessibleRole accessible_role() const { return accessible_role_; }
-  const std::string& accessible_name() const { return accessible_name_; }
+  std::string_view accessible_name() const { return accessible_name_; }
 
   // Raises the handler's OnPaint when a repaint was asked for (or `always`); true when it did.
   bool SimulatePaint(bool always = false);
@@ -52,7 +54,9 @@ class HeadlessSurfaceBase : public Interface {
   NativeWindow* parent() const { return parent_; }
   bool enabled() const { return enabled_; }
   bool mouse_capture() const { return capture_; }
-  const std::vector<Rect>& shape() const { return shape_; }
+  // How many rectangles the last outline had (the rectangles themselves are
+  // the core's: its skinned surface keeps the region it gave).
+  std::size_t shape_size() const { return shape_size_; }
   int present_count() const { return presented_ ? presented_->count : 0; }
   int presented_width() const { return presented_ ? presented_->width : 0; }
   int presented_height() const { return presented_ ? presented_->height : 0; }
@@ -61,27 +65,19 @@ class HeadlessSurfaceBase : public Interface {
   // The pixel at (x, y) of the last picture as 0xAARRGGBB; 0 outside it.
   std::uint32_t PresentedPixel(int x, int y) const;
   // Raised by each BringToFront from a platform-wide counter: the higher, the nearer the front.
-  std::uint64_t stack_order() const { return stack_order_; }
+  std::uint32_t stack_order() const { return stack_order_; }
 
  protected:
   HeadlessPlatform& platform_;
   void Record(const std::string& call) const;
 
  private:
-  HeadlessId id_;
   // Hints repeat from button to button.
   SharedText tool_tip_;
-  // (Numbers and flags side by side: no padding between them.)
-  AccessibleRole accessible_role_ = AccessibleRole::None;
-  int invalidate_count_ = 0;
-  bool paint_pending_ = false;
-  bool visible_ = false;
-  bool enabled_ = true;
-  bool capture_ = false;
-  std::string accessible_name_;
+  // The element's name, as a screen reader would announce it.
+  CompactText accessible_name_;
   NativeWindow* parent_;
   Rect bounds_;
-  std::vector<Rect> shape_;
   // The last picture shown: made at the first, so that the surfaces of a
   // project loaded and never painted hold none of it.
   struct Presented {
@@ -91,7 +87,17 @@ class HeadlessSurfaceBase : public Interface {
     std::vector<std::uint8_t> pixels;
   };
   std::unique_ptr<Presented> presented_;
-  std::uint64_t stack_order_ = 0;
+  // (Numbers and flags side by side, last, where a window's own flags follow
+  // without padding.)
+  HeadlessId id_;
+  std::uint32_t shape_size_ = 0;
+  int invalidate_count_ = 0;
+  std::uint32_t stack_order_ = 0;
+  AccessibleRole accessible_role_ = AccessibleRole::None;
+  bool paint_pending_ = false;
+  bool visible_ = false;
+  bool enabled_ = true;
+  bool capture_ = false;
 };
 
 class HeadlessSurface : public HeadlessSurfaceBase<NativeSurface> {
@@ -122,13 +128,13 @@ class HeadlessWindow : public HeadlessSurfaceBase<NativeWindow> {
   bool closed() const { return closed_; }
 
  private:
-  SharedText title_;
   bool stay_on_top_ = false;
   bool closed_ = false;
   WindowState window_state_ = WindowState::Normal;
   Size minimum_size_;
   int system_moves_ = 0;
   int system_resizes_ = 0;
+  SharedText title_;
 };
 
 std::string ToString(const Rect& rect);

@@ -36,12 +36,12 @@ struct PixelView {
   double scale = 1.0;
 };
 
-enum class WindowState { Normal, Minimized, Maximized };
+enum class WindowState : std::uint8_t { Normal, Minimized, Maximized };
 
 // What a surface is to assistive technology and the keyboard. A push button
 // takes the keyboard focus with Tab, shows a focus mark and is pressed with
 // Enter or Space or through the accessibility press action.
-enum class AccessibleRole { None, PushButton };
+enum class AccessibleRole : std::uint8_t { None, PushButton };
 enum class ResizeEdge { BottomRight };
 
 // What the native side reports, to the core's handler. Every surface of a

@@ -19,6 +19,9 @@
 namespace kib {
 namespace {
 
+// The rectangles of a region as a list, to compare with one.
+std::vector<Rect> RectList(std::span<const Rect> rects) { return {rects.begin(), rects.end()}; }
+
 using test::MakeBitmap;
 using test::RecordingSurface;
 
@@ -224,7 +227,7 @@ TEST(DeviceScaleForm, PictureAndOutlineAtDevicePixelsLayoutLogical) {
   EXPECT_EQ(f.native->presented.scale, 2.0);
   EXPECT_EQ(f.native->Shown(5, 5) | kAlphaMask, kTwo);
   EXPECT_EQ(f.native->device_shape_scale, 2.0);
-  EXPECT_EQ(f.native->device_shape, f.form->region().rects());
+  EXPECT_EQ(f.native->device_shape, RectList(f.form->region().rects()));
   // The @2x skin's first column is cut: half a logical pixel.
   EXPECT_FALSE(f.form->region().Contains(Point{0, 5}));
   EXPECT_TRUE(f.form->region().Contains(Point{1, 5}));
@@ -279,7 +282,7 @@ TEST(DeviceScaleForm, FollowsTheScaleOfTheScreen) {
   EXPECT_EQ(f.native->presented.width, 40);
   EXPECT_EQ(f.native->presented.scale, 1.0);
   EXPECT_TRUE(std::as_const(*f.form).device_bitmap().empty());
-  EXPECT_EQ(f.native->shape, f.form->region().rects());
+  EXPECT_EQ(f.native->shape, RectList(f.form->region().rects()));
   EXPECT_TRUE(f.form->region().Contains(Point{0, 5}));
 }
 
@@ -299,7 +302,7 @@ TEST(DeviceScaleFrame, AChildSurfaceGetsItsPictureAndOutlineAtDevicePixels) {
   frame.Paint();
   EXPECT_EQ(native->presented.width, 15);
   EXPECT_EQ(native->presented.scale, 1.5);
-  EXPECT_EQ(native->device_shape, frame.region().rects());
+  EXPECT_EQ(native->device_shape, RectList(frame.region().rects()));
   EXPECT_EQ(native->Shown(0, 0) >> 24, 0u) << "cut pixels are clear for blending";
   EXPECT_EQ(native->Shown(14, 14), kOne);
   EXPECT_EQ(frame.bounds(), (Rect{4, 4, 10, 10})) << "placed in logical pixels";

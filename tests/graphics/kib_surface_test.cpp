@@ -11,6 +11,9 @@
 namespace kib {
 namespace {
 
+// The rectangles of a region as a list, to compare with one.
+std::vector<Rect> RectList(std::span<const Rect> rects) { return {rects.begin(), rects.end()}; }
+
 using test::MakeBitmap;
 using test::RecordingSurface;
 using test::Tag;
@@ -67,7 +70,7 @@ TEST(KibForm, KeyedSkinCutsTheOutlineAndHoles) {
   EXPECT_TRUE(region.Contains(Point{2, 10}));
   EXPECT_FALSE(region.Contains(Point{50, 30}));  // the hole
   EXPECT_TRUE(region.Contains(Point{51, 30}));
-  EXPECT_EQ(f.native->shape, region.rects());
+  EXPECT_EQ(f.native->shape, RectList(region.rects()));
   // Rows 2..57, one run each except the row with the hole.
   EXPECT_EQ(region.rects().size(), 56u + 1u);
 }
@@ -94,7 +97,7 @@ TEST(KibForm, ABatchCutsOnceWhatEveryStepWouldHaveCut) {
     EXPECT_EQ(batched.native->shape_count, shapes);
   }
   EXPECT_EQ(batched.native->shape_count, shapes + 1);
-  EXPECT_EQ(batched.form->region().rects(), step_by_step.form->region().rects());
+  EXPECT_EQ(RectList(batched.form->region().rects()), RectList(step_by_step.form->region().rects()));
   EXPECT_EQ(batched.native->shape, step_by_step.native->shape);
   ASSERT_EQ(batched.form->bitmap().width(), 140);
   EXPECT_EQ(batched.form->bitmap().Pixel(70, 45), step_by_step.form->bitmap().Pixel(70, 45));

@@ -10,6 +10,9 @@
 namespace kib {
 namespace {
 
+// The rectangles of a region as a list, to compare with one.
+std::vector<Rect> RectList(std::span<const Rect> rects) { return {rects.begin(), rects.end()}; }
+
 // A bitmap whose alphas are given row by row.
 TBitmap32 FromAlphas(const std::vector<std::vector<int>>& rows) {
   TBitmap32 b(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
@@ -36,6 +39,25 @@ std::vector<Rect> ReferenceRuns(const TBitmap32& b, int threshold) {
   return out;
 }
 
+// A plain rectangle is held without a list, and reads as the one rectangle
+// it is: for its rectangles, hit tests, comparison, and runs added after it.
+TEST(Region, RectangleReadsAsItsOneRectangle) {
+  Region rect(Rect{2, 3, 10, 4});
+  EXPECT_EQ(RectList(rect.rects()), (std::vector<Rect>{{2, 3, 10, 4}}));
+  EXPECT_FALSE(rect.empty());
+  EXPECT_TRUE(rect.Contains(Point{2, 3}));
+  EXPECT_FALSE(rect.Contains(Point{12, 3}));
+
+  Region cut;
+  RegionFromAlpha(FromAlphas({{255, 255}}), 100, cut);
+  Region two_by_one(Rect{0, 0, 2, 1});
+  EXPECT_EQ(cut, two_by_one);
+
+  rect.AddRun(0, 1, 7);
+  EXPECT_EQ(RectList(rect.rects()), (std::vector<Rect>{{2, 3, 10, 4}, {0, 7, 1, 1}}));
+  EXPECT_TRUE(Region(Rect{0, 0, 0, 5}).empty());
+}
+
 TEST(RegionFromAlpha, RunsOfARow) {
   struct Case {
     std::vector<int> alphas;
@@ -60,7 +82,7 @@ TEST(RegionFromAlpha, RunsOfARow) {
     if (c.threshold < 0)
       for (int y = 0; y < 7; ++y) want.push_back(Rect{0, y, 1, 1});
     for (auto [l, r] : c.runs) want.push_back(RectLTRB(l, 7, r, 8));
-    EXPECT_EQ(region.rects(), want) << "threshold " << c.threshold;
+    EXPECT_EQ(RectList(region.rects()), want) << "threshold " << c.threshold;
     EXPECT_EQ(region.bounds(), (Rect{0, 0, static_cast<int>(c.alphas.size()), 8}));
   }
 }
@@ -101,7 +123,7 @@ TEST(RegionFromAlpha, MatchesAPixelByPixelScan) {
       }
     const int threshold = alpha(rng);
     RegionFromAlpha(b, threshold, region);
-    ASSERT_EQ(region.rects(), ReferenceRuns(b, threshold)) << w << "x" << h << " threshold " << threshold;
+    ASSERT_EQ(RectList(region.rects()), ReferenceRuns(b, threshold)) << w << "x" << h << " threshold " << threshold;
   }
 }
 

@@ -125,7 +125,7 @@ void RunEditCommand(TBEdit& edit, const std::string& command, const ExpandedPara
 }
 
 void Dispatch(TBAction& action) {
-  const std::string& target = action.target();
+  const std::string target(action.target());
   if (target.empty()) return;
   const std::string& command = action.command();
   const ExpandedParameter parameter = [&action] {
