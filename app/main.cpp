@@ -1,4 +1,3 @@
-#include "/tmp/probe.h"
 // kibrowser: reads the command line and starts the right mode. The modes
 // themselves live in the core (the project check) or the window module that
 // the executable loads only to open a window (window_module.h).
@@ -491,7 +490,6 @@ int RunBrowser(const Options& /*options*/, int& /*argc*/, char** /*argv*/) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  KibProbe("main");
   ParseError error;
   const std::optional<Options> options = ParseOptions(argc, argv, error);
   if (!options) {

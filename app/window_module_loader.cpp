@@ -1,4 +1,3 @@
-#include "/tmp/probe.h"
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/mman.h>
@@ -174,10 +173,6 @@ std::string CannotLoad(const CarriedModule& carried) {
 // Loads a carried module and returns its handle.
 void* LoadCarriedModule(const CarriedModule& carried, std::string& error, std::string& loader_error) {
   std::string from_memory;
-  if (const char* dir = std::getenv("KIB_PROBE_MODULE_DIR")) {
-    void* m = dlopen((std::string(dir) + "/lib" + carried.name + ".so").c_str(), RTLD_LAZY | RTLD_LOCAL);
-    if (m) return m;
-  }
   void* module = OpenFromMemory(carried, from_memory, loader_error);
   if (!module) {
     std::string from_file;
@@ -202,7 +197,6 @@ void* EntryOf(void* module, const CarriedModule& carried, const char* entry, std
 WindowModule LoadWindowModule(std::string& error, std::string& loader_error) {
   const CarriedModule window{kib_window_module_begin, kib_window_module_end, "kibrowser-window", "window module"};
   void* module = LoadCarriedModule(window, error, loader_error);
-  KibProbe("window-module-loaded");
   if (!module) return {};
   auto* prepare = reinterpret_cast<PrepareWindowedEntry>(EntryOf(module, window, KIB_WINDOW_PREPARE_ENTRY, error));
   auto* run = reinterpret_cast<RunWindowedEntry>(EntryOf(module, window, KIB_WINDOW_MODULE_ENTRY, error));

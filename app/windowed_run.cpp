@@ -1,4 +1,3 @@
-#include "/tmp/probe.h"
 #include "windowed_run.h"
 
 #include <QApplication>
@@ -263,7 +262,6 @@ int RunWindowed(int& argc, char** argv, const WindowedRunOptions& options) {
 namespace {
 
 int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& options) {
-  KibProbe("run-windowed");
   // The pictures of the first frame are decoded on another thread while the
   // toolkit starts and the project loads.
   std::optional<PicturePrefetch> prefetch;
@@ -324,7 +322,6 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
   platform_options.page_menu = options.page_menu;
   platform_options.data_dir = options.data_dir;
   qt::QtPlatform platform(argc, argv, platform_options);
-  KibProbe("platform");
   int exit_code = 0;
   const UnpackWatch unpack_watch(options.pending_files, platform,
                                  QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString(),
@@ -370,9 +367,7 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
       return 1;
     }
   }
-  KibProbe("shown");
   if (window) window->Show();
-  KibProbe("after-show");
   // What the first frame needed is taken; the rest is not wanted.
   prefetch.reset();
 
@@ -410,7 +405,6 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
       platform.Quit();
     });
   }
-  KibProbe("run");
   const int run_code = platform.Run();
   watcher.reset();
   window.reset();

@@ -1,4 +1,3 @@
-#include "/tmp/probe.h"
 #include "engine/browser_window.h"
 
 #include <algorithm>
@@ -64,9 +63,7 @@ BrowserWindow::BrowserWindow(platform::Platform& platform, BuilderOptions option
   builder_->main_web().set_browser(web_.get());
   WireWebView();
   try {
-    KibProbe("load-project");
     builder_->LoadProject(project);
-    KibProbe("project-loaded");
   } catch (...) {
     // No destructor runs for a window that was never made: the first
     // window's place must not keep pointing at it (a later window, as --watch
@@ -219,7 +216,6 @@ void BrowserWindow::FormShow() {
 
   const std::string start_sound = ResolveSound(dialog.start_sound());
   if (!start_sound.empty()) platform_.sound().Play(start_sound, platform::PlayMode::Async);
-  KibProbe("fs-sound");
 
   Rect bounds = window().bounds();
   bounds.width = dialog.width();
@@ -228,13 +224,10 @@ void BrowserWindow::FormShow() {
   // "Screencenter" centres the window at its designed size, as the project
   // check reports it.
   dialog.ApplyPlacementPolicy();
-  KibProbe("fs-bounds");
+
   builder.SetState(dialog.normal_state());
-  KibProbe("fs-state");
   OpenStartPages();
-  KibProbe("fs-pages");
   builder.form().graphic().SetNineSlice(true);
-  KibProbe("fs-nine");
   if (dialog.position() == "Maximized") {
     window().SetWindowState(platform::WindowState::Maximized);
   }

@@ -1,4 +1,3 @@
-#include "/tmp/probe.h"
 #include "qt/qt_first_paint.h"
 
 #include <QEvent>
@@ -17,7 +16,7 @@ class Once {
  public:
   explicit Once(std::function<void()> then) : then_(std::move(then)) {}
   void Run() {
-    if (auto then = std::exchange(then_, nullptr)) { KibProbe("release-engine"); then(); }
+    if (auto then = std::exchange(then_, nullptr)) then();
   }
 
  private:
@@ -33,7 +32,6 @@ class FirstPaintWatcher final : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint && !seen_) {
       seen_ = true;
-      KibProbe("first-paint");
       // After the paint has reached the screen, not from inside it.
       QTimer::singleShot(0, [once = once_] { once->Run(); });
       deleteLater();

@@ -1,4 +1,3 @@
-#include "/tmp/probe.h"
 #include "qt/qt_label.h"
 
 #include <QLabel>
@@ -79,14 +78,14 @@ void QtLabel::SetVisible(bool visible) {
 bool QtLabel::visible() const { return visible_; }
 
 void QtLabel::SetText(const std::string& text) {
-  { static int n = 0; if (n < 2) KibProbe("label-settext"); if (label_) label_->setText(ToQString(text)); if (n++ < 2) KibProbe("label-settext-done"); }
+  if (label_) label_->setText(ToQString(text));
 }
 
 std::string QtLabel::text() const { return label_ ? FromQString(label_->text()) : std::string(); }
 
 void QtLabel::SetFont(const platform::FontSpec& font) {
   if (!label_) return;
-  { static int n = 0; if (n < 2) KibProbe("label-setfont"); label_->setFont(ToQFont(font)); if (n++ < 2) KibProbe("label-setfont-done"); }
+  label_->setFont(ToQFont(font));
   SetControlColors(*label_, QPalette::Window, QColor(), ToQColor(font.color));
 }
 

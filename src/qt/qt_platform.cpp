@@ -1,4 +1,3 @@
-#include "/tmp/probe.h"
 #include "qt/qt_platform.h"
 
 #include <unistd.h>
@@ -115,7 +114,6 @@ QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
     PrepareWebEngineEnvironment(options.verbose);
     StartReadingFontConfiguration();
     app_ = std::make_unique<QApplication>(argc, argv);
-    KibProbe("qapplication");
     font_database_ = StartFillingFontDatabase();
   }
   // Windows going away don't end the program: the core ends it with Quit.
