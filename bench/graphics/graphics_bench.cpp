@@ -103,7 +103,7 @@ class NullWindow : public platform::NativeWindow {
   void SetEnabled(bool) override {}
   void Present(const platform::PixelView& view) override { benchmark::DoNotOptimize(view.bits); }
   void Invalidate() override {}
-  void SetShape(const std::vector<Rect>& rects) override { benchmark::DoNotOptimize(rects.data()); }
+  void SetShape(std::span<const Rect> rects) override { benchmark::DoNotOptimize(rects.data()); }
   void SetMouseCapture(bool) override {}
   void BringToFront() override {}
   void SetTitle(const std::string&) override {}
@@ -115,7 +115,7 @@ class NullWindow : public platform::NativeWindow {
   void StartSystemResize(platform::ResizeEdge) override {}
   void Close() override {}
   double device_scale() const override { return scale; }
-  void SetDeviceShape(const std::vector<Rect>& rects, double) override { benchmark::DoNotOptimize(rects.data()); }
+  void SetDeviceShape(std::span<const Rect> rects, double) override { benchmark::DoNotOptimize(rects.data()); }
   double scale = 1.0;
   void Resize(int w, int h) {
     bounds_.width = w;

@@ -140,21 +140,6 @@ void TKibSurface::RebuildBitmap() {
   out.Changed();
 }
 
-namespace {
-
-// Hands the region to `give` as the list the native side takes: its own, or
-// for a plain rectangle (kept without one) a list made for the call.
-template <typename Give>
-void WithShapeList(const Region& region, Give give) {
-  if (region.whole()) {
-    give(std::vector<Rect>{region.bounds()});
-  } else {
-    give(region.runs());
-  }
-}
-
-}  // namespace
-
 void TKibSurface::ApplyWindowShape() {
   const double scale = device_scale();
   if (scale != 1.0) {
@@ -163,7 +148,7 @@ void TKibSurface::ApplyWindowShape() {
     } else {
       region_.SetRect(Rect{0, 0, device_width(), device_height()});
     }
-    WithShapeList(region_, [&](const std::vector<Rect>& rects) { native().SetDeviceShape(rects, scale); });
+    native().SetDeviceShape(region_.rects(), scale);
     return;
   }
   if (shape_mode_ == ShapeMode::shAlpha && !bitmap().empty()) {
@@ -171,7 +156,7 @@ void TKibSurface::ApplyWindowShape() {
   } else {
     region_.SetRect(ClientRect());
   }
-  WithShapeList(region_, [&](const std::vector<Rect>& rects) { native().SetShape(rects); });
+  native().SetShape(region_.rects());
 }
 
 }  // namespace kib

@@ -89,7 +89,7 @@ bool HeadlessSurfaceBase<Interface>::SimulatePaint(bool always) {
 }
 
 template <typename Interface>
-void HeadlessSurfaceBase<Interface>::SetShape(const std::vector<Rect>& rects) {
+void HeadlessSurfaceBase<Interface>::SetShape(std::span<const Rect> rects) {
   shape_size_ = static_cast<std::uint32_t>(rects.size());
   if (platform_.recording_calls()) Record("SetShape " + std::to_string(rects.size()));
 }

@@ -33,7 +33,7 @@ class HeadlessSurfaceBase : public Interface {
   // Repaints are coalesced as on a real desktop: the request stays pending
   // until the test calls SimulatePaint, which raises the handler's OnPaint.
   void Invalidate() override;
-  void SetShape(const std::vector<Rect>& rects) override;
+  void SetShape(std::span<const Rect> rects) override;
   void SetMouseCapture(bool capture) override;
   void BringToFront() override;
   void SetToolTip(const std::string& text) override { tool_tip_ = text; }

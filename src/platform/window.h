@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 #include <string>
 #include <vector>
@@ -146,14 +147,14 @@ class NativeSurface : public InputSource {
   // The window consists of exactly these rectangles (client coordinates,
   // sorted by row, then by x; each one row high or more). An empty list
   // leaves no part of the window: it is invisible and takes no input.
-  virtual void SetShape(const std::vector<Rect>& rects) = 0;
+  virtual void SetShape(std::span<const Rect> rects) = 0;
   // Device pixels per logical pixel of the screen the surface is on.
   virtual double device_scale() const { return 1.0; }
   // The outline at device pixels: the rectangles are as for SetShape, in
   // device pixels of the client area, with `scale` device pixels a logical
   // pixel. A native side that can only take logical outlines keeps every
   // logical pixel that any of the rectangles touches (DeviceShapeToLogical).
-  virtual void SetDeviceShape(const std::vector<Rect>& rects, double scale);
+  virtual void SetDeviceShape(std::span<const Rect> rects, double scale);
   virtual void SetMouseCapture(bool capture) = 0;
   virtual void BringToFront() = 0;
   // The hint shown while the pointer rests on the surface; empty: none.
@@ -168,7 +169,7 @@ class NativeSurface : public InputSource {
 
 // The logical pixels that device-pixel rectangles touch, as SetShape takes
 // them: one row high, sorted by row, then by x, no two overlapping.
-inline std::vector<Rect> DeviceShapeToLogical(const std::vector<Rect>& rects, double scale) {
+inline std::vector<Rect> DeviceShapeToLogical(std::span<const Rect> rects, double scale) {
   constexpr double kSlack = 1e-9;  // a device edge on a logical edge touches nothing beyond it
   std::map<int, std::vector<std::pair<int, int>>> rows;
   for (const Rect& r : rects) {
@@ -195,7 +196,7 @@ inline std::vector<Rect> DeviceShapeToLogical(const std::vector<Rect>& rects, do
   return out;
 }
 
-inline void NativeSurface::SetDeviceShape(const std::vector<Rect>& rects, double scale) {
+inline void NativeSurface::SetDeviceShape(std::span<const Rect> rects, double scale) {
   SetShape(DeviceShapeToLogical(rects, scale));
 }
 

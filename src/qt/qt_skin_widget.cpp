@@ -94,12 +94,12 @@ void SkinWidget::UpdateOpacity(double scale) {
   update();
 }
 
-void SkinWidget::SetDeviceShape(const std::vector<Rect>& rects, double scale) {
+void SkinWidget::SetDeviceShape(std::span<const Rect> rects, double scale) {
   if (isWindow() && !translucent_ && DeviceShapesSupported()) {
     // The toolkit's own mask would be scaled over ours: it goes.
     if (!mask().isEmpty()) clearMask();
     native_shape_ = true;
-    device_shape_ = rects;
+    device_shape_.assign(rects.begin(), rects.end());
     ApplyNativeShape();
     shape_empty_ = rects.empty();
     ApplyVisibility();
@@ -133,7 +133,7 @@ bool SkinWidget::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-void SkinWidget::SetShape(const std::vector<Rect>& rects) {
+void SkinWidget::SetShape(std::span<const Rect> rects) {
   if (native_shape_) {
     // Back to a logical outline (scale 1): the window system's shape is
     // replaced by the toolkit's mask below.

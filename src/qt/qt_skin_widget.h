@@ -26,12 +26,12 @@ class SkinWidget : public QWidget {
 
   void Present(const platform::PixelView& pixels);
   // An empty list leaves nothing of the widget: it is hidden and takes no input.
-  void SetShape(const std::vector<Rect>& rects);
+  void SetShape(std::span<const Rect> rects);
   // The outline in device pixels. A top-level window on X11 takes it as it
   // is; elsewhere the widget's mask keeps every logical pixel the outline
   // touches, and the picture's alpha (0 outside the outline) leaves the
   // rest of those pixels to what lies beneath.
-  void SetDeviceShape(const std::vector<Rect>& rects, double scale);
+  void SetDeviceShape(std::span<const Rect> rects, double scale);
   double DeviceScale() const { return devicePixelRatioF(); }
   // The visibility the core asked for; the widget shows only with a shape.
   void SetRequestedVisible(bool visible);

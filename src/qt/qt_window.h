@@ -38,11 +38,11 @@ class SkinnedBase : public Interface {
   void Invalidate() override {
     if (widget_) widget_->update();
   }
-  void SetShape(const std::vector<Rect>& rects) override {
+  void SetShape(std::span<const Rect> rects) override {
     if (widget_) widget_->SetShape(rects);
   }
   double device_scale() const override { return widget_ ? widget_->DeviceScale() : 1.0; }
-  void SetDeviceShape(const std::vector<Rect>& rects, double scale) override {
+  void SetDeviceShape(std::span<const Rect> rects, double scale) override {
     if (widget_) widget_->SetDeviceShape(rects, scale);
   }
   void SetMouseCapture(bool capture) override {

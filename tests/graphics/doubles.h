@@ -26,13 +26,13 @@ class RecordingSurface : public platform::NativeWindow {
     ++present_count;
   }
   void Invalidate() override { ++invalidate_count; }
-  void SetShape(const std::vector<Rect>& rects) override {
-    shape = rects;
+  void SetShape(std::span<const Rect> rects) override {
+    shape.assign(rects.begin(), rects.end());
     ++shape_count;
   }
   double device_scale() const override { return scale; }
-  void SetDeviceShape(const std::vector<Rect>& rects, double at_scale) override {
-    device_shape = rects;
+  void SetDeviceShape(std::span<const Rect> rects, double at_scale) override {
+    device_shape.assign(rects.begin(), rects.end());
     device_shape_scale = at_scale;
     ++shape_count;
   }

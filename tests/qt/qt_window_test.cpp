@@ -145,7 +145,7 @@ TEST(QtWindow, EmptyShapeLeavesNothingOfTheWindow) {
   window.SetShape({});
   EXPECT_FALSE(window.widget()->isVisible());
   EXPECT_TRUE(window.visible());  // still wanted; it comes back with a shape
-  window.SetShape({{0, 0, 10, 10}});
+  window.SetShape(std::vector<Rect>{{0, 0, 10, 10}});
   EXPECT_TRUE(window.widget()->isVisible());
 }
 
@@ -223,7 +223,7 @@ TEST(QtSurface, ChildSurfaceTakesInputInItsShapeOnly) {
   std::vector<Point> surface_presses;
   surface_events.on_mouse_down = [&](const platform::MouseEvent& e) { surface_presses.push_back(e.position); };
   surface.SetBounds({20, 20, 40, 40});
-  surface.SetShape({{0, 0, 20, 40}});
+  surface.SetShape(std::vector<Rect>{{0, 0, 20, 40}});
   surface.SetVisible(true);
   ASSERT_TRUE(WaitFor([&] { return surface.widget()->isVisible(); }));
   test::Spin(300);
