@@ -36,6 +36,7 @@
 #include "qt/qt_font_warmup.h"
 #include "qt/qt_guard.h"
 #include "platform/window.h"
+#include "project/first_fonts.h"
 #include "project/first_pictures.h"
 #include "project/project_file.h"
 #include "qt/qt_platform.h"
@@ -321,6 +322,9 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
   platform_options.persistent_profile = !options.private_browsing;
   platform_options.page_menu = options.page_menu;
   platform_options.data_dir = options.data_dir;
+  platform_options.first_font_families = [file = ProjectFileIn(options.data_dir)] {
+    return FontFamilyNames(ReadProjectFile(file));
+  };
   qt::QtPlatform platform(argc, argv, platform_options);
   int exit_code = 0;
   const UnpackWatch unpack_watch(options.pending_files, platform,

@@ -57,6 +57,11 @@ void PicturePrefetch::Run(const std::string& data_dir, const NameSource& names, 
   } finish{*this};
   std::vector<std::string> paths;
   try {
+    // Every name is looked for in the current directory first: without one
+    // listing of it (and of each folder below) for all names, a case-blind
+    // search reads the whole directory again for each name, which in a full
+    // home or temporary directory outlasts the whole start.
+    const DirectoryListingScope listings;
     for (const std::string& name : names()) {
       // A file an unpack has still to write could be read half written.
       if (pending != nullptr && !pending->finished()) {

@@ -226,11 +226,40 @@ const TBitmap32& TZSurface::back_buffer() const {
 
 void TZSurface::Paint() {
   Settle();
+  if (!buffer_valid_) {
+    // A picture that fills the surface at its own size is the whole frame
+    // (the run-time stages draw no frame over it): the back buffer shares
+    // its pixels instead of copying them. A later change to the picture
+    // copies them then, so that what a paint shows stays as it was until
+    // the next render, as with a rendered buffer.
+    if (const TBitmap32* whole = WholeFramePicture()) {
+      if (!back_buffer_) back_buffer_ = std::make_unique<TBitmap32>();
+      *back_buffer_ = *whole;
+      buffer_shares_picture_ = true;
+      buffer_valid_ = true;
+    } else if (buffer_shares_picture_) {
+      // Rendered afresh: into memory of its own, not into a copy of the
+      // picture it shared.
+      back_buffer_.reset();
+      buffer_shares_picture_ = false;
+    }
+  }
   ResizeBuffer();
   if (!buffer_valid_) RenderBuffer();
   platform::PixelView view = back_buffer_->View(device_width(), device_height());
   view.scale = device_scale();
   native_->Present(view);
+}
+
+const TBitmap32* TZSurface::WholeFramePicture() const {
+  // At one device pixel a pixel only: elsewhere the native side blends by the
+  // outline's alpha, which rendering settles.
+  if (device_scale() != 1.0) return nullptr;
+  const TBitmap32& picture = PaintedBitmap();
+  if (picture.empty() || picture.draw_mode() != DrawMode::Opaque) return nullptr;
+  const int w = device_width(), h = device_height();
+  if (picture.width() != w || picture.height() != h) return nullptr;
+  return PaintedRect() == Rect{0, 0, w, h} ? &picture : nullptr;
 }
 
 void TZSurface::ResizeBuffer() {

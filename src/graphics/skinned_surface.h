@@ -125,7 +125,8 @@ class TZSurface : private platform::InputHandler, private BitmapObserver {
   // side for a repaint.
   void Invalidate();
   // What the native side's paint does: bring the back buffer to the client
-  // size, render it when stale, present it.
+  // size, render it when stale, present it. A picture that fills the surface
+  // at its own size is not copied: the back buffer shares its pixels.
   void Paint();
   // After the surface's stored settings were applied.
   void Loaded();
@@ -201,12 +202,17 @@ class TZSurface : private platform::InputHandler, private BitmapObserver {
   // What painting draws, and where, in back buffer pixels.
   const TBitmap32& PaintedBitmap() const;
   Rect PaintedRect() const;
+  // The painted picture when it alone makes the frame (it fills the surface
+  // at its own size and draws opaque), else nothing.
+  const TBitmap32* WholeFramePicture() const;
   void DrawFocusFrame(const Rect& rect);
   void SetHovered(bool hovered);
 
   SurfaceKind kind_;
   bool enabled_ = true;
   bool buffer_valid_ = false;
+  // The back buffer is a copy of the picture that shares its pixels.
+  bool buffer_shares_picture_ = false;
   bool captured_ = false;
   bool hovered_ = false;
   bool left_down_ = false;

@@ -2,9 +2,13 @@
 
 #include <dlfcn.h>
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <future>
 #include <thread>
 
@@ -43,12 +47,27 @@ void StartReadingFontConfiguration() {
   }).detach();
 }
 
-std::thread StartFillingFontDatabase() {
+std::thread StartFillingFontDatabase(FontFamilySource families) {
   // The toolkit's list starts with the same initialisation: it waits for the
   // read under way instead of starting a second one beside it.
-  return std::thread([read = ConfigurationRead()] {
+  return std::thread([read = ConfigurationRead(), families = std::move(families)] {
     if (read.valid()) read.wait();
     QFontDatabase::families();
+    // A font's first use looks up the fonts that stand in for characters it
+    // lacks: the system sorts every font it has for that, and the toolkit
+    // keeps the answer for all threads. Measuring a text asks for it here.
+    // A project that names more families than a window shows at once waits
+    // for the rest as before.
+    constexpr std::size_t kMostFamilies = 8;
+    QFontMetrics(QFont()).height();
+    std::vector<std::string> names;
+    try {
+      if (families) names = families();
+    } catch (...) {
+      // A project that does not read says so when it loads.
+    }
+    if (names.size() > kMostFamilies) names.resize(kMostFamilies);
+    for (const std::string& name : names) QFontMetrics(QFont(QString::fromStdString(name))).height();
   });
 }
 

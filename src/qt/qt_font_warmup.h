@@ -4,7 +4,10 @@
 // (a few dozen configuration files and font caches) would otherwise hold
 // up the first frame.
 
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace kib::qt {
 
@@ -17,8 +20,11 @@ void StartReadingFontConfiguration();
 // Once the application object exists: fills the toolkit's list of the
 // system's fonts on a thread while the project loads (the first label or
 // edit box would fill it on the main thread, before the first frame). The
-// list is shared by all threads and guarded by the toolkit. Join the thread
-// before the application object goes.
-std::thread StartFillingFontDatabase();
+// list is shared by all threads and guarded by the toolkit. Then it matches
+// the default font and each family `families` gives (on that thread) the way
+// the first text drawn in them will: the fallback fonts found are shared as
+// well. Join the thread before the application object goes.
+using FontFamilySource = std::function<std::vector<std::string>()>;
+std::thread StartFillingFontDatabase(FontFamilySource families = nullptr);
 
 }  // namespace kib::qt

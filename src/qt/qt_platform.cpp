@@ -114,7 +114,7 @@ QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
     PrepareWebEngineEnvironment(options.verbose);
     StartReadingFontConfiguration();
     app_ = std::make_unique<QApplication>(argc, argv);
-    font_database_ = StartFillingFontDatabase();
+    font_database_ = StartFillingFontDatabase(options.first_font_families);
   }
   // Windows going away don't end the program: the core ends it with Quit.
   QApplication::setQuitOnLastWindowClosed(false);

@@ -3,9 +3,11 @@
 // Multimedia, settings in an INI file, the desktop's shell. Only the windowed
 // browser uses it; nothing else needs a display.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -29,6 +31,9 @@ struct QtPlatformOptions {
   bool page_menu = true;
   // The project's directory: its pages read files only below it.
   std::string data_dir;
+  // The font families the first window's text uses, found on another thread
+  // while the window is built (the fonts are then prepared there).
+  std::function<std::vector<std::string>()> first_font_families;
 };
 
 // Sets what the web engine reads from the environment: its sandbox can't

@@ -66,6 +66,42 @@ TEST(SkinnedSurface, NormalModeFillsTheUncoveredBandsWithTheBackground) {
   }
 }
 
+TEST(SkinnedSurface, APictureThatFillsTheSurfaceIsShownWithoutACopy) {
+  SurfaceFixture f(SurfaceKind::Frame, Rect{0, 0, 200, 100});
+  f.surface->set_color(0x000000FF);  // red
+  TBitmap32 green(200, 100);
+  green.Fill(0xFF00FF00u);
+  f.surface->SetBitmap(green);
+  f.surface->SetScaleMode(TScaleMode::smNormal);
+  f.surface->Paint();
+  EXPECT_TRUE(f.surface->back_buffer().SharesPixelsWith(f.surface->bitmap()));
+  EXPECT_EQ(f.native->presented.width, 200);
+  EXPECT_EQ(f.native->presented.height, 100);
+  EXPECT_EQ(f.native->Shown(199, 99), 0xFF00FF00u);
+
+  // A new picture shows at the next paint of a frame.
+  TBitmap32 blue(200, 100);
+  blue.Fill(0xFF0000FFu);
+  f.surface->SetBitmap(blue);
+  f.surface->Paint();
+  EXPECT_EQ(f.native->Shown(0, 0), 0xFF0000FFu);
+
+  // Larger than the picture, the surface is rendered in a back buffer again
+  // (from the picture now shown, with the background around it); and back.
+  f.surface->SetBounds(Rect{0, 0, 300, 150});
+  f.surface->Paint();
+  EXPECT_FALSE(f.surface->back_buffer().SharesPixelsWith(f.surface->bitmap()));
+  EXPECT_EQ(f.native->Shown(10, 10), 0xFF0000FFu);
+  EXPECT_EQ(f.native->Shown(250, 120), 0xFFFF0000u);  // the red background
+  f.surface->SetBitmap(green);
+  f.surface->SetBounds(Rect{0, 0, 200, 100});
+  f.surface->Paint();
+  EXPECT_EQ(f.native->Shown(10, 10), 0xFF00FF00u);
+  f.surface->SetBounds(Rect{0, 0, 300, 150});
+  f.surface->Paint();
+  EXPECT_EQ(f.native->Shown(10, 10), 0xFF00FF00u);  // not the blue of the last back buffer
+}
+
 TEST(SkinnedSurface, AnEmptyPictureOrANonOpaqueOnePaintsTheWholeBackground) {
   SurfaceFixture f(SurfaceKind::Frame, Rect{0, 0, 4, 4});
   f.surface->set_color(0x00FF0000);  // blue
