@@ -11,6 +11,10 @@ first moment the X server shows a window of at least 300x200 pixels whose
 pixel (20, 20) has the skin's colour there, watched as fast as the server
 answers. Prints the medians and the ratios browser / plain window.
 
+A second reference, "plain+text", is the same plain window holding as many
+labels and edit boxes as the demo project makes (outside its states): what
+the toolkit alone spends on them. Its ratio is printed beside the goal's.
+
     bench/qt/skin_first_frame.py [BUILD_DIR] [--runs N]
 """
 
@@ -123,6 +127,21 @@ def bmp_pixel(path, x, y):
     return (data[i + 2], data[i + 1], data[i])
 
 
+def text_controls(project_file):
+    """How many labels and edit boxes a project makes, outside its states."""
+    counts = {"Label": 0, "Edit": 0}
+    in_state = False
+    with open(project_file, encoding="latin-1") as f:
+        for line in f.read().splitlines():
+            if line == "Object=State":
+                in_state = True
+            elif line == "endState":
+                in_state = False
+            elif not in_state and line.startswith("Object=") and line[7:] in counts:
+                counts[line[7:]] += 1
+    return counts["Label"], counts["Edit"]
+
+
 def skin_shown(screen, colour):
     for x, y, w, h in screen.windows():
         if w >= 300 and h >= 200 and screen.pixel(x + PROBE[0], y + PROBE[1]) == colour:
@@ -180,8 +199,10 @@ def main():
     with tempfile.TemporaryDirectory(prefix="kib-skin-") as home:
         env = dict(os.environ, HOME=home, TMPDIR=home, XDG_CONFIG_HOME=home, XDG_DATA_HOME=home,
                    XDG_CACHE_HOME=home, QT_QPA_PLATFORM="xcb")
+        labels, edits = text_controls(os.path.join(DEMO, "Config.KIB"))
         commands = {
             "plain": [plain, SKIN, "200", "100"],
+            "plain+text": [plain, SKIN, "200", "100", str(labels), str(edits)],
             "kibrowser": [browser, DEMO],
         }
         if os.access(packed, os.X_OK):
@@ -197,8 +218,11 @@ def main():
     for name, ms in medians.items():
         print(f"median {name:10s} {ms:7.0f} ms")
     for name in medians:
-        if name != "plain":
+        if not name.startswith("plain"):
             print(f"ratio {name}/plain: {medians[name] / medians['plain']:.2f}x")
+    for name in medians:
+        if not name.startswith("plain"):
+            print(f"ratio {name}/plain+text: {medians[name] / medians['plain+text']:.2f}x")
     with open("/proc/loadavg") as f:
         print("load average:", " ".join(f.read().split()[:3]))
 
