@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <iostream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -266,9 +267,13 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
   // The pictures of the first frame are decoded on another thread while the
   // toolkit starts and the project loads.
   std::optional<PicturePrefetch> prefetch;
+  // The project file, read once for the threads that look ahead into it
+  // (the first pictures, the first fonts), by whichever asks first.
+  const std::shared_future<ProjectLines> project_ahead =
+      std::async(std::launch::deferred, [file = ProjectFileIn(options.data_dir)] { return ReadProjectFile(file); })
+          .share();
   prefetch.emplace(
-      options.data_dir, [file = ProjectFileIn(options.data_dir)] { return FirstPictureNames(ReadProjectFile(file)); },
-      options.pending_files);
+      options.data_dir, [project_ahead] { return FirstPictureNames(project_ahead.get()); }, options.pending_files);
   const std::string program = std::filesystem::path(argv[0] ? argv[0] : "kibrowser").filename().string();
   if (options.load_web_module) {
     qt::SetWebEngineLoader([load = options.load_web_module, program]() -> qt::WebEngineModule* {
@@ -322,9 +327,7 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
   platform_options.persistent_profile = !options.private_browsing;
   platform_options.page_menu = options.page_menu;
   platform_options.data_dir = options.data_dir;
-  platform_options.first_font_families = [file = ProjectFileIn(options.data_dir)] {
-    return FontFamilyNames(ReadProjectFile(file));
-  };
+  platform_options.first_font_families = [project_ahead] { return FontFamilyNames(project_ahead.get()); };
   qt::QtPlatform platform(argc, argv, platform_options);
   int exit_code = 0;
   const UnpackWatch unpack_watch(options.pending_files, platform,

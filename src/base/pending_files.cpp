@@ -95,21 +95,21 @@ bool PendingFiles::Await(std::string_view path, std::chrono::milliseconds limit)
   if (!key) return false;
   std::unique_lock lock(mutex_);
   if (!PendingLocked(*key)) return false;
-  if (!open_.load(std::memory_order_relaxed)) {
-    // Wanted now: the writer waits no longer.
-    open_.store(true, std::memory_order_release);
-    changed_.notify_all();
-  }
+  // Wanted now: the writer waits no longer.
+  OpenLocked();
   changed_.wait_for(lock, limit, [&] { return !PendingLocked(*key); });
   return true;
 }
 
 void PendingFiles::Open() {
   if (open_.load(std::memory_order_acquire)) return;
-  {
-    const std::lock_guard lock(mutex_);
-    open_.store(true, std::memory_order_release);
-  }
+  const std::lock_guard lock(mutex_);
+  OpenLocked();
+}
+
+void PendingFiles::OpenLocked() {
+  if (open_.load(std::memory_order_relaxed)) return;
+  open_.store(true, std::memory_order_release);
   changed_.notify_all();
 }
 

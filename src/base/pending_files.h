@@ -70,6 +70,8 @@ class PendingFiles {
  private:
   std::optional<std::string> KeyOf(std::string_view path) const;
   bool PendingLocked(const std::string& key) const;
+  // Marks the writing free to begin and wakes the writer; mutex_ held.
+  void OpenLocked();
 
   std::string directory_;  // ends in "/"
   mutable std::mutex mutex_;
