@@ -2,9 +2,6 @@
 // themselves live in the core (the project check) or the window module that
 // the executable loads only to open a window (window_module.h).
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +17,7 @@
 #include "archive/archive_error.h"
 #include "archive/packaged_project.h"
 #include "archive/project_location.h"
+#include "base/storage_name.h"
 #include "engine/project_check.h"
 #include "engine/check_pictures.h"
 #include "project/project_file.h"
@@ -81,9 +79,9 @@ const char kUsage[] =
     "                  uses that server, where windows keep their designed places)\n"
     "  --watch         reload the project when Config.KIB, a picture, a sound or a\n"
     "                  page changes; the window keeps its place and its state\n"
-    "  --devtools[=PORT]\n"
-    "                  serve page developer tools for every web view on a local\n"
-    "                  port (printed at start)\n"
+    "  --devtools      F12 (or Ctrl+Shift+I) in a web view opens the developer\n"
+    "                  tools of its page in a window of their own; a published\n"
+    "                  browser has them only when packed with kibpack --devtools\n"
     "  --help          show this help\n"
     "  --version       show the version\n"
     "\n"
@@ -116,7 +114,7 @@ struct Options {
   bool json = false;
   bool verbose = false;
   bool watch = false;
-  std::optional<int> devtools_port;  // --devtools
+  bool devtools = false;
   bool help = false;
   bool version = false;
   std::vector<std::string> expand;
@@ -145,12 +143,6 @@ std::optional<int> ParseSeconds(const std::string& text) {
   }
   if (seconds > 86400) return std::nullopt;
   return seconds;
-}
-
-std::optional<int> ParsePort(const std::string& text) {
-  const auto value = ParseSeconds(text);
-  if (!value || *value < 1 || *value > 65535) return std::nullopt;
-  return value;
 }
 
 // Options may stand anywhere; "--" ends them (an address may start with "-").
@@ -230,16 +222,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, ParseError& error) {
       options.gpu = true;
     } else if (arg == "--watch") {
       options.watch = true;
-    } else if (arg == "--devtools" || arg.starts_with("--devtools=")) {
-      options.devtools_port = 0;
-      if (arg != "--devtools") {
-        const auto port = ParsePort(arg.substr(11));
-        if (!port) {
-          error.message = "--devtools=PORT needs a port number from 1 to 65535, not " + arg.substr(11);
-          return std::nullopt;
-        }
-        options.devtools_port = *port;
-      }
+    } else if (arg == "--devtools") {
+      options.devtools = true;
+    } else if (arg.starts_with("--devtools=")) {
+      error.message = "--devtools takes no port: the developer tools open in a window of the "
+                      "browser's own (F12 in a web view), and nothing listens on the network";
+      return std::nullopt;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
@@ -331,31 +319,27 @@ void QuietEngineNoise() {
   }
 }
 
-// A free port on the loopback interface for the engine's remote debugging.
-int FreeLoopbackPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return 9222;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 9222;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
+// The engine serves no developer tools on the network, whatever the
+// environment asks: any local user could reach them there, and through them
+// every page the browser shows. Developer tools open in a window of the
+// browser's own (--devtools).
+void CloseRemoteDebugging() {
+  unsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+  const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (flags == nullptr || std::string_view(flags).find("--remote-debugging") == std::string_view::npos) return;
+  std::string kept;
+  std::string_view rest(flags);
+  while (!rest.empty()) {
+    const std::size_t blank = rest.find(' ');
+    const std::string_view word = rest.substr(0, blank);
+    if (!word.empty() && !word.starts_with("--remote-debugging")) {
+      if (!kept.empty()) kept += ' ';
+      kept.append(word);
+    }
+    if (blank == std::string_view::npos) break;
+    rest.remove_prefix(blank + 1);
   }
-  close(fd);
-  return port;
-}
-
-// Page developer tools for every web view: the engine serves its inspector
-// on a local port; any Chromium-based browser opens it.
-void EnableDevTools(int port) {
-  if (port == 0) port = FreeLoopbackPort();
-  const std::string where = "127.0.0.1:" + std::to_string(port);
-  setenv("QTWEBENGINE_REMOTE_DEBUGGING", where.c_str(), 1);
-  std::cerr << "kibrowser: page developer tools: open http://" << where
-            << " in a Chromium-based browser (every web view of this browser is listed there)\n";
+  setenv("QTWEBENGINE_CHROMIUM_FLAGS", kept.c_str(), 1);
 }
 
 // With --verbose, the mistakes the browser passes over in silence (missing
@@ -391,7 +375,7 @@ int RunBrowser(const Options& options, int& argc, char** argv) {
   // while another thread reads one can crash that thread. Before the
   // toolkit's libraries load, too: they read these once.
   if (!options.verbose) QuietEngineNoise();
-  if (options.devtools_port) EnableDevTools(*options.devtools_port);
+  CloseRemoteDebugging();
   // A browser with a project of its own (packed or beside it) takes every
   // argument as an address; only the bare engine takes a project directory.
   std::error_code ignored;
@@ -430,6 +414,7 @@ int RunBrowser(const Options& options, int& argc, char** argv) {
   run.page_menu = options.page_menu;
   run.prefer_wayland = options.prefer_wayland;
   run.gpu = options.gpu;
+  run.devtools = options.devtools;
   run.load_web_module = &kib::LoadWebModule;
   run.load_sound_module = &kib::LoadSoundModule;
   run.arguments = options.positional;
@@ -468,6 +453,19 @@ int RunBrowser(const Options& options, int& argc, char** argv) {
       return 1;
     }
   }
+  // A published browser keeps its pages closed to developer tools unless
+  // its author packed it with them.
+  if (options.devtools && !project_named &&
+      !std::filesystem::exists(run.data_dir + kib::kDevToolsEntry, ignored)) {
+    std::cerr << "kibrowser: this browser was published without developer tools "
+                 "(kibpack --devtools packs them in)\n";
+    return 2;
+  }
+  // What the browser keeps between runs is its own: a published browser's
+  // under its name, a project run from its folder under a name of its folder.
+  run.storage_name = kib::BrowserStorageName(
+      std::filesystem::path(kib::CurrentExecutable()).filename().string(), !project_named, run.data_dir);
+  run.own_project = !project_named;
   if (options.verbose) ReportProjectProblems(run.data_dir);
   run.watch = options.watch;
   const int code = window_module.run(&argc, argv, &run);

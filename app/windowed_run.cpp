@@ -325,6 +325,9 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
   qt::QtPlatformOptions platform_options;
   platform_options.verbose = options.verbose;
   platform_options.persistent_profile = !options.private_browsing;
+  platform_options.storage_name = options.storage_name;
+  platform_options.take_over_legacy_settings = options.own_project;
+  qt::PendingWebEngineSettings().devtools = options.devtools;
   platform_options.page_menu = options.page_menu;
   platform_options.data_dir = options.data_dir;
   platform_options.first_font_families = [project_ahead] { return FontFamilyNames(project_ahead.get()); };

@@ -30,6 +30,12 @@ struct WindowedRunOptions {
   // made at start; else composited in software, which lets the skin show
   // without the graphics stack.
   bool gpu = false;
+  // F12 in a web view opens its page's developer tools in a window.
+  bool devtools = false;
+  // The name of what the browser keeps between runs (BrowserStorageName),
+  // and whether the project is the browser's own (packed or beside it).
+  std::string storage_name;
+  bool own_project = false;
   // Loads the web engine's module (carried by the executable like the window
   // module) and returns its entry; null, with the reasons as
   // LoadWindowModule gives them, when it cannot.

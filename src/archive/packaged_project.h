@@ -15,6 +15,10 @@
 
 namespace kib {
 
+// An entry of the outer archive that a published browser's author packs in
+// (kibpack --devtools) to let --devtools open developer tools in it.
+inline constexpr const char* kDevToolsEntry = "kibrowser-devtools";
+
 // True when the executable carries the packaged project. A file that can't
 // be read or has no package is not an error: the answer is false.
 bool HasPackagedProject(const std::string& executable);

@@ -129,7 +129,8 @@ void Guarded(TSKBuilder& owner, const char* what, F&& run) {
 
 }  // namespace
 
-void TBMainDialog::ExecProgram(const std::string& command) {
+void TBMainDialog::ExecProgram(const std::string& command,
+                               const std::function<std::string(const std::string&)>& expand) {
   Guarded(owner(), "Exec Program", [&] {
     platform::Shell& shell = owner().platform().shell();
     // Project names are written the Windows way ("<_currentdir_>\Tools\Run.EXE"):
@@ -146,8 +147,8 @@ void TBMainDialog::ExecProgram(const std::string& command) {
       if (resolved != name && shell.FileExists(resolved)) return resolved;
       return std::nullopt;
     };
-    ProgramLaunch launch = SplitProgramCommand(
-        command, [&](const std::string& name) { return local_name(name).has_value(); });
+    ProgramCall launch = SplitProgramCommand(
+        command, expand, [&](const std::string& name) { return local_name(name).has_value(); });
     if (launch.file.empty()) return;
     std::string file = launch.file;
     std::string working_dir = launch.working_dir;
@@ -157,7 +158,7 @@ void TBMainDialog::ExecProgram(const std::string& command) {
     }
     // The program starts in the directory it was found in; this process's
     // own current directory stays as it is.
-    shell.Open(file, launch.parameters, NormalizeSeparators(working_dir));
+    shell.Open(file, launch.arguments, NormalizeSeparators(working_dir));
   });
 }
 
@@ -217,7 +218,7 @@ bool TBMainDialog::StartDefaultClient(platform::DefaultClient kind) {
     ProgramLaunch launch = SplitClientCommand(
         command, kind == platform::DefaultClient::Contacts ? nullptr : &program_files);
     if (launch.file.empty()) return;
-    shell.Open(launch.file, launch.parameters, "");
+    shell.Open(launch.file, SplitCommandLine(launch.parameters), "");
     started = true;
   });
   return started;

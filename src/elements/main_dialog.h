@@ -4,6 +4,7 @@
 // states) and the operations that actions with the target "Main Dialog" run.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,10 @@ class TBMainDialog : public TBControl {
   Growth WindowGrowth() const;
 
   // Operations of the "Main Dialog" commands. None of them lets an error escape.
-  void ExecProgram(const std::string& command);
+  // `command` as the author wrote it; `expand` fills in its placeholders,
+  // word by word once it is cut into program and arguments.
+  void ExecProgram(const std::string& command,
+                   const std::function<std::string(const std::string&)>& expand);
   void CloseMainWindow();
   void ToggleMaximized();
   void Maximize();

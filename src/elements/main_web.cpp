@@ -158,12 +158,18 @@ bool TBMainWeb::RunCommand(std::string_view command,
   } else if (command == "Exec JavaScript") {
     Navigate("javascript:" + parameter());
   } else if (command == "Open") {
+    // Files, printers and the places files are saved to are the user's: the
+    // project's buttons and pages may ask for them, a web page may not.
+    RequireProjectPrivilege("Open");
     Open();
   } else if (command == "Print") {
+    RequireProjectPrivilege("Print");
     document(DocumentCommand::Print);
   } else if (command == "Print Setup") {
+    RequireProjectPrivilege("Print Setup");
     document(DocumentCommand::PrintSetup);
   } else if (command == "Page Setup") {
+    RequireProjectPrivilege("Page Setup");
     document(DocumentCommand::PageSetup);
   } else if (command == "Properties") {
     document(DocumentCommand::Properties);
@@ -176,6 +182,7 @@ bool TBMainWeb::RunCommand(std::string_view command,
   } else if (command == "Select all") {
     document(DocumentCommand::SelectAll);
   } else if (command == "Save as") {
+    RequireProjectPrivilege("Save as");
     document(DocumentCommand::SaveAs);
   } else if (command == "Zoom") {
     Zoom(parameter());

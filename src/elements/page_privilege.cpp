@@ -1,6 +1,8 @@
 #include "elements/page_privilege.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <system_error>
 
@@ -14,9 +16,6 @@ namespace {
 
 // Everything runs on the one UI thread.
 PagePrivilege g_privilege = PagePrivilege::Project;
-// The views NavigateView is sending somewhere now (more than one when a
-// hook of one navigation navigates another view).
-std::vector<const platform::WebView*> g_navigating;
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -153,20 +152,26 @@ void NavigateView(platform::WebView& web, const std::string& address, const TSKB
     throw Error("navigation to \"" + LeftCodePoints(address, 80) +
                 "\" refused: asked for by a page that is not part of the project");
   }
-  g_navigating.push_back(&web);
-  struct Done {
-    ~Done() { g_navigating.pop_back(); }
-  } done;
   web.Navigate(address);
 }
 
 PagePrivilege PageEventPrivilege(const platform::WebView& web, std::string_view data_dir) {
-  // Only the view being sent: while a dialog that a hook opened runs its own
-  // event loop, the other views' pages go on raising events of their own.
-  for (const platform::WebView* navigating : g_navigating) {
-    if (navigating == &web) return g_privilege;
+  // Raised inside a call the core made: whoever made the call is the cause,
+  // and the scopes open now say who that was. Otherwise the pages the view
+  // named when the engine asked; never the page shown by the time the
+  // event arrives, which may be another one.
+  const std::vector<std::string>& cause = web.event_cause();
+  if (cause.empty()) return g_privilege;
+  return std::min(g_privilege, PrivilegeOfPages(cause, data_dir));
+}
+
+bool GateNavigation(const std::string& address, const TSKBuilder& window) {
+  if (NavigationAllowed(address, window.data_dir())) return true;
+  if (window.options().verbose) {
+    std::cerr << "kibrowser: navigation to \"" << LeftCodePoints(address, 80)
+              << "\" refused: asked for by a page that is not part of the project\n";
   }
-  return PrivilegeOfPages({web.LocationUrl()}, data_dir);
+  return false;
 }
 
 }  // namespace kib

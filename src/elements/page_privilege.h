@@ -66,10 +66,16 @@ bool NavigationAllowed(std::string_view address, std::string_view data_dir);
 // with the privilege of whoever asked for the navigation.
 void NavigateView(platform::WebView& web, const std::string& address, const TSKBuilder& window);
 
-// The privilege for running the hooks of an event a view raised: inside
-// NavigateView, the current one; otherwise the event came from the page the
-// view shows (a link, a script, its title or status), which is judged by
-// its address.
+// The privilege for running the hooks of an event a view raised: that of
+// its cause as the view fixed it when the engine asked (WebView::event_cause),
+// and never above the current one. Events raised inside the core's own calls
+// (Navigate, GoBack, ...) have the privilege of whoever made the call.
 PagePrivilege PageEventPrivilege(const platform::WebView& web, std::string_view data_dir);
+
+// The gate every main-frame navigation of a view passes, whatever road it
+// took (a link, a script, a history step, a new window opened in the same
+// view, forwarding between views): NavigationAllowed under the current
+// privilege; a refusal is told under --verbose.
+bool GateNavigation(const std::string& address, const TSKBuilder& window);
 
 }  // namespace kib

@@ -1,24 +1,38 @@
 #include "elements/program_command.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 
 namespace kib {
 
 namespace {
 
-constexpr std::size_t kMaxParameterChars = 1000;
+constexpr std::size_t kMaxArgumentChars = 1000;
 
-// The characters of the command as passed in, from just after the file and
-// its separating blank, at most 1000 of them.
-std::string ParametersAfter(const std::string& command, std::size_t file_length) {
-  std::size_t from = file_length + 1;
-  if (from >= command.size()) return {};
-  return LeftCodePoints(std::string_view(command).substr(from), kMaxParameterChars);
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string Join(const std::vector<std::string>& words, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) out += ' ';
+    out += words[i];
+  }
+  return out;
 }
 
-std::string BeforeLastBlank(const std::string& text) {
-  std::size_t blank = text.rfind(' ');
-  return blank == std::string::npos ? std::string() : text.substr(0, blank);
+// The arguments after the program, cut to 1000 characters in all (the
+// blanks between them counted).
+std::vector<std::string> ArgumentsFrom(const std::vector<std::string>& words, std::size_t first) {
+  std::vector<std::string> arguments;
+  std::size_t left = kMaxArgumentChars;
+  for (std::size_t i = first; i < words.size() && left > 0; ++i) {
+    if (!arguments.empty()) --left;
+    std::string argument = LeftCodePoints(words[i], left);
+    left -= std::min(left, argument.size());
+    arguments.push_back(std::move(argument));
+  }
+  return arguments;
 }
 
 }  // namespace
@@ -28,20 +42,61 @@ std::string DirectoryPart(const std::string& path) {
   return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
 }
 
-ProgramLaunch SplitProgramCommand(const std::string& command, const FileExistsFn& exists) {
-  std::string t = Trim(command);
-  if (!t.empty() && exists(t)) return ProgramLaunch{t, {}, DirectoryPart(t)};
+std::vector<std::string> SplitCommandLine(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '<' && i + 1 < text.size() && text[i + 1] == '_') {
+      // A placeholder is one piece, whatever its name holds.
+      const std::size_t end = text.find("_>", i + 2);
+      if (end != std::string_view::npos) {
+        word.append(text.substr(i, end + 2 - i));
+        in_word = true;
+        i = end + 1;
+        continue;
+      }
+    }
+    if (c == '"') {
+      in_word = true;
+      if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
+        word += '"';
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+      continue;
+    }
+    if (IsBlank(c) && !quoted) {
+      if (in_word) words.push_back(std::move(word));
+      word.clear();
+      in_word = false;
+      continue;
+    }
+    word += c;
+    in_word = true;
+  }
+  if (in_word) words.push_back(std::move(word));
+  return words;
+}
 
-  do {
-    t = BeforeLastBlank(t);
-  } while (!t.empty() && !exists(t));
-  if (!t.empty()) return ProgramLaunch{t, ParametersAfter(command, t.size()), DirectoryPart(t)};
-
+ProgramCall SplitProgramCommand(const std::string& command, const ExpandFn& expand,
+                                const FileExistsFn& exists) {
+  std::vector<std::string> words = SplitCommandLine(command);
+  for (std::string& word : words) word = expand(word);
+  // The longest run of leading words that names a file on disk.
+  for (std::size_t count = words.size(); count > 0; --count) {
+    std::string file = Join(words, count);
+    if (!file.empty() && exists(file)) {
+      std::string dir = DirectoryPart(file);
+      return ProgramCall{std::move(file), ArgumentsFrom(words, count), std::move(dir)};
+    }
+  }
   // Nothing on disk: the first word is the program, found by the shell.
-  std::size_t blank = command.find(' ');
-  if (blank == std::string::npos) return ProgramLaunch{command, {}, {}};
-  std::string file = command.substr(0, blank);
-  return ProgramLaunch{file, ParametersAfter(command, file.size()), {}};
+  if (words.empty()) return {};
+  return ProgramCall{words[0], ArgumentsFrom(words, 1), {}};
 }
 
 ProgramLaunch SplitClientCommand(const std::string& command,

@@ -1,10 +1,12 @@
 #pragma once
 // How an "Exec Program" command line and a default client's command are cut
-// into the file to open and its parameters. Pure functions: whether a file
+// into the file to open and its arguments. Pure functions: whether a file
 // exists is asked through `exists`, so the rules can be checked without a disk.
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kib {
 
@@ -15,13 +17,33 @@ struct ProgramLaunch {
   friend bool operator==(const ProgramLaunch&, const ProgramLaunch&) = default;
 };
 
-using FileExistsFn = std::function<bool(const std::string&)>;
+// A program to start with its arguments, each handed over as it is.
+struct ProgramCall {
+  std::string file;                    // what the shell opens; empty: nothing to start
+  std::vector<std::string> arguments;  // one entry per argument
+  std::string working_dir;             // the directory of `file` when it was found on disk, else empty
+  friend bool operator==(const ProgramCall&, const ProgramCall&) = default;
+};
 
-// The command as a whole when it names an existing file (a document whose
-// path holds blanks opens whole); otherwise the longest run of words that
-// names an existing file, the rest being its parameters; otherwise the first
-// word is the program and the rest its parameters.
-ProgramLaunch SplitProgramCommand(const std::string& command, const FileExistsFn& exists);
+using FileExistsFn = std::function<bool(const std::string&)>;
+using ExpandFn = std::function<std::string(const std::string&)>;
+
+// A command line cut into words: blanks separate words; double quotes keep
+// blanks inside a word and are dropped ("" inside quotes is one quote); a
+// placeholder ("<_Main Web.url_>") is kept whole inside its word.
+std::vector<std::string> SplitCommandLine(std::string_view text);
+
+// An "Exec Program" command as the author wrote it. It is cut into words
+// first and each word is expanded on its own (`expand` fills in the
+// placeholders), so that whatever a placeholder inserts (an address a page
+// chose, say) stays inside its word: never another argument, never the
+// program. The program is the whole command when it names an existing file
+// (a document whose path holds blanks opens whole); otherwise the longest
+// run of leading words that names an existing file, the other words being
+// its arguments; otherwise the first word, the others its arguments. The
+// arguments hold at most 1000 characters in all.
+ProgramCall SplitProgramCommand(const std::string& command, const ExpandFn& expand,
+                                const FileExistsFn& exists);
 
 // A default client's command: the text before the first switch (a "/" that
 // begins a word) is the file, the rest, from the blank before the switch,

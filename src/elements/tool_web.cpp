@@ -231,12 +231,16 @@ bool TBToolWeb::RunCommand(std::string_view command,
   } else if (command == "Navigate to Target") {
     Navigate(parameter());
   } else if (command == "Open") {
+    // As for the main view: the user's files and printers are not a web page's.
+    RequireProjectPrivilege("Open");
     if (auto file = ChooseFileToOpen(owner())) Navigate(*file);
   } else if (command == "Print") {
+    RequireProjectPrivilege("Print");
     document(DocumentCommand::Print);
   } else if (command == "Refresh") {
     if (web) web->Refresh();
   } else if (command == "Save as") {
+    RequireProjectPrivilege("Save as");
     document(DocumentCommand::SaveAs);
   } else {
     return false;
@@ -246,8 +250,13 @@ bool TBToolWeb::RunCommand(std::string_view command,
 
 void TBToolWeb::WebBeforeNavigate2(const std::string& address, const std::string& target_frame,
                                    bool& cancel) {
-  // The hooks run for what the page did: they get its privilege.
+  // The hooks run with the privilege of what caused the navigation, and a
+  // navigation its cause may not make never loads.
   ScopedPrivilege privilege(PageEventPrivilege(*browser_, owner().data_dir()));
+  if (target_frame.empty() && !GateNavigation(address, owner())) {
+    cancel = true;
+    return;
+  }
   hooks().RunUrlHooks(address, cancel);
   if (!target_frame.empty() || cancel) return;
   if (forward_ && !initial_navigation_) {

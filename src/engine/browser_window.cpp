@@ -310,8 +310,13 @@ void BrowserWindow::WebCommandStateChange(int command, bool enabled) {
 
 void BrowserWindow::WebBeforeNavigate2(const std::string& url, const std::string& target_frame,
                                        bool& cancel) {
-  // The hooks run for what the page did: they get its privilege.
+  // The hooks run with the privilege of what caused the navigation, and a
+  // navigation its cause may not make never loads.
   ScopedPrivilege privilege(PageEventPrivilege(*web_, builder_->data_dir()));
+  if (target_frame.empty() && !GateNavigation(url, *builder_)) {
+    cancel = true;
+    return;
+  }
   builder_->main_web().hooks().RunUrlHooks(url, cancel);
   if (target_frame.empty() && !cancel) UpdateAddressBoxes(*builder_, web_.get(), url);
 }
@@ -322,7 +327,14 @@ void BrowserWindow::WebNewWindow2(platform::NewWindowRequest& request,
   if (policy == "Cancel") {
     decision = platform::NewWindowDecision::Cancel;
   } else if (policy == "Same Window") {
-    decision = platform::NewWindowDecision::SameWindow;
+    // This window stands in for the new one: it hears the tool bar wish, and
+    // its view takes the page through the one gate, with the privilege of
+    // the page that asked, fixed now rather than once the view has moved on.
+    decision = platform::NewWindowDecision::Cancel;
+    ScopedPrivilege privilege(PageEventPrivilege(*web_, builder_->data_dir()));
+    if (!GateNavigation(request.url, *builder_)) return;
+    WebToolBar(!request.pop_up);
+    builder_->main_web().Navigate(request.url);
   } else if (policy == "Allow") {
     // A second main window of the same project (it loads the project again
     // and shows itself); its main view takes the page.

@@ -13,9 +13,9 @@ void HeadlessSettings::Write(const std::string& key, const std::string& value) {
   writes.push_back(key + "=" + value);
 }
 
-bool HeadlessShell::Open(const std::string& file, const std::string& parameters,
-                     const std::string& working_dir) {
-  opens_.push_back({file, parameters, working_dir});
+bool HeadlessShell::Open(const std::string& file, const std::vector<std::string>& arguments,
+                         const std::string& working_dir) {
+  opens_.push_back({file, arguments, working_dir});
   return open_result;
 }
 

@@ -53,10 +53,10 @@ class HeadlessShell : public Shell {
  public:
   struct OpenCall {
     std::string file;
-    std::string parameters;
+    std::vector<std::string> arguments;
     std::string working_dir;
   };
-  bool Open(const std::string& file, const std::string& parameters,
+  bool Open(const std::string& file, const std::vector<std::string>& arguments,
             const std::string& working_dir) override;
   std::string DefaultClientCommand(DefaultClient kind) override;
   std::string CurrentDirectory() override { return current_directory; }

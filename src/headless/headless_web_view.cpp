@@ -92,12 +92,14 @@ void HeadlessWebView::Show(std::size_t history_index) {
 }
 
 void HeadlessWebView::Navigate(const std::string& address) {
+  CauseScope cause(*this, {});
   mutable_records().navigate_calls.push_back(address);
   if (platform_.recording_calls()) platform_.Record(id_ + " Navigate " + address);
   Load(address, "");
 }
 
 void HeadlessWebView::GoBack() {
+  CauseScope cause(*this, {});
   if (platform_.recording_calls()) platform_.Record(id_ + " GoBack");
   const std::vector<std::string>& history = records().history;
   const std::size_t position = records().position;
@@ -106,6 +108,7 @@ void HeadlessWebView::GoBack() {
 }
 
 void HeadlessWebView::GoForward() {
+  CauseScope cause(*this, {});
   if (platform_.recording_calls()) platform_.Record(id_ + " GoForward");
   const std::vector<std::string>& history = records().history;
   const std::size_t position = records().position;
@@ -114,11 +117,13 @@ void HeadlessWebView::GoForward() {
 }
 
 void HeadlessWebView::GoHome() {
+  CauseScope cause(*this, {});
   if (platform_.recording_calls()) platform_.Record(id_ + " GoHome");
   Load(home_page, "");
 }
 
 void HeadlessWebView::GoSearch() {
+  CauseScope cause(*this, {});
   if (platform_.recording_calls()) platform_.Record(id_ + " GoSearch");
   Load(search_page, "");
 }
@@ -131,6 +136,12 @@ void HeadlessWebView::Stop() {
 void HeadlessWebView::Refresh() {
   ++mutable_records().refresh_count;
   if (platform_.recording_calls()) platform_.Record(id_ + " Refresh");
+}
+
+std::vector<std::string> HeadlessWebView::PageCause() const {
+  // The simulated page has no frames: the page shown, or one that could not
+  // be identified before the first.
+  return {LocationUrl()};
 }
 
 std::string HeadlessWebView::LocationUrl() const {
@@ -164,22 +175,28 @@ void HeadlessWebView::SetRegisterAsBrowser(bool on) {
 }
 
 void HeadlessWebView::SimulateLinkClick(const std::string& url, const std::string& target_frame) {
+  CauseScope cause(*this, PageCause());
   Load(url, target_frame);
 }
 
 void HeadlessWebView::SimulateTitle(const std::string& title) {
   mutable_records().title = title;
+  CauseScope cause(*this, PageCause());
   if (on_title_change) on_title_change(title);
 }
 
 void HeadlessWebView::SimulateStatusText(const std::string& text) {
+  CauseScope cause(*this, PageCause());
   if (on_status_text_change) on_status_text_change(text);
 }
 
 NewWindowDecision HeadlessWebView::SimulateNewWindow(const std::string& url) {
   NewWindowDecision decision = NewWindowDecision::Default;
   NewWindowRequest request{url};
-  if (on_new_window) on_new_window(request, decision);
+  {
+    CauseScope cause(*this, PageCause());
+    if (on_new_window) on_new_window(request, decision);
+  }
   // The page opens where the decision says, as the engine would open it.
   if (decision == NewWindowDecision::SameWindow) Navigate(url);
   if (decision == NewWindowDecision::Allow && request.target != nullptr) {

@@ -52,6 +52,8 @@ class HeadlessWebView : public WebView {
   // The page's side: a navigation the engine starts (link, script, form),
   // which raises before-navigate from the engine and loads unless cancelled;
   // title and status changes; a script opening a window; script-bridge calls.
+  // What the simulated page does is caused by the page shown.
+  std::vector<std::string> PageCause() const;
   void SimulateLinkClick(const std::string& url, const std::string& target_frame = "");
   void SimulateTitle(const std::string& title);
   void SimulateStatusText(const std::string& text);

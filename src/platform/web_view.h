@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/callback.h"
@@ -64,6 +65,9 @@ struct NewWindowRequest {
   std::string url;              // what the new window is to show
   Rect geometry;                // the size and place script asked for; empty when none
   bool user_initiated = false;  // a click rather than a script on its own
+  // A script window with features (a size, no tool bar): the page wants no
+  // tool bar. Any other new window or tab wants one.
+  bool pop_up = false;
   // For NewWindowDecision::Allow: the view (of a new main window) that takes
   // the page. It must stay alive; the handler sets it.
   WebView* target = nullptr;
@@ -155,6 +159,17 @@ class WebView {
   }
   // None until window_requests() was called.
   const WindowRequests* window_requests_if_set() const { return window_requests_.get(); }
+
+  // Who caused the event being raised now, read by its handlers. Empty for
+  // the events a view raises inside the calls the core makes (Navigate,
+  // GoBack, GoForward, GoHome, GoSearch) or for a user's own action outside
+  // any page: the core knows who made that call. Otherwise the addresses of
+  // every page that could have caused it, fixed when the engine asked: the
+  // page shown and every frame it has held, the pages the view showed a
+  // moment before (their last requests may still be arriving), and the pages
+  // that opened its window. An empty address stands for a page that could
+  // not be identified.
+  virtual const std::vector<std::string>& event_cause() const { return event_cause_; }
   // window.external: SK2Command and SK2GetValue. `page_url` is the calling
   // page's (or frame's) address, or only its origin when the page's own
   // report of its address doesn't match the origin the engine vouches for.
@@ -168,8 +183,26 @@ class WebView {
   Callback<std::string(const std::string& origin, const std::string& page_url)>
       on_external_get_value;
 
+ protected:
+  // Sets event_cause() for the life of one raised event; nests.
+  class CauseScope {
+   public:
+    CauseScope(WebView& view, std::vector<std::string> cause)
+        : view_(view), previous_(std::exchange(view.event_cause_, std::move(cause))) {}
+    ~CauseScope() { view_.event_cause_ = std::move(previous_); }
+    CauseScope(const CauseScope&) = delete;
+    CauseScope& operator=(const CauseScope&) = delete;
+
+   private:
+    WebView& view_;
+    std::vector<std::string> previous_;
+  };
+
  private:
   std::unique_ptr<WindowRequests> window_requests_;
+  // Until a raise says otherwise, an event came from a page that could not
+  // be identified.
+  std::vector<std::string> event_cause_{std::string()};
 };
 
 }  // namespace kib::platform

@@ -1,6 +1,7 @@
 #include "qt/qt_file_requests.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QWebEnginePage>
 
 #include "base/file_request.h"
@@ -49,6 +50,14 @@ bool RefusesNewWindow(const QUrl& opener, const QUrl& target) {
   VerboseLog("refused a new window on " + FromQUrl(target) + " to " +
              (opener_path.empty() ? std::string("a page without a file") : opener_path));
   return true;
+}
+
+bool InsideProjectData(const QString& folder) {
+  if (DataDir().empty()) return false;
+  const QString data = QFileInfo(ToQString(DataDir())).canonicalFilePath();
+  const QString place = QFileInfo(folder).canonicalFilePath();
+  if (data.isEmpty() || place.isEmpty()) return false;
+  return place == data || place.startsWith(data + QLatin1Char('/'));
 }
 
 FileRequestInterceptor::FileRequestInterceptor(QWebEnginePage& page)

@@ -18,6 +18,9 @@ void SetProjectDataDir(const std::string& data_dir);
 // engine loads a new window's first page before any interceptor of ours
 // sees it, so this is asked when the window is requested.
 bool RefusesNewWindow(const QUrl& opener, const QUrl& target);
+// Whether `folder` is the project's data directory or lies below it
+// (compared by real location).
+bool InsideProjectData(const QString& folder);
 
 // One per page: the page's address tells which page a request comes from.
 class FileRequestInterceptor final : public QWebEngineUrlRequestInterceptor {

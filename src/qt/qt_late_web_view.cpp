@@ -114,7 +114,11 @@ void LateWebView::LaterNavigation(const std::string& address, Action action) {
   const bool script = text.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive);
   const QUrl url = script ? QUrl() : AddressToUrl(address);
   bool cancel = false;
-  Raise(on_before_navigate, script ? address : FromQUrl(url), std::string(), cancel);
+  {
+    CauseScope cause(*this, {});
+    Raise(on_before_navigate, script ? address : FromQString(url.toString(QUrl::FullyEncoded)),
+          std::string(), cancel);
+  }
   if (cancel || !place_ || (!script && !url.isValid())) return;
   waiting_.push_back([this, action = std::move(action)](platform::WebView& view) {
     replaying_navigation_ = true;

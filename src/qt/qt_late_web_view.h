@@ -42,6 +42,10 @@ class LateWebView final : public platform::WebView {
   void Stop() override;
   void Refresh() override;
   std::string LocationUrl() const override;
+  // The engine's view raises the events once it is there, with their causes.
+  const std::vector<std::string>& event_cause() const override {
+    return view_ ? view_->event_cause() : WebView::event_cause();
+  }
   std::string title() const override;
   bool HasDocument() const override;
   void ExecDocumentCommand(platform::DocumentCommand command) override;

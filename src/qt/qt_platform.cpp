@@ -121,15 +121,18 @@ QtPlatform::QtPlatform(int& argc, char** argv, QtPlatformOptions options) {
   qApp->installEventFilter(new ClickToFocus);
   InstallAccessibleButtons();
   WebEngineSettings& web = PendingWebEngineSettings();
-  if (options.persistent_profile) web.profile_name = "kibrowser";
+  std::string executable = options.executable_name;
+  if (executable.empty()) executable = FromQString(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+  const std::string storage = options.storage_name.empty() ? executable : options.storage_name;
+  // Each browser its own storage: two projects never read each other's.
+  if (options.persistent_profile) web.profile_name = storage;
   web.page_menus = options.page_menu;
   page_menu_ = options.page_menu;
   web.data_dir = options.data_dir;
-  std::string executable = options.executable_name;
-  if (executable.empty()) executable = FromQString(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
   clock_ = std::make_unique<QtClock>();
   sound_ = std::make_unique<QtSoundOutput>();
-  settings_ = std::make_unique<QtSettingsStore>(executable);
+  settings_ = std::make_unique<QtSettingsStore>(
+      storage, options.take_over_legacy_settings ? LegacySettingsFileName(executable) : std::string());
   shell_ = std::make_unique<QtShell>();
   // The same decoder as the headless check, so that both see the same pictures.
   pictures_ = std::make_unique<PictureFileDecoder>();

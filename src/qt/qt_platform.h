@@ -23,6 +23,12 @@ class QtDialogs;
 
 struct QtPlatformOptions {
   bool verbose = false;
+  // Names the settings file and the web profile: the browser's own storage
+  // name (BrowserStorageName); empty: the running executable's file name.
+  std::string storage_name;
+  // A published browser's values kept under its executable's name by
+  // earlier versions are taken over from there.
+  bool take_over_legacy_settings = false;
   // Names the settings file; empty: the running executable's file name.
   std::string executable_name;
   // Keeps cookies and cache between runs (off for tests).

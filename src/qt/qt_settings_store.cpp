@@ -1,6 +1,8 @@
 #include "qt/qt_settings_store.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <cstdlib>
 
@@ -8,14 +10,21 @@
 
 namespace kib::qt {
 
-std::string SettingsFileName(const std::string& executable_name) {
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
-    base = xdg;
-  } else {
-    base = FromQString(QDir::homePath()) + "/.config";
-  }
-  return base + "/Ostravent/" + executable_name + ".ini";
+namespace {
+
+std::string ConfigHome() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return xdg;
+  return FromQString(QDir::homePath()) + "/.config";
+}
+
+}  // namespace
+
+std::string SettingsFileName(const std::string& storage_name) {
+  return ConfigHome() + "/" + storage_name + "/" + storage_name + ".ini";
+}
+
+std::string LegacySettingsFileName(const std::string& executable_name) {
+  return ConfigHome() + "/Ostravent/" + executable_name + ".ini";
 }
 
 std::string SettingsKey(const std::string& name) {
@@ -33,9 +42,15 @@ std::string SettingsKey(const std::string& name) {
   return key;
 }
 
-QtSettingsStore::QtSettingsStore(const std::string& executable_name)
-    : settings_(std::make_unique<QSettings>(ToQString(SettingsFileName(executable_name)),
-                                            QSettings::IniFormat)) {}
+QtSettingsStore::QtSettingsStore(const std::string& storage_name, const std::string& legacy_file) {
+  const QString file = ToQString(SettingsFileName(storage_name));
+  // Nothing a user typed is lost in the move to the browser's own folder.
+  if (!legacy_file.empty() && !QFile::exists(file) && QFile::exists(ToQString(legacy_file))) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile::copy(ToQString(legacy_file), file);
+  }
+  settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
 
 QtSettingsStore::~QtSettingsStore() = default;
 

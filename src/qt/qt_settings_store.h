@@ -1,6 +1,7 @@
 #pragma once
-// Per-program values in an INI file,
-// $XDG_CONFIG_HOME/Ostravent/<executable file name>.ini, one value per name.
+// A browser's own values in an INI file,
+// $XDG_CONFIG_HOME/<storage name>/<storage name>.ini, one value per name.
+// The storage name is the browser's own (BrowserStorageName).
 
 #include <memory>
 
@@ -12,7 +13,9 @@ namespace kib::qt {
 
 class QtSettingsStore final : public platform::SettingsStore {
  public:
-  explicit QtSettingsStore(const std::string& executable_name);
+  // `legacy_file`: where an earlier version kept this browser's values;
+  // they are taken over once, when the browser has no file of its own yet.
+  explicit QtSettingsStore(const std::string& storage_name, const std::string& legacy_file = {});
   ~QtSettingsStore() override;
 
   std::optional<std::string> Read(const std::string& key) override;
@@ -24,8 +27,10 @@ class QtSettingsStore final : public platform::SettingsStore {
   std::unique_ptr<QSettings> settings_;
 };
 
-// The INI file of an executable: under $XDG_CONFIG_HOME, else ~/.config.
-std::string SettingsFileName(const std::string& executable_name);
+// The INI file of a browser: under $XDG_CONFIG_HOME, else ~/.config.
+std::string SettingsFileName(const std::string& storage_name);
+// Where versions before per-browser folders kept an executable's values.
+std::string LegacySettingsFileName(const std::string& executable_name);
 
 // Value names are free text; the INI key keeps them apart from QSettings'
 // group separators ("/" and "\"), and the empty name (the default value) has a key too.

@@ -72,7 +72,7 @@ std::string StripFieldCodes(const std::string& exec) {
   return tidy;
 }
 
-bool QtShell::Open(const std::string& file, const std::string& parameters,
+bool QtShell::Open(const std::string& file, const std::vector<std::string>& arguments,
                    const std::string& working_dir) {
   const QString name = ToQString(file);
   if (name.trimmed().isEmpty()) return false;
@@ -92,8 +92,14 @@ bool QtShell::Open(const std::string& file, const std::string& parameters,
     program = QStandardPaths::findExecutable(name);  // a command name on the PATH
     if (program.isEmpty()) return false;
   }
-  VerboseLog("starting " + FromQString(program) + " " + parameters);
-  return QProcess::startDetached(program, QProcess::splitCommand(ToQString(parameters)), dir);
+  QStringList list;
+  std::string shown = FromQString(program);
+  for (const std::string& argument : arguments) {
+    list.push_back(ToQString(argument));
+    shown += " [" + argument + "]";
+  }
+  VerboseLog("starting " + shown);
+  return QProcess::startDetached(program, list, dir);
 }
 
 std::string QtShell::DefaultClientCommand(platform::DefaultClient kind) {

@@ -8,7 +8,7 @@ namespace kib::qt {
 
 class QtShell final : public platform::Shell {
  public:
-  bool Open(const std::string& file, const std::string& parameters,
+  bool Open(const std::string& file, const std::vector<std::string>& arguments,
             const std::string& working_dir) override;
   std::string DefaultClientCommand(platform::DefaultClient kind) override;
   std::string CurrentDirectory() override;

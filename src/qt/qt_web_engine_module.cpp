@@ -35,6 +35,7 @@ class QtWebEngineModule final : public WebEngineModule {
     SetErrorReporter(settings.report_error);
     UsePersistentProfile(settings.profile_name);
     ShowPageMenus(settings.page_menus);
+    OfferDevTools(settings.devtools);
     SetProjectDataDir(settings.data_dir);
     PendingFiles::SetCurrent(settings.pending_files);
     // The engine asks the toolkit's scene graph how to draw; in software it

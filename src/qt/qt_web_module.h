@@ -27,6 +27,7 @@ struct WebEngineSettings {
   ErrorReporter report_error;   // where the web side's errors go
   std::string profile_name;     // keeps cookies and cache under this name; empty: in memory only
   bool page_menus = true;       // views offer the engine's right-click menu
+  bool devtools = false;        // F12 in a view opens its page's developer tools
   std::string data_dir;         // pages read files only below this directory
   // Pages composited in software, with no graphics context in this process;
   // else the engine draws through the toolkit's accelerated (GPU) path.

@@ -16,9 +16,12 @@ WebPage::WebPage(QtWebView& owner, QWebEngineProfile& profile, QObject* parent)
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
   if (!owner_) return false;
-  const bool typed = type == NavigationTypeTyped;
-  const bool reload_or_redirect = type == NavigationTypeReload || type == NavigationTypeRedirect;
-  return owner_->OnNavigationRequest(url, typed, reload_or_redirect, is_main_frame);
+  QtWebView::RequestKind kind = QtWebView::RequestKind::Page;
+  if (type == NavigationTypeTyped) kind = QtWebView::RequestKind::Typed;
+  if (type == NavigationTypeBackForward) kind = QtWebView::RequestKind::HistoryStep;
+  if (type == NavigationTypeReload || type == NavigationTypeRedirect)
+    kind = QtWebView::RequestKind::Continuation;
+  return owner_->OnNavigationRequest(url, kind, is_main_frame);
 }
 
 bool WebPage::javaScriptPrompt(const QUrl& origin, const QString& message,

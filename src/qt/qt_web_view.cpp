@@ -15,18 +15,23 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QShortcut>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
+#include <QWebEngineHistoryItem>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "base/error.h"
+#include "base/file_name.h"
 #include "base/pending_files.h"
 #include "base/process_age.h"
 #include "qt/qt_favorites.h"
@@ -44,8 +49,29 @@ namespace {
 
 const int kFileResolution = 300;
 
+// How long the pages of a replaced document stay among the causes of what a
+// view reports, after the next document committed and after each pop-up
+// request that arrived meanwhile (a page that keeps asking keeps itself
+// counted). A replaced renderer is told to stop within milliseconds.
+const std::int64_t kDepartedHoldMs = 2000;
+// Frames counted per document; beyond, one unknown page stands for the rest.
+const std::size_t kMaxDocumentPages = 256;
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// An address as the engine holds it: percent-encoded, so that a blank or a
+// quote a page put into an address stays an escape wherever it goes.
+std::string EngineAddress(const QUrl& url) {
+  return FromQString(url.toString(QUrl::FullyEncoded));
+}
+
 std::string persistent_profile_name;
 bool page_menus = true;
+bool devtools_offered = false;
 
 // Downloads: the page's own "save as" goes where its dialog said; any other
 // download asks for a place first.
@@ -106,6 +132,28 @@ void UsePersistentProfile(const std::string& name) { persistent_profile_name = n
 
 void ShowPageMenus(bool show) { page_menus = show; }
 
+void OfferDevTools(bool offer) { devtools_offered = offer; }
+
+void QtWebView::ShowDevTools() {
+  if (!page_) return;
+  if (!devtools_window_) {
+    // The tools' own page lives in a profile of its own: the bridge and the
+    // project's storage are not its business.
+    static QWebEngineProfile* tools_profile = new QWebEngineProfile(qApp);
+    auto* window = new QWebEngineView();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto* tools = new QWebEnginePage(tools_profile, window);
+    window->setPage(tools);
+    window->setWindowTitle(tr("Developer tools"));
+    window->resize(900, 600);
+    page_->setDevToolsPage(tools);
+    devtools_window_ = window;
+  }
+  devtools_window_->show();
+  devtools_window_->raise();
+  devtools_window_->activateWindow();
+}
+
 
 QtWebView::QtWebView(QWidget* parent) {
   // The view and the favourites pane beside it share one box: the bounds
@@ -131,6 +179,16 @@ void QtWebView::StartEngine() {
   page_ = new WebPage(*this, BrowserProfile(), view_);
   view_->setPage(page_);
   view_->setContextMenuPolicy(page_menus ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+  if (devtools_offered) {
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F12), QKeySequence(QStringLiteral("Ctrl+Shift+I"))}) {
+      auto* shortcut = new QShortcut(keys, view_);
+      shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+      connect(shortcut, &QShortcut::activated, this, [this] { ShowDevTools(); });
+    }
+    // The page menu's "Inspect" opens the same window.
+    connect(page_->action(QWebEnginePage::InspectElement), &QAction::triggered, this,
+            [this] { ShowDevTools(); });
+  }
 
   QWebEngineSettings* settings = page_->settings();
   settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
@@ -143,15 +201,23 @@ void QtWebView::StartEngine() {
   // code page.
   settings->setDefaultTextEncoding(QStringLiteral("windows-1252"));
 
-  connect(page_, &QWebEnginePage::titleChanged, this,
-          [this](const QString& title) { Raise(on_title_change, FromQString(title)); });
-  connect(page_, &QWebEnginePage::linkHovered, this,
-          [this](const QString& url) { Raise(on_status_text_change, FromQString(url)); });
+  // What a page does is raised with the pages that could have done it.
+  connect(page_, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+    CauseScope cause(*this, CausePages());
+    Raise(on_title_change, FromQString(title));
+  });
+  connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
+    CauseScope cause(*this, CausePages());
+    Raise(on_status_text_change, FromQString(url));
+  });
   connect(page_, &QWebEnginePage::loadStarted, this, [this] {
     navigate_complete_pending_ = true;
+    load_pending_ = true;
+    CauseScope cause(*this, CausePages());
     Raise(on_status_text_change, "Opening page " + FromQUrl(page_->requestedUrl()) + "...");
   });
   connect(page_, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+    NoteMainFrameUrl(url);
     if (!url.isEmpty()) has_document_ = true;
     UpdateCommandState();
     if (navigate_complete_pending_) {
@@ -169,6 +235,8 @@ void QtWebView::StartEngine() {
       navigate_complete_pending_ = false;
       Raise(on_navigate_complete);
     }
+    load_pending_ = false;
+    CauseScope cause(*this, CausePages());
     Raise(on_status_text_change, std::string("Done"));
     Raise(on_document_complete);
   });
@@ -201,6 +269,7 @@ void QtWebView::StartEngine() {
 }
 
 QtWebView::~QtWebView() {
+  delete devtools_window_.data();
   if (view_ && printing_) {
     // The engine still prints on the printer, from a thread of its own: the
     // view, its page and the printer stay, out of sight, until it is done.
@@ -283,7 +352,11 @@ void QtWebView::Navigate(const std::string& address) {
   const bool script = text.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive);
   const QUrl url = script ? QUrl() : AddressToUrl(address);
   bool cancel = false;
-  Raise(on_before_navigate, script ? address : FromQUrl(url), std::string(), cancel);
+  {
+    // Whoever called is the cause: the core knows who that was.
+    CauseScope cause(*this, {});
+    Raise(on_before_navigate, script ? address : EngineAddress(url), std::string(), cancel);
+  }
   if (cancel || !container_) return;
   if (script) {
     const QString source = text.mid(static_cast<qsizetype>(std::strlen("javascript:")));
@@ -312,17 +385,87 @@ bool QtWebView::ConsumePending(const QUrl& url) {
   return true;
 }
 
-bool QtWebView::OnNavigationRequest(const QUrl& url, bool typed, bool reload_or_redirect,
-                                    bool main_frame) {
-  if (main_frame && typed && ConsumePending(url)) return true;
-  // A reload is no new navigation, and a redirect continues one already asked about.
-  if (reload_or_redirect) return true;
+bool QtWebView::ConsumeStep(const QUrl& url) {
+  const QUrl wanted = Normalized(url);
+  for (auto it = pending_steps_.begin(); it != pending_steps_.end(); ++it) {
+    if (Normalized(*it) == wanted) {
+      pending_steps_.erase(pending_steps_.begin(), it + 1);
+      return true;
+    }
+  }
+  // Not the entry that was asked about: the page stepped through its own
+  // history, and the step is raised as the page's.
+  return false;
+}
+
+bool QtWebView::OnNavigationRequest(const QUrl& url, RequestKind kind, bool main_frame) {
+  if (main_frame && kind == RequestKind::Typed && ConsumePending(url)) return true;
+  if (main_frame && kind == RequestKind::HistoryStep && ConsumeStep(url)) return true;
+  // A reload is no new navigation, and a redirect continues one already
+  // asked about; a frame's new address is counted all the same.
+  if (kind == RequestKind::Continuation) {
+    if (!main_frame) NoteFrame(url);
+    return true;
+  }
   bool cancel = false;
   ++callback_depth_;
-  Raise(on_before_navigate, FromQUrl(url),
-        std::string(main_frame ? "" : platform::kSubFrameTarget), cancel);
+  {
+    // Fixed now: any page of the document (or one it replaced a moment ago)
+    // may have asked, a frame for itself, its parent or the top.
+    CauseScope cause(*this, CausePages());
+    Raise(on_before_navigate, EngineAddress(url),
+          std::string(main_frame ? "" : platform::kSubFrameTarget), cancel);
+  }
   --callback_depth_;
+  if (!cancel && !main_frame) NoteFrame(url);
   return !cancel;
+}
+
+std::vector<std::string> QtWebView::CausePages() const {
+  std::vector<std::string> pages = document_pages_;
+  if (NowMs() < departed_until_) {
+    pages.insert(pages.end(), departed_pages_.begin(), departed_pages_.end());
+  }
+  pages.insert(pages.end(), opened_by_.begin(), opened_by_.end());
+  // Nothing known: a page that could not be identified.
+  if (pages.empty()) pages.emplace_back();
+  return pages;
+}
+
+void QtWebView::NoteFrame(const QUrl& url) {
+  if (url.isEmpty()) return;
+  std::string page = EngineAddress(url);
+  // An empty frame holds only what the pages around it put there.
+  if (page.starts_with("about:")) return;
+  if (std::find(document_pages_.begin(), document_pages_.end(), page) != document_pages_.end()) return;
+  if (document_pages_.size() >= kMaxDocumentPages) {
+    if (document_pages_.back().empty()) return;
+    page.clear();
+  }
+  document_pages_.push_back(std::move(page));
+}
+
+void QtWebView::NoteMainFrameUrl(const QUrl& url) {
+  if (url.isEmpty()) return;
+  if (load_pending_ || document_pages_.empty()) {
+    // A new document: the pages of the one it replaced stay counted a moment.
+    load_pending_ = false;
+    if (!document_pages_.empty()) {
+      if (NowMs() >= departed_until_) departed_pages_.clear();
+      departed_pages_.insert(departed_pages_.end(), document_pages_.begin(), document_pages_.end());
+      if (departed_pages_.size() > kMaxDocumentPages) {
+        departed_pages_.erase(departed_pages_.begin(),
+                              departed_pages_.end() - static_cast<std::ptrdiff_t>(kMaxDocumentPages));
+        departed_pages_.front().clear();
+      }
+      departed_until_ = NowMs() + kDepartedHoldMs;
+    }
+    document_pages_.assign(1, EngineAddress(url));
+    return;
+  }
+  // The same document under another address (a fragment, the history
+  // API): it keeps everything it held.
+  NoteFrame(url);
 }
 
 QString QtWebView::OnBridgeCall(const QString& request, const QUrl& origin) {
@@ -336,12 +479,34 @@ QString QtWebView::OnBridgeCall(const QString& request, const QUrl& origin) {
   return reply;
 }
 
+bool QtWebView::AskStep(const QWebEngineHistoryItem& item) {
+  if (!item.isValid()) return false;
+  bool cancel = false;
+  {
+    // Asked here, by whoever called, as Navigate asks; the engine's report
+    // of the step later raises nothing.
+    CauseScope cause(*this, {});
+    Raise(on_before_navigate, EngineAddress(item.url()), std::string(), cancel);
+  }
+  if (cancel || !page_) return false;
+  pending_steps_.push_back(item.url());
+  if (pending_steps_.size() > 16) pending_steps_.pop_front();
+  return true;
+}
+
 void QtWebView::GoBack() {
-  WithPage([this] { page_->triggerAction(QWebEnginePage::Back); });
+  // No page yet: no history to step through.
+  if (!page_ || !AskStep(page_->history()->backItem())) return;
+  Soon([this] {
+    if (page_) page_->triggerAction(QWebEnginePage::Back);
+  });
 }
 
 void QtWebView::GoForward() {
-  WithPage([this] { page_->triggerAction(QWebEnginePage::Forward); });
+  if (!page_ || !AskStep(page_->history()->forwardItem())) return;
+  Soon([this] {
+    if (page_) page_->triggerAction(QWebEnginePage::Forward);
+  });
 }
 
 void QtWebView::GoHome() { Navigate(kHomePage); }
@@ -383,20 +548,31 @@ void QtWebView::OnNewWindow(QWebEngineNewWindowRequest& request) {
   // Not taken: the engine drops the new page.
   if (RefusesNewWindow(page_->url(), request.requestedUrl())) return;
   platform::NewWindowRequest info;
-  info.url = FromQUrl(request.requestedUrl());
+  info.url = EngineAddress(request.requestedUrl());
   info.geometry = FromQRect(request.requestedGeometry());
   info.user_initiated = request.isUserInitiated();
+  info.pop_up = request.destination() == QWebEngineNewWindowRequest::InNewDialog;
+  // A page that was replaced may still be asking for windows: while it
+  // does, it stays counted among the causes.
+  if (NowMs() < departed_until_) departed_until_ = NowMs() + kDepartedHoldMs;
   platform::NewWindowDecision decision = platform::NewWindowDecision::Default;
-  Raise(on_new_window, info, decision);
+  ++callback_depth_;
+  {
+    CauseScope cause(*this, CausePages());
+    Raise(on_new_window, info, decision);
+  }
+  --callback_depth_;
   switch (decision) {
     case platform::NewWindowDecision::Cancel:
       // Not taken: the engine drops the new page.
       return;
-    case platform::NewWindowDecision::SameWindow: {
-      const std::string url = info.url;
-      QTimer::singleShot(0, this, [this, url] { Navigate(url); });
+    case platform::NewWindowDecision::SameWindow:
+      // Asked about now, with the cause fixed now; only the load waits
+      // until the engine's callback is over.
+      ++callback_depth_;
+      Navigate(info.url);
+      --callback_depth_;
       return;
-    }
     case platform::NewWindowDecision::Allow:
       if (auto* target = dynamic_cast<QtWebView*>(info.target); target && target->page_) {
         target->opened_by_ = OpenerChain();
@@ -405,7 +581,7 @@ void QtWebView::OnNewWindow(QWebEngineNewWindowRequest& request) {
         // its window is told that no tool bar is wanted; any other new
         // window or tab wants one.
         if (const platform::WindowRequests* requests = target->window_requests_if_set())
-          Raise(requests->on_tool_bar, request.destination() != QWebEngineNewWindowRequest::InNewDialog);
+          Raise(requests->on_tool_bar, !info.pop_up);
         return;
       }
       [[fallthrough]];
@@ -422,10 +598,8 @@ void QtWebView::OnNewWindow(QWebEngineNewWindowRequest& request) {
 
 std::vector<std::string> QtWebView::OpenerChain() const {
   // The page that asks for the window can script it for as long as it
-  // lives, and so can whoever opened this one.
-  std::vector<std::string> chain = opened_by_;
-  chain.push_back(page_ && !page_->url().isEmpty() ? FromQUrl(page_->url()) : std::string());
-  return chain;
+  // lives, and so can its frames and whoever opened this one.
+  return CausePages();
 }
 
 void QtWebView::OnGeometryRequest(const QRect& geometry) {
@@ -550,10 +724,16 @@ void QtWebView::PageSetup() {
 void QtWebView::SaveAs() {
   const QString html_only = tr("Web page, HTML only (*.html *.htm)");
   const QString archive = tr("Web archive (*.mhtml)");
-  const QString name = page_->title().isEmpty() ? QStringLiteral("page") : page_->title();
+  // The page chose its title: only a file name is made of it, and the
+  // place suggested is the user's, never the project's own folder (a page
+  // saved there would become one of the project's trusted pages).
+  const QString name = ToQString(FileNameFromTitle(FromQString(page_->title()), "page"));
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  if (folder.isEmpty() || InsideProjectData(folder)) folder = QDir::homePath();
+  if (InsideProjectData(folder)) folder = QDir::tempPath();
   QString filter;
   const QString path = QFileDialog::getSaveFileName(
-      DialogParent(), tr("Save as"), QDir::home().filePath(name + QStringLiteral(".html")),
+      DialogParent(), tr("Save as"), QDir(folder).filePath(name + QStringLiteral(".html")),
       tr("Web page, complete (*.html *.htm)") + QStringLiteral(";;") + html_only +
           QStringLiteral(";;") + archive,
       &filter);

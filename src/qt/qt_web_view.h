@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 class QListWidget;
 class QPrinter;
 class QWebEngineProfile;
+class QWebEngineHistoryItem;
 #include <QWebEngineView>
 
 namespace kib::qt {
@@ -60,8 +62,15 @@ class QtWebView final : public QObject, public platform::WebView {
   QListWidget* favorites_pane() const { return pane_; }
   WebPage* page() const { return page_; }
 
+  // What the engine says of a navigation it asks about.
+  enum class RequestKind {
+    Typed,         // an address given to the page (only Navigate gives them)
+    HistoryStep,   // back or forward
+    Continuation,  // a reload or a redirect: part of one already asked about
+    Page           // anything a page did: a link, a script, a form, a frame
+  };
   // Called by the page.
-  bool OnNavigationRequest(const QUrl& url, bool typed, bool reload_or_redirect, bool main_frame);
+  bool OnNavigationRequest(const QUrl& url, RequestKind kind, bool main_frame);
   QString OnBridgeCall(const QString& request, const QUrl& origin);
 
  private:
@@ -75,6 +84,15 @@ class QtWebView final : public QObject, public platform::WebView {
   void Layout();
   void FillFavoritesPane();
   bool ConsumePending(const QUrl& url);
+  bool ConsumeStep(const QUrl& url);
+  // Raises before-navigate for a history step the core asked for, to the
+  // entry it leads to; false when a handler cancelled it.
+  bool AskStep(const QWebEngineHistoryItem& item);
+  // The pages that could have caused what the engine reports now (see
+  // WebView::event_cause), and the bookkeeping behind them.
+  std::vector<std::string> CausePages() const;
+  void NoteFrame(const QUrl& url);
+  void NoteMainFrameUrl(const QUrl& url);
   void UpdateCommandState();
   void OnNewWindow(class QWebEngineNewWindowRequest& request);
   void OnGeometryRequest(const QRect& geometry);
@@ -91,6 +109,7 @@ class QtWebView final : public QObject, public platform::WebView {
   void PageSetup();
   void SaveAs();
   QWidget* DialogParent() const;
+  void ShowDevTools();
 
   QPointer<QWidget> container_;
   QListWidget* pane_ = nullptr;
@@ -107,6 +126,21 @@ class QtWebView final : public QObject, public platform::WebView {
   std::optional<bool> can_go_forward_;
   // Navigations Navigate started and already raised, until the engine reports them.
   std::deque<QUrl> pending_;
+  // The same for history steps GoBack and GoForward asked about.
+  std::deque<QUrl> pending_steps_;
+  // The page shown and every frame it has held since it was committed; the
+  // view keeps a frame's address after the frame has gone or moved on, as
+  // the frame's script may have left anything behind.
+  std::vector<std::string> document_pages_;
+  // A cross-document load has started: the next new main-frame address is
+  // a new document rather than the same one changing its address.
+  bool load_pending_ = false;
+  // The pages of the documents shown before this one, counted among the
+  // causes until departed_until_ (process age in ms): the renderer of a page
+  // that was replaced goes on running its script for a moment, and its
+  // requests (a pop-up above all) may arrive after the next page committed.
+  std::vector<std::string> departed_pages_;
+  std::int64_t departed_until_ = 0;
   std::unique_ptr<QPrinter> printer_;
   bool printing_ = false;
   // Asked of the view before its engine started.
@@ -117,6 +151,8 @@ class QtWebView final : public QObject, public platform::WebView {
   // order (empty for a view the browser made itself). They stay part of
   // every bridge call from here: the opener holds this window.
   std::vector<std::string> opened_by_;
+  // The window of this page's developer tools, once opened.
+  QPointer<QWidget> devtools_window_;
 
   friend class WebPage;
 };
@@ -128,5 +164,8 @@ QWebEngineProfile& BrowserProfile();
 void UsePersistentProfile(const std::string& name);
 // Whether views made from now on offer the engine's right-click menu.
 void ShowPageMenus(bool show);
+// Whether views made from now on open their page's developer tools (F12,
+// Ctrl+Shift+I) in a window of their own. Nothing listens on the network.
+void OfferDevTools(bool offer);
 
 }  // namespace kib::qt

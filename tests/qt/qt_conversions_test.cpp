@@ -65,7 +65,7 @@ TEST(QtSettingsStore, WritesThroughToTheProgramsIniFile) {
   QTemporaryDir config;
   ASSERT_TRUE(config.isValid());
   ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-  const std::string file = config.path().toStdString() + "/Ostravent/MyBrowser.exe.ini";
+  const std::string file = config.path().toStdString() + "/MyBrowser.exe/MyBrowser.exe.ini";
   EXPECT_EQ(SettingsFileName("MyBrowser.exe"), file);
   {
     QtSettingsStore store("MyBrowser.exe");
@@ -199,15 +199,17 @@ TEST(QtShell, StartsProgramsWithParametersInTheirDirectory) {
     file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
   }
   QtShell shell;
-  ASSERT_TRUE(shell.Open(script.toStdString(), "-x \"two words\"", work.toStdString()));
+  // Each argument arrives as it was given: blanks and quotes inside one stay there.
+  ASSERT_TRUE(shell.Open(script.toStdString(), {"-x", "two words", "a\"b c"}, work.toStdString()));
   const QString out = QDir(work).filePath("out.txt");
   for (int i = 0; i < 200 && !QFile::exists(out); ++i) QThread::msleep(20);
   QFile result(out);
   ASSERT_TRUE(result.open(QIODevice::ReadOnly));
-  EXPECT_EQ(result.readAll().toStdString(), QDir(work).canonicalPath().toStdString() + "\n[-x]\n[two words]\n");
+  EXPECT_EQ(result.readAll().toStdString(),
+            QDir(work).canonicalPath().toStdString() + "\n[-x]\n[two words]\n[a\"b c]\n");
 
-  EXPECT_FALSE(shell.Open(dir.filePath("no-such-program").toStdString(), "", ""));
-  EXPECT_FALSE(shell.Open("", "", ""));
+  EXPECT_FALSE(shell.Open(dir.filePath("no-such-program").toStdString(), {}, ""));
+  EXPECT_FALSE(shell.Open("", {}, ""));
   EXPECT_TRUE(shell.FileExists(script.toStdString()));
   EXPECT_FALSE(shell.FileExists(work.toStdString()));  // a directory is no file
 }

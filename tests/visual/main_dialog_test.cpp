@@ -108,22 +108,23 @@ TEST_F(MainDialogTest, ExecProgramStartsTheLongestExistingFileInItsDirectory) {
   Load({"Object=MainDialog", "end"});
   auto& shell = platform().headless_shell();
   shell.files = {"/opt/tools/app", "tools/run me"};
-  dialog().ExecProgram("/opt/tools/app -x");
-  dialog().ExecProgram("tools\\run me now");  // a project name written with "\"
-  dialog().ExecProgram("notepad readme.txt");
+  const auto as_written = [](const std::string& word) { return word; };
+  dialog().ExecProgram("/opt/tools/app -x", as_written);
+  dialog().ExecProgram("tools\\run me now", as_written);  // a project name written with "\"
+  dialog().ExecProgram("notepad readme.txt", as_written);
   ASSERT_EQ(shell.opens().size(), 3u);
   EXPECT_EQ(shell.opens()[0].file, "/opt/tools/app");
-  EXPECT_EQ(shell.opens()[0].parameters, "-x");
+  EXPECT_EQ(shell.opens()[0].arguments, std::vector<std::string>{"-x"});
   EXPECT_EQ(shell.opens()[0].working_dir, "/opt/tools/");
   EXPECT_EQ(shell.opens()[1].file, "tools/run me");
-  EXPECT_EQ(shell.opens()[1].parameters, "now");
+  EXPECT_EQ(shell.opens()[1].arguments, std::vector<std::string>{"now"});
   EXPECT_EQ(shell.opens()[1].working_dir, "tools/");
   EXPECT_EQ(shell.opens()[2].file, "notepad");
-  EXPECT_EQ(shell.opens()[2].parameters, "readme.txt");
+  EXPECT_EQ(shell.opens()[2].arguments, std::vector<std::string>{"readme.txt"});
   EXPECT_EQ(shell.opens()[2].working_dir, "");
   // Nothing escapes, whatever the shell does.
   shell.file_exists = [](const std::string&) -> bool { throw std::runtime_error("disk gone"); };
-  EXPECT_NO_THROW(dialog().ExecProgram("app"));
+  EXPECT_NO_THROW(dialog().ExecProgram("app", as_written));
 }
 
 TEST_F(MainDialogTest, DefaultClientsSplitTheirCommandAtTheFirstSwitch) {
@@ -138,10 +139,10 @@ TEST_F(MainDialogTest, DefaultClientsSplitTheirCommandAtTheFirstSwitch) {
   EXPECT_FALSE(dialog().StartDefaultClient(DefaultClient::Calendar));
   ASSERT_EQ(shell.opens().size(), 3u);
   EXPECT_EQ(shell.opens()[0].file, "\\Mail\\mail.exe");
-  EXPECT_EQ(shell.opens()[0].parameters, " /mail");
+  EXPECT_EQ(shell.opens()[0].arguments, std::vector<std::string>{"/mail"});
   EXPECT_EQ(shell.opens()[1].file, "%ProgramFiles%\\book.exe");
   EXPECT_EQ(shell.opens()[2].file, "xdg-open news:");
-  EXPECT_EQ(shell.opens()[2].parameters, "");
+  EXPECT_TRUE(shell.opens()[2].arguments.empty());
 }
 
 }  // namespace

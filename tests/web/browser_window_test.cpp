@@ -205,23 +205,25 @@ TEST(WindowEvents, TheNewWindowPolicyDecides) {
   struct Case {
     std::string policy;
     platform::NewWindowDecision decision;
+    const char* location;  // of the main view afterwards
     std::size_t popups;
   };
+  // "Same Window": the window opens the page in its own view itself, through
+  // the gate every navigation passes; the engine opens nothing.
   const Case cases[] = {
-      {"Cancel", platform::NewWindowDecision::Cancel, 0},
-      {"Same Window", platform::NewWindowDecision::SameWindow, 0},
-      {"New Process", platform::NewWindowDecision::Default, 0},
-      {"", platform::NewWindowDecision::Default, 0},
-      {"cancel", platform::NewWindowDecision::Default, 0},
-      {"Allow", platform::NewWindowDecision::Allow, 1},
+      {"Cancel", platform::NewWindowDecision::Cancel, "a.htm", 0},
+      {"Same Window", platform::NewWindowDecision::Cancel, "popup.htm", 0},
+      {"New Process", platform::NewWindowDecision::Default, "a.htm", 0},
+      {"", platform::NewWindowDecision::Default, "a.htm", 0},
+      {"cancel", platform::NewWindowDecision::Default, "a.htm", 0},
+      {"Allow", platform::NewWindowDecision::Allow, "a.htm", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.policy);
     WebFixture fixture("Object=Web\nStartpage=a.htm\nNewWindow=" + c.policy + "\nend\n");
     fixture.window().FormShow();
     EXPECT_EQ(fixture.main_view().SimulateNewWindow("popup.htm"), c.decision);
-    EXPECT_EQ(fixture.main_view().LocationUrl(),
-              c.decision == platform::NewWindowDecision::SameWindow ? "popup.htm" : "a.htm");
+    EXPECT_EQ(fixture.main_view().LocationUrl(), c.location);
     ASSERT_EQ(fixture.window().popups().size(), c.popups);
     if (c.popups == 1) {
       BrowserWindow& popup = *fixture.window().popups()[0];

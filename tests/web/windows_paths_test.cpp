@@ -48,7 +48,7 @@ TEST(WindowsPaths, ReachFilesWhateverTheirCaseAndSeparators) {
   fixture.Run("Main Dialog", "Exec Program", "<_currentdir_>\\Tools\\Run.SH -x");
   ASSERT_EQ(shell.opens().size(), 1u);
   EXPECT_EQ(shell.opens()[0].file, dir.dir() + "tools/run.sh");
-  EXPECT_EQ(shell.opens()[0].parameters, "-x");
+  EXPECT_EQ(shell.opens()[0].arguments, std::vector<std::string>{"-x"});
   EXPECT_EQ(shell.opens()[0].working_dir, dir.dir() + "tools/");
 }
 

@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "  kibpack PROJECT_DIR [-o OUTPUT] [--deb OUT.deb] [--portable FOLDER] [--icon FILE]\n"
     "          [--name NAME] [--package-version V] [--maintainer \"NAME <MAIL>\"] [--summary TEXT]\n"
     "          [--engine PATH] [--level none|fastest|default|maximum] [--quiet]\n"
-    "          [--no-check]\n"
+    "          [--no-check] [--devtools]\n"
     "      -o writes OUTPUT, a copy of the kibrowser executable that carries the project:\n"
     "      its top-level files (Config.KIB, pages, ...), Graphics/ as gfx.x, Sounds/ as\n"
     "      snd.x and Additional/ (with its subfolders) as Additional.x. It runs where\n"
@@ -38,7 +38,8 @@ constexpr const char* kUsage =
     "      the menu's. NAME is the browser's file name (default: the output's).\n"
     "      The project is checked first: one that does not load is refused unless\n"
     "      --no-check is given. The engine is found beside kibpack unless --engine\n"
-    "      names it.\n"
+    "      names it. --devtools lets the browser open developer tools when it\n"
+    "      is started with --devtools (left out, it refuses).\n"
     "  kibpack --list FILE\n"
     "      Lists the entries of an archive or of a packaged executable.\n"
     "  kibpack --extract FILE DIR\n"
@@ -126,6 +127,8 @@ int Pack(const std::vector<std::string>& args) {
       deb_output = args[++i];
     } else if (arg == "--portable" && has_value) {
       portable_output = args[++i];
+    } else if (arg == "--devtools") {
+      options.devtools = true;
     } else if (arg == "--icon" && has_value) {
       publish.icon = args[++i];
     } else if (arg == "--name" && has_value) {

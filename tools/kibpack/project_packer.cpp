@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "archive/archive_error.h"
@@ -31,7 +32,8 @@ struct PackFile {
 
 // The inner archives and the file the start-up writes: a project file of
 // the same name would collide with them in the unpack directory.
-constexpr const char* kReservedNames[] = {"gfx.x", "snd.x", "Additional.x", "Data.Kib", kIconEntry};
+constexpr const char* kReservedNames[] = {"gfx.x", "snd.x", "Additional.x", "Data.Kib", kIconEntry,
+                                          kDevToolsEntry};
 constexpr const char* kFolders[] = {"Graphics", "Sounds", "Additional"};
 
 std::vector<fs::directory_entry> SortedEntries(const fs::path& directory) {
@@ -179,6 +181,11 @@ void Pack(const PackOptions& options, const std::string& partial) {
     progress.Add(file);
   }
   if (!options.icon_png.empty()) writer.AddFile(options.icon_png, kIconEntry, {}, ArchiveWriter::Body::Store);
+  if (options.devtools) {
+    const std::filesystem::path marker = scratch / kDevToolsEntry;
+    std::ofstream(marker).flush();
+    writer.AddFile(marker.string(), kDevToolsEntry, {}, ArchiveWriter::Body::Store);
+  }
   writer.AddFile(scratch / "gfx.x", "gfx.x", {}, ArchiveWriter::Body::Store);
   if (sounds_dir) writer.AddFile(scratch / "snd.x", "snd.x", {}, ArchiveWriter::Body::Store);
   if (additional_dir) writer.AddFile(scratch / "Additional.x", "Additional.x", {}, ArchiveWriter::Body::Store);

@@ -23,6 +23,9 @@ struct PackOptions {
   TFileCompressionLevel level = TFileCompressionLevel::fcDefault;
   // A PNG picture stored as kIconEntry: the browser's window icon.
   std::string icon_png;
+  // The browser opens developer tools when started with --devtools (an
+  // empty kDevToolsEntry); without it, it refuses to.
+  bool devtools = false;
   // Called for every file packed with the bytes done so far and in total.
   std::function<void(const std::string& file, std::uint64_t done, std::uint64_t total)> on_file;
   // Called for files and folders that are left out, with the reason.

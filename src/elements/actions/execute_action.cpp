@@ -63,14 +63,18 @@ class NestingGuard {
   }
 };
 
-bool RunMainDialogCommand(TBMainDialog& dialog, const std::string& command,
+bool RunMainDialogCommand(TBMainDialog& dialog, TBAction& action, const std::string& command,
                           const ExpandedParameter& parameter) {
   if (command == "Change State") {
     dialog.ChangeStateCommand(parameter());
   } else if (command == "Exec Program") {
     // A web page must never start programs on the user's machine.
     RequireProjectPrivilege("Exec Program");
-    dialog.ExecProgram(parameter());
+    // Cut as the author wrote it before anything is filled in: what a
+    // placeholder inserts (an address a page chose) stays one argument.
+    dialog.ExecProgram(action.parameter(), [&action](const std::string& word) {
+      return action.ExpandPlaceholders(word);
+    });
   } else if (command == "Exit") {
     dialog.CloseMainWindow();
   } else if (command == "Max") {
@@ -140,7 +144,7 @@ void Dispatch(TBAction& action) {
       return;
     }
   }
-  if (target == "Main Dialog" && RunMainDialogCommand(window.main_dialog(), command, parameter)) {
+  if (target == "Main Dialog" && RunMainDialogCommand(window.main_dialog(), action, command, parameter)) {
     return;
   }
   if (target == "Main Web" && window.main_web().RunCommand(command, parameter)) return;
