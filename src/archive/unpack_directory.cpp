@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <set>
+#include <vector>
 #include <utility>
 
 #include "archive/archive_error.h"
@@ -68,6 +70,36 @@ bool RemoveLeftover(const std::string& directory) {
   if (info.st_uid != ::geteuid()) return false;
   if (S_ISDIR(info.st_mode)) return RemoveTreeSignalSafe(directory.c_str());
   return ::unlink(directory.c_str()) == 0;
+}
+
+// The fallback base an earlier start made under `temp` (`prefix` and six
+// characters), when it is still a private directory of this user's: nobody
+// else can make or change names in it. Empty when there is none. Further
+// ones that earlier versions left, one per start, are removed when nothing
+// of a running instance is in them.
+std::string OwnFallbackDirectory(const std::string& temp, const std::string& prefix) {
+  std::vector<std::string> found;
+  if (DIR* handle = ::opendir(temp.c_str())) {
+    while (const dirent* item = ::readdir(handle)) {
+      const std::string name = item->d_name;
+      if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+      const std::string path = temp + name;
+      struct stat info {};
+      if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+          (info.st_mode & 077) != 0) {
+        continue;
+      }
+      found.push_back(path);
+    }
+    ::closedir(handle);
+  }
+  if (found.empty()) return {};
+  std::sort(found.begin(), found.end());
+  for (std::size_t i = 1; i < found.size(); ++i) {
+    RemoveAbandonedUnpackDirectories(found[i] + "/");
+    ::rmdir(found[i].c_str());  // only when empty: a running instance keeps its own
+  }
+  return found.front();
 }
 
 }  // namespace
@@ -136,6 +168,11 @@ std::string UnpackBaseDirectory() {
     if (path.back() != '/') path += '/';
     path += "kibrowser";
     if (MakePrivateDirectory(path)) return path + "/";
+  }
+  // A fresh directory of an unguessable name: made once and used by every
+  // later start, so that starts don't leave one behind each.
+  if (std::string kept = OwnFallbackDirectory(temp, "kibrowser-" + uid + "-"); !kept.empty()) {
+    return kept + "/";
   }
   std::string pattern = own + "-XXXXXX";
   if (::mkdtemp(pattern.data()) != nullptr) return pattern + "/";

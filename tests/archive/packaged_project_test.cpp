@@ -183,6 +183,43 @@ TEST(PackagedProject, ASquattedBaseFallsBackToADirectoryNobodyElseCanTake) {
   }
 }
 
+// Without a runtime directory, every start used to make a fallback base of
+// its own and leave it behind: later starts use the one there is and remove
+// the empty ones that earlier starts left, never one a running instance uses.
+TEST(PackagedProject, FallbackBasesAreUsedAgainAndLeftoversRemoved) {
+  TempDir dir;
+  const std::string tmp = dir / "tmp";
+  std::filesystem::create_directories(tmp);
+  test::WriteFile(test::UnpackBase(tmp), "squatter");
+  const ScopedTmpdir tmpdir(tmp);
+  const ScopedEnvironment xdg("XDG_RUNTIME_DIR", std::nullopt);
+  const std::string prefix = std::filesystem::path(test::UnpackBase(tmp)).filename().string() + "-";
+  const auto fallbacks = [&] {
+    std::vector<std::string> names;
+    for (const std::string& name : test::ListDirectory(tmp)) {
+      if (name.starts_with(prefix)) names.push_back(name);
+    }
+    return names;
+  };
+  // Two leftovers as earlier starts left them, one of them in use.
+  for (const char* name : {"-aaaaaa", "-bbbbbb", "-cccccc"}) {
+    ASSERT_EQ(::mkdir((test::UnpackBase(tmp) + name).c_str(), 0700), 0);
+  }
+  ClaimedUnpackDirectory running;
+  running.directory = test::UnpackBase(tmp) + "-cccccc/SKTemp1";
+  ASSERT_TRUE(running.lock.Claim(running.directory + ".lock"));
+  ::mkdir(running.directory.c_str(), 0700);
+
+  for (int start = 0; start < 3; ++start) {
+    ClaimedUnpackDirectory claimed = ClaimUnpackDirectory();
+    EXPECT_TRUE(claimed.directory.starts_with(test::UnpackBase(tmp) + "-aaaaaa/")) << claimed.directory;
+    DeleteDirectoryTree(claimed.directory);
+    claimed.lock.Release();
+  }
+  EXPECT_EQ(fallbacks(), (std::vector<std::string>{prefix + "aaaaaa", prefix + "cccccc"}));
+  EXPECT_TRUE(test::Exists(running.directory));
+}
+
 TEST(PackagedProject, UnpacksInnerArchivesAndNestedOnes) {
   TempDir dir;
   WriteArchive(dir / "help.x", {{"index.htm", "help page"}});
