@@ -343,6 +343,12 @@ ProjectLines ParseProjectText(std::string file_name, std::string_view bytes) {
 
 namespace {
 
+LoadError TooLarge(const std::string& path) {
+  return LoadError("the project file '" + path + "' is larger than " +
+                   std::to_string(kMaxProjectFileBytes / (1024 * 1024)) +
+                   " MB, which no project needs (a large one holds well under 1 MB): it is not read");
+}
+
 FileBytes ReadBytes(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
@@ -361,6 +367,7 @@ FileBytes ReadBytes(const std::string& path) {
   // then whatever more there is (a file that grew, one that tells no size).
   FileBytes bytes;
   const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxProjectFileBytes) throw TooLarge(path);
   std::size_t want = ec ? 0 : static_cast<std::size_t>(size) + 64;
   while (true) {
     if (want == 0) want = std::size_t{1} << 16;
@@ -368,6 +375,8 @@ FileBytes ReadBytes(const std::string& path) {
     in.read(bytes.data.get() + bytes.size, static_cast<std::streamsize>(want));
     bytes.size += static_cast<std::size_t>(in.gcount());
     if (!in) break;
+    // A file that tells no size (a pipe) or grows while it is read.
+    if (bytes.size > kMaxProjectFileBytes) throw TooLarge(path);
     want = 0;
   }
   if (in.bad()) throw LoadError("cannot read the project file '" + path + "'");

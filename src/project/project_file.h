@@ -32,7 +32,13 @@ ProjectLines ParseProjectText(std::string file_name, std::string_view bytes);
 // so that reading it reports the missing file.
 std::string ProjectFileIn(const std::string& data_dir);
 
-// Reads a project file. A file that can't be read raises LoadError naming it.
+// The most a project file may hold. Real projects, large ones included, stay
+// under 1 MB; a file past this is a mistake or an attack, and reading it
+// would cost seconds and gigabytes.
+inline constexpr std::size_t kMaxProjectFileBytes = std::size_t{16} * 1024 * 1024;
+
+// Reads a project file. A file that can't be read, or that is larger than
+// kMaxProjectFileBytes, raises LoadError naming it.
 ProjectLines ReadProjectFile(const std::string& path);
 
 // What the browser window reads from the whole file (header included) before

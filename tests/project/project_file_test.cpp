@@ -143,6 +143,20 @@ TEST(ReadProjectFile, ReadsFromDiskAndNamesAFileItCannotRead) {
   }
 }
 
+// A file past the limit is refused at once, with a reason.
+TEST(ReadProjectFile, RefusesAFileLargerThanAnyProject) {
+  testing::TempDir dir;
+  std::string big(kMaxProjectFileBytes + 1, 'x');
+  const std::string path = dir.Write("Config.KIB", big);
+  try {
+    ReadProjectFile(path);
+    ADD_FAILURE() << "a file past the limit was read";
+  } catch (const LoadError& error) {
+    EXPECT_NE(std::string(error.what()).find("larger than 16 MB"), std::string::npos) << error.what();
+  }
+  EXPECT_NO_THROW(ReadProjectFile(dir.Write("Small.KIB", std::string(kMaxProjectFileBytes - 100, 'y'))));
+}
+
 TEST(ScanUserAgent, TakesTheLastUserAgentLineOfTheWholeFile) {
   testing::TempDir dir;
   EXPECT_EQ(ScanUserAgent(dir.Write("a.KIB", "UserAgent=first\nx\nObject=Web\nUserAgent=second\nend\n")),
