@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/error.h"
 #include "elements/action.h"
 #include "elements/edit.h"
 #include "elements/label.h"
@@ -169,6 +170,25 @@ TEST_F(EditTest, StyleMakesTheBox) {
   platform().edits()[2]->Type("http://c.example/");
   platform().edits()[2]->PressEnter();
   EXPECT_EQ(fake_view->LocationUrl(), "http://c.example/");
+}
+
+TEST_F(EditTest, ColorBeforeStyleIsNotRead) {
+  // Without a box the line has no effect at all: a value that is no number
+  // must not stop the load. After "Style" the same value does.
+  struct Case {
+    std::string color;
+  };
+  const Case cases[] = {{"red"}, {"12345678901"}, {""}, {"$zz"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.color);
+    Reset();
+    Load({"Object=Edit", "Name=E", "Color=" + c.color, "Style=Simple", "Parent=Main Dialog", "end",
+          "Object=Label", "Name=After", "Style=Custom Text", "Text=loaded", "end"});
+    EXPECT_EQ(Element<TBLabel>("After").text(), "loaded");
+    EXPECT_EQ(Element<TBEdit>("E").kind(), TBEdit::Kind::Simple);
+  }
+  Reset();
+  EXPECT_THROW(Load({"Object=Edit", "Name=E", "Style=Simple", "Color=red", "end"}), Error);
 }
 
 TEST_F(EditTest, AddressBoxOfAToolWeb) {
