@@ -170,9 +170,9 @@ class TSKBuilder {
   const std::string& data_dir() const { return options_.data_dir; }
   bool IsScreenSaver() const;
 
-  // Records a picture name of a "Bitmaps" block, in file order.
-  // Records a picture name of a "Bitmaps" block and loads it into the
-  // bitmap cache through the named-bitmap registry.
+  // Records a picture name of a "Bitmaps" block (in file order, once
+  // whatever its letter case) and loads it into the bitmap cache through
+  // the named-bitmap registry.
   void AddBitmap(std::string name);
   std::vector<std::string> bitmap_names() const {
     return std::vector<std::string>(bitmap_names_.begin(), bitmap_names_.end());

@@ -3,6 +3,7 @@
 // follow the main window.
 
 #include "base/geometry.h"
+#include "base/text.h"
 #include "elements/builder.h"
 #include "elements/button.h"
 #include "elements/edit.h"
@@ -62,6 +63,11 @@ KMediaList& TSKBuilder::bitmap_cache() const { return *skin_->cache; }
 
 void TSKBuilder::AddBitmap(std::string name) {
   bitmaps().AddBitmap(name);
+  // The registry holds a name once, whatever its letter case: the record of
+  // it (what a project check lists) does the same.
+  for (const SharedText& held : bitmap_names_) {
+    if (SameText(held.str(), name)) return;
+  }
   bitmap_names_.push_back(std::move(name));
 }
 

@@ -41,7 +41,8 @@ TEST_F(LoadProjectTest, FixedElementsHeadTheListAndLookupIgnoresCase) {
 const char kProject[] =
     "Surfkib=V3.0\r\n"
     "Object=Label\r\nName=NeverSeen\r\nend\r\n"  // the block scan starts at line index 2
-    "Object=Bitmaps\r\nA=Graphics\\skin.bmp\r\nB=Graphics\\down.bmp\r\nend\r\n"
+    "Object=Bitmaps\r\nA=Graphics\\skin.bmp\r\nB=Graphics\\down.bmp\r\nC=graphics\\SKIN.BMP\r\n"
+    "D=Graphics\\skin.bmp\r\nend\r\n"
     "Object=GlobalVars\r\nHome=index.htm\r\nUrl=a=b\r\nend\r\n"
     "Object=MainDialog\r\nNormalState=Normal\r\nend\r\n"
     "Object=Web\r\nStartpage=<_Home_>\r\n"
@@ -64,6 +65,7 @@ TEST_F(LoadProjectTest, LoadsEveryBlockTypeInFileOrder) {
   EXPECT_EQ(ElementNames(builder()),
             (Names{"Main Web:Web", "Main Dialog:MainDialog", "Side:Toolweb", "Side2:Toolweb",
                    "Drawer:Panel", "Title:Label", "Back:Button", "Address:Edit"}));
+  // Named once however often and in whatever case: as the registry holds them.
   EXPECT_EQ(builder().bitmap_names(), (Names{"Graphics\\skin.bmp", "Graphics\\down.bmp"}));
 
   // A second GlobalVars block appends; lookups find the first.
