@@ -150,6 +150,9 @@ void TBToolWeb::WireBrowser() {
   web.on_navigate_complete = [] {};
   web.on_new_window = [this](const platform::NewWindowRequest&,
                              platform::NewWindowDecision& decision) { WebNewWindow2(decision); };
+  // WebNewWindow2 refuses every window: a page that tests window.open for a
+  // blocked pop-up must see one.
+  web.SetOpensNoWindows(true);
   // The script bridge (window.external) is connected by the browser window
   // once the project is loaded, as for the main view.
 }

@@ -118,6 +118,10 @@ void HeadlessWebView::GoHome() {
   Load(home_page, "");
 }
 
+void HeadlessWebView::ShowOptions() {
+  if (platform_.recording_calls()) platform_.Record(id_ + " ShowOptions");
+}
+
 void HeadlessWebView::GoSearch() {
   if (platform_.recording_calls()) platform_.Record(id_ + " GoSearch");
   Load(search_page, "");

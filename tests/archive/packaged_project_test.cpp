@@ -299,10 +299,9 @@ TEST(PackagedProject, TheWindowsFilesComeFirstAndTheRestLater) {
   }
 }
 
-// A large package is checked against its CRC-32 by the second stage, not
-// before the window: damage in it is still reported, and what it holds past
-// the damage is not written.
-TEST(PackagedProject, DamageInALargePackageStopsTheSecondStage) {
+// A large package is checked whole before the first stage writes anything:
+// damage deep inside it stops the start with nothing of it on disk.
+TEST(PackagedProject, DamageInALargePackageStopsTheStartBeforeAnythingIsWritten) {
   TempDir dir;
   std::string noise(9 << 20, '\0');  // incompressible, and more than a first look checks
   std::uint32_t state = 1;
@@ -328,15 +327,13 @@ TEST(PackagedProject, DamageInALargePackageStopsTheSecondStage) {
   test::WriteFile(dir / "engine", "an engine");
   test::AttachPackage(dir / "engine", dir / "package.arc", dir / "browser");
 
-  DeferredUnpack rest = UnpackPackagedProjectFirst(dir / "browser", dir / "staged");
-  EXPECT_TRUE(test::Exists(dir / "staged/Graphics/skin.bmp"));
   try {
-    rest.Run(nullptr, {});
+    UnpackPackagedProjectFirst(dir / "browser", dir / "staged");
     ADD_FAILURE() << "damage not found";
   } catch (const ArchiveError& error) {
     EXPECT_STREQ(error.what(), "The archive file appears to be corrupted");
   }
-  EXPECT_FALSE(test::Exists(dir / "staged/Additional/noise.bin"));
+  EXPECT_FALSE(test::Exists(dir / "staged"));
 }
 
 TEST(PackagedProject, NamesAreTheWordsThatMayBeFiles) {
