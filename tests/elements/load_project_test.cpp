@@ -41,8 +41,7 @@ TEST_F(LoadProjectTest, FixedElementsHeadTheListAndLookupIgnoresCase) {
 const char kProject[] =
     "Surfkib=V3.0\r\n"
     "Object=Label\r\nName=NeverSeen\r\nend\r\n"  // the block scan starts at line index 2
-    "Object=Bitmaps\r\nA=Graphics\\skin.bmp\r\nB=Graphics\\down.bmp\r\nC=graphics\\SKIN.BMP\r\n"
-    "D=Graphics\\skin.bmp\r\nend\r\n"
+    "Object=Bitmaps\r\nA=Graphics\\skin.bmp\r\nB=Graphics\\down.bmp\r\nend\r\n"
     "Object=GlobalVars\r\nHome=index.htm\r\nUrl=a=b\r\nend\r\n"
     "Object=MainDialog\r\nNormalState=Normal\r\nend\r\n"
     "Object=Web\r\nStartpage=<_Home_>\r\n"
@@ -60,12 +59,18 @@ const char kProject[] =
     "Object=State\r\nName=normal\r\nendState\r\n"
     "Object=GlobalVars\r\nHome=second.htm\r\nend\r\n";
 
+TEST_F(LoadProjectTest, ANamedBitmapIsRecordedOnceWhateverItsCase) {
+  // The registry holds no duplicates ignoring case; what a check lists is what it holds.
+  Load("h\r\nx\r\nObject=Bitmaps\r\nA=Graphics\\bn.bmp\r\nB=graphics\\BN.BMP\r\nC=Graphics\\bn.bmp\r\n"
+       "D=bn.bmp\r\nend\r\n");
+  EXPECT_EQ(builder().bitmap_names(), (Names{"Graphics\\bn.bmp", "bn.bmp"}));
+}
+
 TEST_F(LoadProjectTest, LoadsEveryBlockTypeInFileOrder) {
   Load(kProject);
   EXPECT_EQ(ElementNames(builder()),
             (Names{"Main Web:Web", "Main Dialog:MainDialog", "Side:Toolweb", "Side2:Toolweb",
                    "Drawer:Panel", "Title:Label", "Back:Button", "Address:Edit"}));
-  // Named once however often and in whatever case: as the registry holds them.
   EXPECT_EQ(builder().bitmap_names(), (Names{"Graphics\\skin.bmp", "Graphics\\down.bmp"}));
 
   // A second GlobalVars block appends; lookups find the first.
