@@ -336,6 +336,37 @@ TEST(PackagedProject, DamageInALargePackageStopsTheStartBeforeAnythingIsWritten)
   EXPECT_FALSE(test::Exists(dir / "staged"));
 }
 
+// The browser's own start: a file of Additional.x that would land outside
+// the unpack folder stops it before the project file or the skin is written.
+TEST(PackagedProject, APathOutOfTheFolderStopsTheStartBeforeAnythingIsWritten) {
+  TempDir dir;
+  WriteArchive(dir / "gfx.x", {{"skin.bmp", "BM"}});
+  // Additional.x holds help.x, which holds the file that climbs out.
+  test::RawArchive help;
+  test::AddBody(help, "evil.txt", "..\\..\\", "escaped");
+  {
+    ArchiveWriter additional(dir / "Additional.x");
+    additional.AddData("fine.txt", "", "fine");
+    additional.AddData("help.x", "", test::BuildArchive(help), ArchiveWriter::Body::Store);
+    additional.Finish();
+  }
+  ArchiveWriter outer(dir / "package.arc");
+  outer.AddData("Config.KIB", "", "Bitmap=Graphics\\skin.bmp");
+  outer.AddData("gfx.x", "", test::ReadFile(dir / "gfx.x"), ArchiveWriter::Body::Store);
+  outer.AddData("Additional.x", "", test::ReadFile(dir / "Additional.x"));
+  outer.Finish();
+  test::WriteFile(dir / "engine", "an engine");
+  test::AttachPackage(dir / "engine", dir / "package.arc", dir / "browser");
+  try {
+    UnpackPackagedProjectFirst(dir / "browser", dir / "staged");
+    ADD_FAILURE() << "the path was not refused";
+  } catch (const ArchiveError& error) {
+    EXPECT_TRUE(std::string_view(error.what()).starts_with("Unable to create destination path: \"..\\..\\evil.txt\""))
+        << error.what();
+  }
+  EXPECT_FALSE(test::Exists(dir / "staged"));
+}
+
 TEST(PackagedProject, NamesAreTheWordsThatMayBeFiles) {
   EXPECT_EQ(FileNamesIn("Bitmap=Graphics\\Skin.BMP\nHook=<_Pages_>/a.htm,b.htm\n"
                         "<img src=\"../My%20Logo.gif\" alt='x'> Sound=Sounds\\click one.wav\nName=Main"),
