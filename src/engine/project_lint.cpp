@@ -665,7 +665,13 @@ class Linter {
         continue;
       }
       TBKib* parent = builder_.FindElement(block.parent);
-      if (parent == nullptr) {
+      const char* fixed_name = SameText(block.parent, "Main Dialog") ? "Main Dialog"
+                               : SameText(block.parent, "Main Web")  ? "Main Web"
+                                                                     : nullptr;
+      if (fixed_name != nullptr) {
+        Error(block.parent_line, "Parent " + Quoted(block.parent) + " is compared with its case: the " + what +
+                                     " is never shown; write " + Quoted(fixed_name));
+      } else if (parent == nullptr) {
         Error(block.parent_line, "Parent " + Quoted(block.parent) +
                                      " is no element of the project: the " + what + " is never shown" +
                                      ElementSuggestion(block.parent));
