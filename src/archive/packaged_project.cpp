@@ -184,7 +184,8 @@ void UnpackNestedAt(const ArchiveSource& archive, int depth, ExtractBudget& budg
   Finished(archive);
 }
 
-void CheckPackage(const ArchiveSource& outer, const std::string& directory, const ExtractBudget& budget);
+void CheckPackage(const ArchiveSource& outer, const std::string& directory, const ExtractBudget& budget,
+                  const std::atomic<bool>* stop = nullptr);
 
 // Extracts the outer archive into `directory` (ending in "/"), then the
 // inner archives it brings: read where they lie in the outer archive when
@@ -305,13 +306,26 @@ void CheckWhole(TZLBArchive& reader, const std::string& destination) {
   }
 }
 
+// What a check takes along: a budget of its own (the unpack's is not
+// spent), the scratch folder, and the flag that stops it.
+struct CheckContext {
+  ExtractBudget trial;
+  CheckScratch scratch;
+  const std::atomic<bool>* stop = nullptr;
+
+  void Prepare(TZLBArchive& reader) {
+    reader.set_budget(&trial);
+    reader.set_stop_flag(stop);
+  }
+};
+
 // Checks a nested archive and, in turn, the archives it brings, as
 // UnpackNestedAt would unpack them: trailer, names, bodies, limits.
-void CheckNested(const ArchiveSource& archive, int depth, ExtractBudget& trial, CheckScratch& scratch) {
-  trial.TakeArchive(archive.label, depth);
+void CheckNested(const ArchiveSource& archive, int depth, CheckContext& context) {
+  context.trial.TakeArchive(archive.label, depth);
   const std::string target = NestedArchiveTarget(archive.label);
   TZLBArchive reader;
-  reader.set_budget(&trial);
+  context.Prepare(reader);
   reader.set_extract_with_path(true);
   reader.OpenArchive(archive.file, archive.span, archive.label);
   CheckWhole(reader, target);
@@ -324,7 +338,7 @@ void CheckNested(const ArchiveSource& archive, int depth, ExtractBudget& trial, 
     nested[ResolveExtractTarget(target, entry, true).file] = index;
   }
   for (const auto& [file, index] : nested) {
-    CheckNested(EntryAsArchive(reader, index, archive, file, scratch), depth + 1, trial, scratch);
+    CheckNested(EntryAsArchive(reader, index, archive, file, context.scratch), depth + 1, context);
   }
 }
 
@@ -332,11 +346,11 @@ void CheckNested(const ArchiveSource& archive, int depth, ExtractBudget& trial, 
 // the outer archive's CRC-32 and names, those of gfx.x (required) and
 // snd.x, and Additional.x with every archive nested in it whole. A package
 // that fails stops the start with nothing of the project on disk.
-void CheckPackage(const ArchiveSource& outer, const std::string& directory, const ExtractBudget& budget) {
-  ExtractBudget trial = budget;
-  CheckScratch scratch;
+void CheckPackage(const ArchiveSource& outer, const std::string& directory, const ExtractBudget& budget,
+                  const std::atomic<bool>* stop) {
+  CheckContext context{budget, {}, stop};
   TZLBArchive reader;
-  reader.set_budget(&trial);
+  context.Prepare(reader);
   reader.OpenArchive(outer.file, outer.span, outer.label);
   reader.CheckEntries(directory, false);
   std::map<std::string, int> inner;  // the last entry of each inner archive's name
@@ -347,14 +361,14 @@ void CheckPackage(const ArchiveSource& outer, const std::string& directory, cons
   const auto source = [&](const std::string& name) -> std::optional<ArchiveSource> {
     const std::string file = directory + name;  // `directory` ends in "/"
     if (const auto found = inner.find(name); found != inner.end()) {
-      return EntryAsArchive(reader, found->second, outer, file, scratch);
+      return EntryAsArchive(reader, found->second, outer, file, context.scratch);
     }
     if (IsRegularFile(file)) return ArchiveSource{file, {}, file, false};
     return std::nullopt;
   };
   const auto check_flat = [&](const ArchiveSource& archive, const std::string& destination) {
     TZLBArchive flat;
-    flat.set_budget(&trial);
+    context.Prepare(flat);
     flat.OpenArchive(archive.file, archive.span, archive.label);
     flat.CheckEntries(destination, false);
   };
@@ -362,7 +376,7 @@ void CheckPackage(const ArchiveSource& outer, const std::string& directory, cons
   if (!graphics) throw ArchiveError("Archive file not found");
   check_flat(*graphics, directory + "Graphics");
   if (const auto sounds = source("snd.x")) check_flat(*sounds, directory + "Sounds");
-  if (const auto additional = source("Additional.x")) CheckNested(*additional, 0, trial, scratch);
+  if (const auto additional = source("Additional.x")) CheckNested(*additional, 0, context);
 }
 
 // Files that are worth reading for more names: pages and what they load.
@@ -572,7 +586,7 @@ DeferredUnpack UnpackPackagedProjectFirst(const std::string& executable, const s
   // lie; the project file and the icon come first, and so do the inner
   // archives that are compressed (they have to be on disk to be read).
   Stage outer{ArchiveSource{executable, {package->offset, package->length}, executable, false}, target};
-  CheckPackage(outer.source, target, budget);
+  CheckPackage(outer.source, target, budget, stop);
   const std::unique_ptr<TZLBArchive> outer_reader = OpenFirstLook(outer, budget, stop);
   const std::map<std::string, ArchiveSource> in_place =
       FindInPlace(*outer_reader, outer.source, target, false,
@@ -702,9 +716,8 @@ void UnpackPackagedProject(const std::string& executable, const std::string& dir
 void UnpackNested(const std::string& archive, const ExtractLimits& limits) {
   ExtractBudget budget(limits);
   {
-    ExtractBudget trial = budget;
-    CheckScratch scratch;
-    CheckNested(ExtractedArchive(archive), 0, trial, scratch);
+    CheckContext context{budget, {}, nullptr};
+    CheckNested(ExtractedArchive(archive), 0, context);
   }
   UnpackNestedAt(ExtractedArchive(archive), 0, budget);
 }
