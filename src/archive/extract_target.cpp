@@ -125,24 +125,36 @@ std::string EntryDirectory(const ArchiveEntry& entry) {
 ExtractTarget ResolveExtractTarget(std::string_view destination, const ArchiveEntry& entry,
                                    bool with_path) {
   if (destination.empty() || destination.find('\0') != std::string_view::npos) RefusePath();
-  const std::string name = EntryFileName(entry);
-  CheckFileName(name);
-  std::string joined(destination);
-  if (with_path) {
-    CheckStoredPath(entry.path);
-    // The separator between the two keeps "dir" + "sub\" from becoming "dirsub".
-    joined += '/';
-    joined += EntryDirectory(entry);
+  try {
+    const std::string name = EntryFileName(entry);
+    CheckFileName(name);
+    std::string joined(destination);
+    if (with_path) {
+      CheckStoredPath(entry.path);
+      // The separator between the two keeps "dir" + "sub\" from becoming "dirsub".
+      joined += '/';
+      joined += EntryDirectory(entry);
+    }
+    ExtractTarget target;
+    target.directory = MergeSeparators(joined);
+    // "/" alone merges to nothing: that would extract into the root directory.
+    if (target.directory.empty()) RefusePath();
+    // The checks above refuse every form known to climb out; this one holds
+    // whatever the parts were.
+    if (!IsWithinDirectory(destination, target.directory)) RefusePath();
+    target.file = target.directory + "/" + name;
+    return target;
+  } catch (const ArchiveError&) {
+    // The author has to find the entry in the archive: name it, with the rule it breaks.
+    std::string stored = with_path ? std::string(DecodeProjectText(entry.path)) : std::string();
+    stored += DecodeProjectText(entry.name);
+    for (char& c : stored) {
+      if (c == '\0') c = '?';
+    }
+    throw ArchiveError("Unable to create destination path: \"" + stored +
+                       "\" would not stay inside the folder it is unpacked into (no \"..\", absolute path, "
+                       "drive letter or empty name)");
   }
-  ExtractTarget target;
-  target.directory = MergeSeparators(joined);
-  // "/" alone merges to nothing: that would extract into the root directory.
-  if (target.directory.empty()) RefusePath();
-  // The checks above refuse every form known to climb out; this one holds
-  // whatever the parts were.
-  if (!IsWithinDirectory(destination, target.directory)) RefusePath();
-  target.file = target.directory + "/" + name;
-  return target;
 }
 
 }  // namespace kib

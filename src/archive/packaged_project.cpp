@@ -184,14 +184,21 @@ void UnpackNestedAt(const ArchiveSource& archive, int depth, ExtractBudget& budg
   Finished(archive);
 }
 
+void CheckPackage(const ArchiveSource& outer, const std::string& directory, const ExtractBudget& budget,
+                  const std::atomic<bool>* stop = nullptr);
+
 // Extracts the outer archive into `directory` (ending in "/"), then the
 // inner archives it brings: read where they lie in the outer archive when
 // they are stored there, otherwise extracted first and deleted afterwards.
 void UnpackProjectFrom(const ArchiveSource& outer, const std::string& directory, ExtractBudget& budget) {
+  CheckPackage(outer, directory, budget);
+  // Checked whole just now: the archives read in place in it need no second reading.
+  ExtractHooks checked;
+  checked.verified_file = outer.file;
   std::map<std::string, ArchiveSource> in_place =
       Extract(outer, directory, false, budget, [](const std::string& name, bool) {
         return name == "gfx.x" || name == "snd.x" || name == "Additional.x";
-      });
+      }, checked);
   const auto inner = [&](const std::string& name) -> std::optional<ArchiveSource> {
     const auto found = in_place.find(name);
     if (found != in_place.end()) return found->second;
@@ -200,13 +207,13 @@ void UnpackProjectFrom(const ArchiveSource& outer, const std::string& directory,
   };
   // The graphics are required: without gfx.x the reader reports the missing archive.
   const ArchiveSource graphics = inner("gfx.x").value_or(ExtractedArchive(directory + "gfx.x"));
-  Extract(graphics, directory + "Graphics", budget);
+  Extract(graphics, directory + "Graphics", budget, checked);
   Finished(graphics);
   if (const auto sounds = inner("snd.x")) {
-    Extract(*sounds, directory + "Sounds", budget);
+    Extract(*sounds, directory + "Sounds", budget, checked);
     Finished(*sounds);
   }
-  if (const auto additional = inner("Additional.x")) UnpackNestedAt(*additional, 0, budget);
+  if (const auto additional = inner("Additional.x")) UnpackNestedAt(*additional, 0, budget, checked);
 }
 
 // ---- The unpack in two stages ----------------------------------------------
@@ -236,6 +243,142 @@ std::optional<bool> LandsAtTop(const std::string& destination, ArchiveEntry entr
   }
 }
 
+// ---- The check before anything is written ---------------------------------
+
+// A folder outside the unpack directory for the archives that lie deflated in
+// another one: they have to be inflated to be looked at. Removed with what it holds.
+class CheckScratch {
+ public:
+  CheckScratch() = default;
+  ~CheckScratch() {
+    if (root_.empty()) return;
+    try {
+      DeleteDirectoryTree(root_);
+    } catch (const Error&) {
+      // A leftover in the temporary directory is no reason to fail the start.
+    }
+  }
+  CheckScratch(const CheckScratch&) = delete;
+  CheckScratch& operator=(const CheckScratch&) = delete;
+
+  // A fresh, empty folder for each archive: names repeat across archives.
+  std::string NextFolder() {
+    if (root_.empty()) {
+      std::string pattern = GetTempDirectory() + "kib-check-XXXXXX";
+      if (::mkdtemp(pattern.data()) == nullptr) {
+        throw ArchiveError("Unable to create a folder to check the package in (" + pattern + "): " +
+                           std::strerror(errno));
+      }
+      root_ = pattern;
+    }
+    return root_ + "/" + std::to_string(next_++);
+  }
+
+ private:
+  std::string root_;
+  int next_ = 0;
+};
+
+// Entry `index` of `reader` (which reads `parent`) as an archive of its own:
+// in place when it is stored, otherwise inflated into the scratch folder.
+ArchiveSource EntryAsArchive(TZLBArchive& reader, int index, const ArchiveSource& parent, const std::string& label,
+                             CheckScratch& scratch) {
+  if (const auto span = reader.StoredEntrySpan(index)) return ArchiveSource{parent.file, *span, label, false};
+  const std::string folder = scratch.NextFolder();
+  const bool with_path = reader.extract_with_path();
+  reader.set_extract_with_path(false);
+  reader.ExtractAll(folder, [index](int i) { return i != index; });
+  reader.set_extract_with_path(with_path);
+  return ArchiveSource{folder + "/" + EntryFileName(reader.GetEntry(index)), {}, label, false};
+}
+
+// Names, then every body with its CRC-32. Damage found in a body is damage
+// to the archive as a whole, reported as its trailer's would be.
+void CheckWhole(TZLBArchive& reader, const std::string& destination) {
+  reader.CheckEntries(destination, false);
+  try {
+    reader.CheckEntries(destination, true);
+  } catch (const ArchiveError& error) {
+    if (std::string_view(error.what()).rfind("File (", 0) == 0) {
+      throw ArchiveError("The archive file appears to be corrupted");
+    }
+    throw;
+  }
+}
+
+// What a check takes along: a budget of its own (the unpack's is not
+// spent), the scratch folder, and the flag that stops it.
+struct CheckContext {
+  ExtractBudget trial;
+  CheckScratch scratch;
+  const std::atomic<bool>* stop = nullptr;
+
+  void Prepare(TZLBArchive& reader) {
+    reader.set_budget(&trial);
+    reader.set_stop_flag(stop);
+  }
+};
+
+// Checks a nested archive and, in turn, the archives it brings, as
+// UnpackNestedAt would unpack them: trailer, names, bodies, limits.
+void CheckNested(const ArchiveSource& archive, int depth, CheckContext& context) {
+  context.trial.TakeArchive(archive.label, depth);
+  const std::string target = NestedArchiveTarget(archive.label);
+  TZLBArchive reader;
+  context.Prepare(reader);
+  reader.set_extract_with_path(true);
+  reader.OpenArchive(archive.file, archive.span, archive.label);
+  CheckWhole(reader, target);
+  // Those that land at the top of its folder; of two with one name the last
+  // wins, as it would on disk.
+  std::map<std::string, int> nested;
+  for (int index = 0; index < reader.EntryCount(); ++index) {
+    const ArchiveEntry& entry = reader.GetEntry(index);
+    if (!IsNestedArchiveName(EntryFileName(entry)) || !LandsAtTop(target, entry, true).value_or(false)) continue;
+    nested[ResolveExtractTarget(target, entry, true).file] = index;
+  }
+  for (const auto& [file, index] : nested) {
+    CheckNested(EntryAsArchive(reader, index, archive, file, context.scratch), depth + 1, context);
+  }
+}
+
+// Looks at the whole package before any of it is written into `directory`:
+// the outer archive's CRC-32 and names, those of gfx.x (required) and
+// snd.x, and Additional.x with every archive nested in it whole. A package
+// that fails stops the start with nothing of the project on disk.
+void CheckPackage(const ArchiveSource& outer, const std::string& directory, const ExtractBudget& budget,
+                  const std::atomic<bool>* stop) {
+  CheckContext context{budget, {}, stop};
+  TZLBArchive reader;
+  context.Prepare(reader);
+  reader.OpenArchive(outer.file, outer.span, outer.label);
+  reader.CheckEntries(directory, false);
+  std::map<std::string, int> inner;  // the last entry of each inner archive's name
+  for (int index = 0; index < reader.EntryCount(); ++index) {
+    const std::string name = EntryFileName(reader.GetEntry(index));
+    if (IsInnerArchiveName(name)) inner[name] = index;
+  }
+  const auto source = [&](const std::string& name) -> std::optional<ArchiveSource> {
+    const std::string file = directory + name;  // `directory` ends in "/"
+    if (const auto found = inner.find(name); found != inner.end()) {
+      return EntryAsArchive(reader, found->second, outer, file, context.scratch);
+    }
+    if (IsRegularFile(file)) return ArchiveSource{file, {}, file, false};
+    return std::nullopt;
+  };
+  const auto check_flat = [&](const ArchiveSource& archive, const std::string& destination) {
+    TZLBArchive flat;
+    context.Prepare(flat);
+    flat.OpenArchive(archive.file, archive.span, archive.label);
+    flat.CheckEntries(destination, false);
+  };
+  const auto graphics = source("gfx.x");
+  if (!graphics) throw ArchiveError("Archive file not found");
+  check_flat(*graphics, directory + "Graphics");
+  if (const auto sounds = source("snd.x")) check_flat(*sounds, directory + "Sounds");
+  if (const auto additional = source("Additional.x")) CheckNested(*additional, 0, context);
+}
+
 // Files that are worth reading for more names: pages and what they load.
 bool IsPageLike(const std::string& file) {
   const std::size_t dot = file.rfind('.');
@@ -244,10 +387,6 @@ bool IsPageLike(const std::string& file) {
   return extension == "htm" || extension == "html" || extension == "xhtml" || extension == "css" ||
          extension == "js" || extension == "svg";
 }
-
-// Archives up to this size are checked against their CRC-32 at the first
-// look too (it costs a few milliseconds); larger ones by the second stage.
-constexpr std::uint64_t kVerifiedAtFirstLook = 8 << 20;
 
 // Files the project names that are larger than this wait for the second stage.
 constexpr std::int64_t kLargestFirstFile = 16 << 20;
@@ -288,20 +427,16 @@ namespace {
 
 using Stage = DeferredUnpack::Stage;
 
-// Opens the archive of `stage` for the first stage of an unpack. A large
-// archive is not checked against its CRC-32 now: that would read all of it
-// before the window; the second stage opens it again, with the check, before
-// it extracts the rest.
+// Opens the archive of `stage` for the first stage of an unpack. The whole
+// package has been checked (CheckPackage) just before: reading every byte of
+// it again for its CRC-32 would only delay the window.
 std::unique_ptr<TZLBArchive> OpenFirstLook(const Stage& stage, ExtractBudget& budget,
                                            const std::atomic<bool>* stop) {
   auto reader = std::make_unique<TZLBArchive>();
   reader->set_budget(&budget);
   reader->set_stop_flag(stop);
   reader->set_extract_with_path(stage.with_path);
-  InputFile file;
-  if (file.Open(stage.source.file, stage.source.span) && file.size() > kVerifiedAtFirstLook) {
-    reader->set_verify_on_open(false);
-  }
+  reader->set_verify_on_open(false);
   reader->OpenArchive(stage.source.file, stage.source.span, stage.source.label);
   return reader;
 }
@@ -373,10 +508,9 @@ const std::vector<std::string>& DeferredUnpack::folders() const {
 
 void DeferredUnpack::Run(const std::atomic<bool>* stop, const std::function<void(const std::string&)>& written) {
   if (!plan_) return;
-  // The outer archive comes first: opening it checks the whole package, so
-  // that damage anywhere in it is found before the bulk is written, and the
-  // inner archives lying in it need no check of their own.
-  std::string verified;
+  // The first stage checked the whole package, nested archives included,
+  // before it wrote anything: what lies in it is not read twice for that.
+  const std::string verified = plan_->stages.empty() ? std::string() : plan_->stages.front().source.file;
   for (Stage& stage : plan_->stages) {
     const ExtractHooks hooks{stop, written, &stage.done, verified};
     if (stage.nested) {
@@ -385,7 +519,6 @@ void DeferredUnpack::Run(const std::atomic<bool>* stop, const std::function<void
       Extract(stage.source, stage.destination, stage.with_path, plan_->budget, {}, hooks);
       Finished(stage.source);
     }
-    if (verified.empty()) verified = stage.source.file;
   }
   plan_.reset();
 }
@@ -453,6 +586,7 @@ DeferredUnpack UnpackPackagedProjectFirst(const std::string& executable, const s
   // lie; the project file and the icon come first, and so do the inner
   // archives that are compressed (they have to be on disk to be read).
   Stage outer{ArchiveSource{executable, {package->offset, package->length}, executable, false}, target};
+  CheckPackage(outer.source, target, budget, stop);
   const std::unique_ptr<TZLBArchive> outer_reader = OpenFirstLook(outer, budget, stop);
   const std::map<std::string, ArchiveSource> in_place =
       FindInPlace(*outer_reader, outer.source, target, false,
@@ -581,6 +715,10 @@ void UnpackPackagedProject(const std::string& executable, const std::string& dir
 
 void UnpackNested(const std::string& archive, const ExtractLimits& limits) {
   ExtractBudget budget(limits);
+  {
+    CheckContext context{budget, {}, nullptr};
+    CheckNested(ExtractedArchive(archive), 0, context);
+  }
   UnpackNestedAt(ExtractedArchive(archive), 0, budget);
 }
 

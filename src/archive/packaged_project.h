@@ -37,6 +37,11 @@ void SavePackagedProject(const std::string& executable, const std::string& targe
 // one (as the packer writes them) are read where they lie and never written;
 // those that are extracted are deleted once unpacked. One budget with
 // `limits` spans all of it (see extract_budget.h).
+// Nothing is written before the whole package has been looked at: every
+// archive's CRC-32 and names, and Additional.x with every archive nested in
+// it down to each file's own CRC-32. Damage there throws "The archive file
+// appears to be corrupted"; a name that would leave its folder, "Unable to
+// create destination path: ..." naming it.
 void UnpackProject(const std::string& archive, const ExtractLimits& limits = {});
 
 // The same for the package the executable carries, read in place inside the
@@ -84,8 +89,8 @@ using FirstFileNames = std::function<std::vector<std::string>(const std::string&
 // name `first_names` gives (matched by file name, ignoring case; without
 // it, the words of the project file that look like file names), then the
 // files that the pages, style sheets and scripts among those name in turn.
-// Every archive is opened and checked now, so that a missing gfx.x or a
-// damaged archive stops the start as the whole unpack does. Once `stop` is
+// The whole package is checked first, as UnpackProject checks it, so that a
+// missing gfx.x or a damaged archive stops the start with nothing written. Once `stop` is
 // raised it ends soon with ArchiveError "Unpacking stopped". Returns the rest.
 DeferredUnpack UnpackPackagedProjectFirst(const std::string& executable, const std::string& directory,
                                           const FirstFileNames& first_names = {},
@@ -100,8 +105,10 @@ std::vector<std::string> FileNamesIn(std::string_view text);
 // Extracts `archive` with stored paths into a directory named after it (its
 // name without the extension, beside it), then every "*.x" file at the top
 // of that directory the same way (stored ones read in place, without being
-// written), and deletes `archive`. A name that leaves
-// no folder of its own (".x", "...x") is refused before anything is written.
+// written), and deletes `archive`. It and the archives nested in it are
+// checked whole first, as Additional.x is by UnpackProject; a name that
+// leaves no folder of its own (".x", "...x") is refused before anything is
+// written.
 void UnpackNested(const std::string& archive, const ExtractLimits& limits = {});
 
 // Deletes a directory with everything below it without following symbolic

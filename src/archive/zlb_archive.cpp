@@ -223,6 +223,47 @@ void TZLBArchive::ExtractAll(const std::string& destination, const std::function
   Progress(label_, 0, 0);
 }
 
+void TZLBArchive::CheckEntries(const std::string& destination, bool bodies) {
+  if (file_name_.empty()) throw ArchiveError("No archive is currently open");
+  for (const ArchiveEntry& entry : entries_) ResolveExtractTarget(destination, entry, extract_with_path_);
+  if (!bodies) return;
+  InputFile file;
+  if (!file.Open(file_name_, span_)) throw ArchiveError("Unable to open file (" + file_name_ + ")");
+  for (std::size_t i = 0; i < entries_.size(); ++i) CheckBody(file, static_cast<int>(i));
+}
+
+void TZLBArchive::CheckBody(const InputFile& file, int index) const {
+  const ArchiveEntry& entry = entries_[static_cast<std::size_t>(index)];
+  if (entry.size < 0 || entry.offset < 0) FailEntry(index);
+  const auto size = static_cast<std::uint64_t>(entry.size);
+  const auto offset = static_cast<std::uint64_t>(entry.offset);
+  std::uint32_t crc = 0;
+  if (size > 0 && entry.stored) {
+    if (offset > file.size() || size > file.size() - offset) FailEntry(index);
+    BlockReader reader(file, offset);
+    for (std::uint64_t done = 0; done < size;) {
+      CheckStop();
+      std::string_view block = reader.Next();
+      if (block.empty()) FailEntry(index);
+      block = block.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - done)));
+      crc = Crc32(crc, block.data(), block.size());
+      done += block.size();
+    }
+  } else if (size > 0) {
+    if (offset >= file.size()) FailEntry(index);
+    Inflater inflater(file, offset);
+    std::vector<char> piece_buffer(kPieceSize);
+    for (std::uint64_t done = 0; done < size;) {
+      const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, size - done));
+      CheckStop();
+      if (!inflater.ReadExactly(piece_buffer.data(), piece)) FailEntry(index);
+      crc = Crc32(crc, piece_buffer.data(), piece);
+      done += piece;
+    }
+  }
+  if (crc != entry.crc) FailEntry(index);
+}
+
 void TZLBArchive::ExtractEntry(const InputFile& file, int index, const std::string& destination) {
   const ArchiveEntry& entry = entries_[static_cast<std::size_t>(index)];
   // Refusals come before anything is created or written.

@@ -47,6 +47,13 @@ class TZLBArchive {
   // Extracts every entry, in directory order, into `destination`; with
   // `skip`, every entry but those for whose index it says true.
   void ExtractAll(const std::string& destination, const std::function<bool(int)>& skip = {});
+  // Looks at every entry as ExtractAll(destination) would, writing nothing:
+  // each must land below the destination (else ArchiveError "Unable to
+  // create destination path: ..." naming the entry) and, with `bodies`, its
+  // body must yield its size with the CRC-32 of its entry (else "File (%d)
+  // is corrupt"). Lets a caller refuse a damaged archive before any of it
+  // is on disk.
+  void CheckEntries(const std::string& destination, bool bodies);
   // Where the body of a stored entry lies in the archive's file, when it
   // lies wholly within the archive; nothing for a deflated entry.
   std::optional<FileSpan> StoredEntrySpan(int index) const;
@@ -89,6 +96,7 @@ class TZLBArchive {
   void ReadRawDirectory(const InputFile& file, std::uint64_t length);
   void ReadDeflatedDirectory(const InputFile& file, std::uint64_t length);
   void ExtractEntry(const InputFile& file, int index, const std::string& destination);
+  void CheckBody(const InputFile& file, int index) const;
   void Progress(const std::string& message, std::uint64_t done, std::uint64_t total);
   void CheckStop() const;
 

@@ -42,17 +42,17 @@ void TBActionList::RunList(const std::string& parameter) {
 }
 
 std::vector<std::string> SplitParamFields(std::string_view parameter) {
-  constexpr std::size_t kMaxRest = 1000;
+  // Every field is kept whole, however long: cutting the rest after a comma
+  // would lose the end of a long field and every field after it.
   std::vector<std::string> fields;
-  std::string rest(parameter);
-  while (!rest.empty()) {
-    const std::size_t comma = rest.find(',');
-    if (comma == std::string::npos) {
-      fields.push_back(rest);
+  while (!parameter.empty()) {
+    const std::size_t comma = parameter.find(',');
+    if (comma == std::string_view::npos) {
+      fields.emplace_back(parameter);
       break;
     }
-    fields.push_back(rest.substr(0, comma));
-    rest = LeftCodePoints(std::string_view(rest).substr(comma + 1), kMaxRest);
+    fields.emplace_back(parameter.substr(0, comma));
+    parameter.remove_prefix(comma + 1);
   }
   return fields;
 }

@@ -45,8 +45,7 @@ class TBActionList : public TBKib {
 };
 
 // The comma fields of a list parameter: "a,,b" gives a, "", b; "a," gives a;
-// "" gives none. After each comma only the first 1000 characters of the rest
-// are kept.
+// "" gives none. Fields are kept whole, whatever their length.
 std::vector<std::string> SplitParamFields(std::string_view parameter);
 
 }  // namespace kib

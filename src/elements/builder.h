@@ -162,6 +162,12 @@ class TSKBuilder {
   // parent window: the top-left of a control named as parent; 0,0 for the
   // main dialog, a panel or a name that holds nothing.
   Point ParentControlOrigin(std::string_view name) const;
+  // True when `name` gives a control as parent (a button, a label, an edit,
+  // a tool web, or the main view by its exact name): not a window.
+  bool IsParentControl(std::string_view name) const;
+  // Moves every label and tool web whose parent is a control to its place
+  // inside that control's present bounds.
+  void SeatChildrenOfControls();
   // The mouse-down handler of the main window's skin: a left press drags the window.
   void StartMoveItemLayer(const platform::MouseEvent& event);
 
@@ -170,9 +176,9 @@ class TSKBuilder {
   const std::string& data_dir() const { return options_.data_dir; }
   bool IsScreenSaver() const;
 
-  // Records a picture name of a "Bitmaps" block, in file order.
-  // Records a picture name of a "Bitmaps" block and loads it into the
-  // bitmap cache through the named-bitmap registry.
+  // Records a picture name of a "Bitmaps" block (in file order, once
+  // whatever its letter case) and loads it into the bitmap cache through
+  // the named-bitmap registry.
   void AddBitmap(std::string name);
   std::vector<std::string> bitmap_names() const {
     return std::vector<std::string>(bitmap_names_.begin(), bitmap_names_.end());

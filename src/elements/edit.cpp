@@ -51,11 +51,11 @@ const KeyTable<TBEdit>& TBEdit::Keys() {
            [](TBEdit& e, const std::string& value) { e.height_ = IntValue(value); }},
           {{"Color", ValueKind::Color},
            [](TBEdit& e, const std::string& value) {
-             std::uint32_t color = ColorValue(value);
-             if (e.kind_ != Kind::None) {
-               e.background_ = color;
-               e.PushColors();
-             }
+             // Before "Style" there is no box to colour: the line has no
+             // effect, and its value is not read (a bad one stops nothing).
+             if (e.kind_ == Kind::None) return;
+             e.background_ = ColorValue(value);
+             e.PushColors();
            }},
           {{"Style", ValueKind::Words},
            [](TBEdit& e, const std::string& value) {

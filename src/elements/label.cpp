@@ -115,9 +115,14 @@ void TBLabel::PlaceLabel() {
   Span span = PlaceHorizontal(anchors_, left_, width_, growth, dialog.width(),
                               owner().window().bounds().width);
   // On a control (the main view, a tool web, ...) Left and Top count from it.
+  seat_ = Point{span.x, PlaceVertical(anchors_, top_, growth)};
   const Point origin = owner().ParentControlOrigin(parent_name_);
-  SetBounds(Rect{span.x + origin.x, PlaceVertical(anchors_, top_, growth) + origin.y, span.width,
-                 bounds_.height});
+  SetBounds(Rect{seat_.x + origin.x, seat_.y + origin.y, span.width, bounds_.height});
+}
+
+void TBLabel::Seat(Point origin) {
+  const Rect seated{origin.x + seat_.x, origin.y + seat_.y, bounds_.width, bounds_.height};
+  if (seated != bounds_) SetBounds(seated);
 }
 
 void TBLabel::FollowParent(Size parent) {

@@ -40,6 +40,9 @@ class TBLabel : public TBControl, private platform::InputHandler {
   void StartMoveItemLabel(const platform::MouseEvent& event);
   // Keeps the label's place by its anchors when its window changes size.
   void FollowParent(Size parent);
+  // On a control: puts the label at its place inside that control, whose
+  // top-left corner is now at `origin` on their common window.
+  void Seat(Point origin);
 
   // The text shown: what placeholders read and title and status updates write.
   const std::string& text() const { return caption_; }
@@ -82,6 +85,9 @@ class TBLabel : public TBControl, private platform::InputHandler {
   int top_ = 0;
   int left_ = 0;
   int width_ = 0;
+  // Where PlaceLabel put the label inside its parent control (0, 0 until
+  // it runs): the label moves with the control.
+  Point seat_{0, 0};
   // (Numbers and flags side by side: no padding between them.)
   std::uint32_t color_ = 0x8000000F;  // the face colour of buttons
   bool visible_ = true;

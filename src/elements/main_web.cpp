@@ -174,7 +174,7 @@ bool TBMainWeb::RunCommand(std::string_view command,
   } else if (command == "Properties") {
     document(DocumentCommand::Properties);
   } else if (command == "Options") {
-    // The browser's settings dialog: the engine here has none to show.
+    on_browser([](platform::WebView& w) { w.ShowOptions(); });
   } else if (command == "Find") {
     document(DocumentCommand::Find);
   } else if (command == "Copy") {

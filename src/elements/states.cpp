@@ -64,6 +64,7 @@ void TSKBuilder::ApplyState(TBState& state) {
     throw Error(state.file_name() + ": line " + std::to_string(state.first_line() + i) +
                 ": the state \"" + std::string(state.name()) + "\" stops: " + error.what());
   }
+  SeatChildrenOfControls();
   zorder().Restack();
   form().Invalidate();
 }

@@ -150,6 +150,9 @@ void TBToolWeb::WireBrowser() {
   web.on_navigate_complete = [] {};
   web.on_new_window = [this](const platform::NewWindowRequest&,
                              platform::NewWindowDecision& decision) { WebNewWindow2(decision); };
+  // WebNewWindow2 refuses every window: a page that tests window.open for a
+  // blocked pop-up must see one.
+  web.SetOpensNoWindows(true);
   // The script bridge (window.external) is connected by the browser window
   // once the project is loaded, as for the main view.
 }
@@ -190,6 +193,7 @@ void TBToolWeb::UpdateLayout() {
 void TBToolWeb::Place(const Rect& designed) {
   // On a control (the main view, another tool web, ...) Left and Top count
   // from it.
+  seat_ = Point{designed.left, designed.top};
   const Point origin = owner().ParentControlOrigin(parent_name_);
   const Rect bounds{designed.left + origin.x, designed.top + origin.y, designed.width,
                     designed.height};
@@ -201,6 +205,16 @@ void TBToolWeb::Place(const Rect& designed) {
 
 void TBToolWeb::FollowParent(Size parent) {
   if (browser_ && laid_out_) browser_->SetBounds(anchor_rule_.Follow(parent));
+}
+
+void TBToolWeb::Seat(Point origin) {
+  if (!browser_ || !laid_out_ || parent_window_ == nullptr) return;
+  const Rect current = browser_->bounds();
+  const Rect seated{origin.x + seat_.x, origin.y + seat_.y, current.width, current.height};
+  if (seated == current) return;
+  browser_->SetBounds(seated);
+  const Rect parent = parent_window_->bounds();
+  anchor_rule_ = AnchorRule(anchors_, seated, Size{parent.width, parent.height});
 }
 
 bool TBToolWeb::RunCommand(std::string_view command,

@@ -50,6 +50,9 @@ class TBToolWeb : public TBControl {
   // Between layouts the view keeps its place by its anchors when its
   // window changes size.
   void FollowParent(Size parent);
+  // On a control: puts the view at its place inside that control, whose
+  // top-left corner is now at `origin` on their common window.
+  void Seat(Point origin);
 
   // The browser's events (wired to the browser when it is created).
   void WebBeforeNavigate2(const std::string& address, const std::string& target_frame,
@@ -62,6 +65,7 @@ class TBToolWeb : public TBControl {
 
   // None until a "Parent" line named a window that can hold it.
   platform::WebView* browser() const { return browser_.get(); }
+  const std::string& parent_name() const { return parent_name_; }
   platform::NativeWindow* parent_window() const { return parent_window_; }
   platform::NativeWindow* HostWindow() const override { return parent_window_; }
   bool parent_is_main_window() const;
@@ -99,6 +103,8 @@ class TBToolWeb : public TBControl {
   bool forward_ = false;
   bool initial_navigation_ = false;
   bool laid_out_ = false;
+  // Where the last placement put the view inside its parent control.
+  Point seat_{0, 0};
   bool visible_ = true;
   bool scroll_bars_ = true;
   int z_order_ = 0;

@@ -3,6 +3,7 @@
 // follow the main window.
 
 #include "base/geometry.h"
+#include "base/text.h"
 #include "elements/builder.h"
 #include "elements/button.h"
 #include "elements/edit.h"
@@ -62,6 +63,11 @@ KMediaList& TSKBuilder::bitmap_cache() const { return *skin_->cache; }
 
 void TSKBuilder::AddBitmap(std::string name) {
   bitmaps().AddBitmap(name);
+  // The registry holds a name once, whatever its letter case: the record of
+  // it (what a project check lists) does the same.
+  for (const SharedText& held : bitmap_names_) {
+    if (SameText(held.str(), name)) return;
+  }
   bitmap_names_.push_back(std::move(name));
 }
 
@@ -90,7 +96,8 @@ platform::NativeWindow* TSKBuilder::FindParentControl(std::string_view name) con
   if (auto* panel = dynamic_cast<TBPanel*>(element)) return &panel->window();
   // A control named as parent: the child sits on the window that holds it,
   // over it (controls hold no windows of their own here).
-  if (element == main_web_) return &window();
+  // The main view only by its exact name, as "Main Dialog" is matched.
+  if (element == main_web_) return name == "Main Web" ? &window() : nullptr;
   if (auto* tool_web = dynamic_cast<TBToolWeb*>(element)) return tool_web->parent_window();
   if (auto* button = dynamic_cast<TBButton*>(element)) return button->parent_window();
   if (auto* label = dynamic_cast<TBLabel*>(element)) return label->parent_window();
@@ -101,7 +108,7 @@ platform::NativeWindow* TSKBuilder::FindParentControl(std::string_view name) con
 Point TSKBuilder::ParentControlOrigin(std::string_view name) const {
   if (name == "Main Dialog") return {};
   TBKib* element = FindElement(name);
-  if (element == main_web_) {
+  if (element == main_web_ && name == "Main Web") {
     const Rect designed = main_web_->design_bounds();
     return {designed.left, designed.top};
   }
@@ -113,6 +120,40 @@ Point TSKBuilder::ParentControlOrigin(std::string_view name) const {
   if (auto* label = dynamic_cast<TBLabel*>(element)) return {label->bounds().left, label->bounds().top};
   if (auto* edit = dynamic_cast<TBEdit*>(element)) return {edit->bounds().left, edit->bounds().top};
   return {};
+}
+
+bool TSKBuilder::IsParentControl(std::string_view name) const {
+  if (name == "Main Dialog") return false;
+  TBKib* element = FindElement(name);
+  if (element == main_web_) return name == "Main Web";
+  return dynamic_cast<TBButton*>(element) != nullptr || dynamic_cast<TBLabel*>(element) != nullptr ||
+         dynamic_cast<TBEdit*>(element) != nullptr || dynamic_cast<TBToolWeb*>(element) != nullptr;
+}
+
+void TSKBuilder::SeatChildrenOfControls() {
+  // Controls hold no windows of their own here: a label or a tool web whose
+  // parent is a control lies on that control's window and is moved after it,
+  // whatever moved it (a state's blocks in any order, anchors on growth).
+  // A child of a child is seated in a later round; a round that moves
+  // nothing ends it, and a circle of parents cannot keep it going.
+  constexpr int kDeepestChain = 8;
+  for (int round = 0; round < kDeepestChain; ++round) {
+    bool moved = false;
+    for (const auto& [name, element] : elements().entries()) {
+      if (auto* label = dynamic_cast<TBLabel*>(element)) {
+        if (label->parent_window() == nullptr || !IsParentControl(label->parent_name())) continue;
+        const Rect before = label->bounds();
+        label->Seat(ParentControlOrigin(label->parent_name()));
+        moved = moved || label->bounds() != before;
+      } else if (auto* tool_web = dynamic_cast<TBToolWeb*>(element)) {
+        if (tool_web->browser() == nullptr || !IsParentControl(tool_web->parent_name())) continue;
+        const Rect before = tool_web->browser()->bounds();
+        tool_web->Seat(ParentControlOrigin(tool_web->parent_name()));
+        moved = moved || tool_web->browser()->bounds() != before;
+      }
+    }
+    if (!moved) return;
+  }
 }
 
 void TSKBuilder::SetWindowBounds(const Rect& bounds) {
@@ -151,6 +192,7 @@ void TSKBuilder::ChildrenFollow(platform::NativeWindow& parent) {
   // The main web area is anchored on all four sides: it keeps its design
   // offsets and grows with the window.
   if (&parent == &window()) main_web().UpdateLayout();
+  SeatChildrenOfControls();
 }
 
 }  // namespace kib

@@ -162,10 +162,12 @@ ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,
   }
   report.bitmaps = builder.bitmap_names();
 
+  ShowAndRunSteps(*window, options, report);
+  // Expanded as the rest of the report sees the browser: shown, in its start
+  // state, after the steps (<_state_> names that state, not nothing).
   for (const auto& text : options.expand) {
     report.expansions.emplace_back(text, builder.main_web().ExpandPlaceholders(text));
   }
-  ShowAndRunSteps(*window, options, report);
   // The linter applies every state, so it comes after what the report shows.
   const std::string file = std::filesystem::path(report.project_file).filename().string();
   // The linter looks up every file the project names, and nothing writes

@@ -123,6 +123,7 @@ class Linter {
     std::string name;
     std::size_t parent_line = 0;  // 0: no "Parent" line
     std::string parent;
+    bool styled = false;  // an Edit block's "Style" line has been read
   };
 
   void Add(std::size_t index, Severity severity, std::string message) {
@@ -258,6 +259,14 @@ class Linter {
     if (key == "Parent" && !in_state_) {
       block.parent_line = i;
       block.parent = value;
+    }
+    if (key == "Style") block.styled = true;
+    if (type == "Edit" && key == "Color" && !block.styled && !in_state_) {
+      // The box is made by "Style": before it, the colour has nothing to go
+      // to, and the engine does not even read the value.
+      Warning(i, "Color=" + value + " comes before \"Style\": the edit box does not exist yet, so the "
+                 "line has no effect; put it after \"Style\"");
+      return;
     }
     element_name_ = block.name;
     CheckValue(i, *spec, value, type);
@@ -656,7 +665,13 @@ class Linter {
         continue;
       }
       TBKib* parent = builder_.FindElement(block.parent);
-      if (parent == nullptr) {
+      const char* fixed_name = SameText(block.parent, "Main Dialog") ? "Main Dialog"
+                               : SameText(block.parent, "Main Web")  ? "Main Web"
+                                                                     : nullptr;
+      if (fixed_name != nullptr) {
+        Error(block.parent_line, "Parent " + Quoted(block.parent) + " is compared with its case: the " + what +
+                                     " is never shown; write " + Quoted(fixed_name));
+      } else if (parent == nullptr) {
         Error(block.parent_line, "Parent " + Quoted(block.parent) +
                                      " is no element of the project: the " + what + " is never shown" +
                                      ElementSuggestion(block.parent));

@@ -122,6 +122,10 @@ void HeadlessWebView::GoHome() {
   Load(home_page, "");
 }
 
+void HeadlessWebView::ShowOptions() {
+  if (platform_.recording_calls()) platform_.Record(id_ + " ShowOptions");
+}
+
 void HeadlessWebView::GoSearch() {
   CauseScope cause(*this, {});
   if (platform_.recording_calls()) platform_.Record(id_ + " GoSearch");

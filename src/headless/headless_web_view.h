@@ -44,6 +44,8 @@ class HeadlessWebView : public WebView {
   int zoom_percent() const override { return zoom_percent_; }
   void SetUserAgent(const std::string& user_agent) override;
   void SetScrollBars(bool on) override;
+  void SetOpensNoWindows(bool on) override { opens_no_windows_ = on; }
+  void ShowOptions() override;
   void SetRegisterAsBrowser(bool on) override;
   void SetFavoritesPaneWidth(int width) override;
   void AddFavorite(const std::string& url, const std::string& title) override;
@@ -87,6 +89,7 @@ class HeadlessWebView : public WebView {
   const std::vector<DocumentCommand>& document_commands() const { return records().document_commands; }
   const std::string& user_agent() const { return records().user_agent; }
   bool scroll_bars() const { return scroll_bars_; }
+  bool opens_no_windows() const { return opens_no_windows_; }
   bool register_as_browser() const { return register_as_browser_; }
   int stop_count() const { return records().stop_count; }
   int refresh_count() const { return records().refresh_count; }
@@ -135,6 +138,7 @@ class HeadlessWebView : public WebView {
   int zoom_percent_ = 100;
   bool visible_ = true;
   bool scroll_bars_ = true;
+  bool opens_no_windows_ = false;
   bool register_as_browser_ = false;
 
  public:

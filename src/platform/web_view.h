@@ -120,6 +120,14 @@ class WebView {
   // Whether other programs may find this view to show pages; kept for the
   // core's bookkeeping, it has no meaning to the desktop here.
   virtual void SetRegisterAsBrowser(bool on) = 0;
+  // On: the view opens no new window whatever a page asks, and its pages'
+  // window.open answers null, as for a blocked pop-up, rather than a window
+  // that never comes.
+  virtual void SetOpensNoWindows(bool on) { (void)on; }
+  // The settings of the engine that a user may change (the zoom, whether
+  // pages run scripts, clearing what browsing left behind), in a dialog. A
+  // view without one refuses, and the command that asked does nothing.
+  virtual void ShowOptions() { throw Error("this web view has no options dialog"); }
 
   // The favourites: a pane beside the page (width 0 hides it), the dialog
   // that adds the current page, and the dialog that organises them. A view

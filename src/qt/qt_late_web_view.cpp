@@ -196,6 +196,15 @@ void LateWebView::SetUserAgent(const std::string& user_agent) {
   Later([user_agent](platform::WebView& view) { view.SetUserAgent(user_agent); });
 }
 
+void LateWebView::SetOpensNoWindows(bool on) {
+  Later([on](platform::WebView& view) { view.SetOpensNoWindows(on); });
+}
+
+void LateWebView::ShowOptions() {
+  // A dialog asked for now shows now or not at all.
+  if (view_) view_->ShowOptions();
+}
+
 void LateWebView::SetScrollBars(bool on) {
   Later([on](platform::WebView& view) { view.SetScrollBars(on); });
 }

@@ -53,6 +53,8 @@ class LateWebView final : public platform::WebView {
   int zoom_percent() const override;
   void SetUserAgent(const std::string& user_agent) override;
   void SetScrollBars(bool on) override;
+  void SetOpensNoWindows(bool on) override;
+  void ShowOptions() override;
   void SetRegisterAsBrowser(bool on) override;
   void SetFavoritesPaneWidth(int width) override;
   void AddFavorite(const std::string& url, const std::string& title) override;

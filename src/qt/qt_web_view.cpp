@@ -195,6 +195,7 @@ void QtWebView::StartEngine() {
   settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
   settings->setAttribute(QWebEngineSettings::ShowScrollBars, true);
   settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+  ApplyOpensNoWindows();
   // The project's own pages are local files that show and fetch web content.
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
   // Pages that declare no charset were written on Windows in its Western

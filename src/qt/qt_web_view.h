@@ -52,6 +52,8 @@ class QtWebView final : public QObject, public platform::WebView {
   void SetUserAgent(const std::string& user_agent) override;
   void SetScrollBars(bool on) override;
   void SetRegisterAsBrowser(bool on) override;
+  void SetOpensNoWindows(bool on) override;  // qt_web_view_popups.cpp
+  void ShowOptions() override;               // qt_web_view_options.cpp
   // The favourites: shortcut files in FavoritesFolder(); the pane lists them
   // beside the page and a click opens one in this view.
   void SetFavoritesPaneWidth(int width);
@@ -116,6 +118,8 @@ class QtWebView final : public QObject, public platform::WebView {
   int pane_width_ = 0;
   QPointer<QWebEngineView> view_;
   WebPage* page_ = nullptr;
+  bool opens_no_windows_ = false;
+  void ApplyOpensNoWindows();
   bool visible_ = true;
   bool has_document_ = false;
   bool register_as_browser_ = false;

@@ -46,7 +46,9 @@ TEST(ExtractTarget, RefusesEscapesBeforeWritingAnything) {
       archive.ExtractAll(dir / "out/inner");
       ADD_FAILURE() << "extracted";
     } catch (const ArchiveError& error) {
-      EXPECT_STREQ(error.what(), "Unable to create destination path");
+      // The message names the entry and the rule it breaks.
+      EXPECT_TRUE(std::string_view(error.what()).starts_with("Unable to create destination path: \""))
+          << error.what();
     }
     EXPECT_FALSE(test::Exists(dir / "out"));
     EXPECT_EQ(test::ListDirectory(dir.path()), std::vector<std::string>{"a.arc"});

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <cstdlib>
 #include <vector>
 
 #include <zlib.h>
@@ -119,6 +121,99 @@ TEST(HostilePackage, NestedArchiveNamesNeverLeaveTheUnpackDirectory) {
 
 // Ten archives a level: the depth limit alone let 81 KB become tens of
 // thousands of folders. The count of nested archives over all levels stops it.
+// What can be wrong with one archive of a package, and what it is made of.
+enum class Damage { None, BodyBytes, TrailerCrc, ZlibBody, EntryCrc, ClimbsOut };
+
+// An archive of (name, bytes) files: `.x` files stored or deflated as asked,
+// other files deflated; then damaged as asked.
+std::string DamagedArchive(const std::vector<std::pair<std::string, std::string>>& files, bool store_archives,
+                           Damage damage) {
+  test::RawArchive raw;
+  for (const auto& [name, bytes] : files) test::AddBody(raw, name, "", bytes, store_archives && name.ends_with(".x"));
+  // The first body is the marker's, deflated.
+  if (damage == Damage::ZlibBody) raw.bodies[4] = static_cast<char>(raw.bodies[4] ^ 0x5A);
+  if (damage == Damage::EntryCrc) raw.entries[0].crc ^= 1;
+  if (damage == Damage::ClimbsOut) test::AddBody(raw, "evil.txt", "..\\..\\", "escaped");
+  std::string bytes = test::BuildArchive(raw);
+  // After the trailer's CRC was written: the trailer no longer matches.
+  if (damage == Damage::BodyBytes) bytes.replace(3, 4, "EVIL");
+  if (damage == Damage::TrailerCrc) bytes[bytes.size() - 36] = static_cast<char>(bytes[bytes.size() - 36] ^ 1);
+  return bytes;
+}
+
+class ScopedTmpdir {
+ public:
+  explicit ScopedTmpdir(const std::string& value) {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    ::setenv("TMPDIR", value.c_str(), 1);
+  }
+  ~ScopedTmpdir() {
+    if (old_) {
+      ::setenv("TMPDIR", old_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// Additional.x (level 0) holds help.x (1), which holds deeper.x (2). Damage
+// at any level, to archives stored or deflated in their parent, stops the
+// unpack before anything of the package is written: no Config.KIB, no skin.
+TEST(HostilePackage, DamageAtAnyLevelStopsTheUnpackBeforeAnythingIsWritten) {
+  const std::string corrupted = "The archive file appears to be corrupted";
+  const std::string climbs = "Unable to create destination path: \"..\\..\\evil.txt\" would not stay inside "
+                             "the folder it is unpacked into (no \"..\", absolute path, drive letter or empty name)";
+  struct Case {
+    Damage damage;
+    int level;
+    bool stored;  // the nested archives stored in their parent, not deflated
+    std::string message;
+  };
+  const Case cases[] = {
+      {Damage::None, 0, true, "(no error)"},
+      {Damage::None, 0, false, "(no error)"},
+      {Damage::BodyBytes, 0, true, corrupted},
+      {Damage::BodyBytes, 1, true, corrupted},
+      {Damage::BodyBytes, 2, false, corrupted},
+      {Damage::TrailerCrc, 1, true, corrupted},
+      {Damage::TrailerCrc, 2, true, corrupted},
+      {Damage::TrailerCrc, 2, false, corrupted},
+      {Damage::ZlibBody, 0, true, corrupted},
+      {Damage::ZlibBody, 1, false, corrupted},
+      {Damage::ZlibBody, 2, true, corrupted},
+      {Damage::EntryCrc, 1, true, corrupted},
+      {Damage::EntryCrc, 2, false, corrupted},
+      {Damage::ClimbsOut, 0, true, climbs},
+      {Damage::ClimbsOut, 2, true, climbs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("damage " + std::to_string(static_cast<int>(c.damage)) + " at level " + std::to_string(c.level) +
+                 (c.stored ? ", stored" : ", deflated"));
+    TempDir dir;
+    std::filesystem::create_directories(dir / "tmp");
+    const ScopedTmpdir tmpdir(dir / "tmp");
+    const auto at = [&](int level) { return c.level == level ? c.damage : Damage::None; };
+    const std::string deeper = DamagedArchive({{"marker.txt", "deepest marker"}}, c.stored, at(2));
+    const std::string help = DamagedArchive({{"marker.txt", "middle marker"}, {"deeper.x", deeper}}, c.stored, at(1));
+    const std::string additional =
+        DamagedArchive({{"marker.txt", "top level marker"}, {"help.x", help}}, c.stored, at(0));
+    const std::string root = dir / "unpack";
+    WritePackage(dir, root + "/Data.Kib", additional);
+
+    EXPECT_EQ(MessageOf([&] { UnpackProject(root + "/Data.Kib"); }), c.message);
+    if (c.damage == Damage::None) {
+      EXPECT_EQ(test::ReadFile(root + "/Additional/help/deeper/marker.txt"), "deepest marker");
+    } else {
+      EXPECT_EQ(Everything(root), std::vector<std::string>{"Data.Kib"});
+    }
+    // The archives inflated to be checked are gone too.
+    EXPECT_EQ(Everything(dir / "tmp"), std::vector<std::string>{});
+  }
+}
+
 TEST(HostilePackage, NestingFanOutIsBoundedOverAllLevels) {
   TempDir dir;
   std::string level = ArchiveOf(dir, {{"leaf.txt", "leaf"}});

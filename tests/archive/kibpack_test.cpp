@@ -129,6 +129,22 @@ TEST(Kibpack, RepackingReplacesThePackageAndExtractsPlainArchives) {
   writer.Finish();
   ASSERT_EQ(test::Run({KIB_KIBPACK, "--extract", dir / "plain.arc", dir / "plain"}).exit_code, 0);
   EXPECT_EQ(test::ReadFile(dir / "plain/sub/a.txt"), "plain");
+
+  // Folders come with files: an archive without entries creates nothing,
+  // and neither does one refused before its first file.
+  ArchiveWriter empty(dir / "empty.arc");
+  empty.Finish();
+  EXPECT_EQ(test::Run({KIB_KIBPACK, "--extract", dir / "empty.arc", dir / "none"}).exit_code, 0);
+  EXPECT_FALSE(test::Exists(dir / "none"));
+  test::RawArchive damaged;
+  test::AddBody(damaged, "a.txt", "", "fine");
+  test::AddBody(damaged, "b.txt", "", "damaged");
+  damaged.entries[1].crc ^= 1;
+  test::WriteFile(dir / "damaged.arc", test::BuildArchive(damaged));
+  const auto refused = test::Run({KIB_KIBPACK, "--extract", dir / "damaged.arc", dir / "refused"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err, "kibpack: File (1) is corrupt\n");
+  EXPECT_FALSE(test::Exists(dir / "refused"));
 }
 
 TEST(Kibpack, LinkedFoldersThatLeadBackAreNotFollowed) {

@@ -336,10 +336,9 @@ TEST(PackagedProject, TheWindowsFilesComeFirstAndTheRestLater) {
   }
 }
 
-// A large package is checked against its CRC-32 by the second stage, not
-// before the window: damage in it is still reported, and what it holds past
-// the damage is not written.
-TEST(PackagedProject, DamageInALargePackageStopsTheSecondStage) {
+// A large package is checked whole before the first stage writes anything:
+// damage deep inside it stops the start with nothing of it on disk.
+TEST(PackagedProject, DamageInALargePackageStopsTheStartBeforeAnythingIsWritten) {
   TempDir dir;
   std::string noise(9 << 20, '\0');  // incompressible, and more than a first look checks
   std::uint32_t state = 1;
@@ -365,15 +364,44 @@ TEST(PackagedProject, DamageInALargePackageStopsTheSecondStage) {
   test::WriteFile(dir / "engine", "an engine");
   test::AttachPackage(dir / "engine", dir / "package.arc", dir / "browser");
 
-  DeferredUnpack rest = UnpackPackagedProjectFirst(dir / "browser", dir / "staged");
-  EXPECT_TRUE(test::Exists(dir / "staged/Graphics/skin.bmp"));
   try {
-    rest.Run(nullptr, {});
+    UnpackPackagedProjectFirst(dir / "browser", dir / "staged");
     ADD_FAILURE() << "damage not found";
   } catch (const ArchiveError& error) {
     EXPECT_STREQ(error.what(), "The archive file appears to be corrupted");
   }
-  EXPECT_FALSE(test::Exists(dir / "staged/Additional/noise.bin"));
+  EXPECT_FALSE(test::Exists(dir / "staged"));
+}
+
+// The browser's own start: a file of Additional.x that would land outside
+// the unpack folder stops it before the project file or the skin is written.
+TEST(PackagedProject, APathOutOfTheFolderStopsTheStartBeforeAnythingIsWritten) {
+  TempDir dir;
+  WriteArchive(dir / "gfx.x", {{"skin.bmp", "BM"}});
+  // Additional.x holds help.x, which holds the file that climbs out.
+  test::RawArchive help;
+  test::AddBody(help, "evil.txt", "..\\..\\", "escaped");
+  {
+    ArchiveWriter additional(dir / "Additional.x");
+    additional.AddData("fine.txt", "", "fine");
+    additional.AddData("help.x", "", test::BuildArchive(help), ArchiveWriter::Body::Store);
+    additional.Finish();
+  }
+  ArchiveWriter outer(dir / "package.arc");
+  outer.AddData("Config.KIB", "", "Bitmap=Graphics\\skin.bmp");
+  outer.AddData("gfx.x", "", test::ReadFile(dir / "gfx.x"), ArchiveWriter::Body::Store);
+  outer.AddData("Additional.x", "", test::ReadFile(dir / "Additional.x"));
+  outer.Finish();
+  test::WriteFile(dir / "engine", "an engine");
+  test::AttachPackage(dir / "engine", dir / "package.arc", dir / "browser");
+  try {
+    UnpackPackagedProjectFirst(dir / "browser", dir / "staged");
+    ADD_FAILURE() << "the path was not refused";
+  } catch (const ArchiveError& error) {
+    EXPECT_TRUE(std::string_view(error.what()).starts_with("Unable to create destination path: \"..\\..\\evil.txt\""))
+        << error.what();
+  }
+  EXPECT_FALSE(test::Exists(dir / "staged"));
 }
 
 TEST(PackagedProject, NamesAreTheWordsThatMayBeFiles) {

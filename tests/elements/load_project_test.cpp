@@ -59,6 +59,13 @@ const char kProject[] =
     "Object=State\r\nName=normal\r\nendState\r\n"
     "Object=GlobalVars\r\nHome=second.htm\r\nend\r\n";
 
+TEST_F(LoadProjectTest, ANamedBitmapIsRecordedOnceWhateverItsCase) {
+  // The registry holds no duplicates ignoring case; what a check lists is what it holds.
+  Load("h\r\nx\r\nObject=Bitmaps\r\nA=Graphics\\bn.bmp\r\nB=graphics\\BN.BMP\r\nC=Graphics\\bn.bmp\r\n"
+       "D=bn.bmp\r\nend\r\n");
+  EXPECT_EQ(builder().bitmap_names(), (Names{"Graphics\\bn.bmp", "bn.bmp"}));
+}
+
 TEST_F(LoadProjectTest, LoadsEveryBlockTypeInFileOrder) {
   Load(kProject);
   EXPECT_EQ(ElementNames(builder()),

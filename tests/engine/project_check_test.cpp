@@ -29,7 +29,7 @@ TEST_F(ProjectCheckTest, ReportsWhatTheProjectIsMadeOf) {
       "Object=Web\r\nUserAgent=Agent/1\r\nend\r\n"
       "Object=Label\r\nName=Title\r\nParent=Main Dialog\r\nend\r\n"
       "Object=State\r\nName=Normal\r\nObject=Label\r\nName=Title\r\nend\r\nendState\r\n",
-      {"<_currentdir_>/<_Home_>"});
+      {"<_currentdir_>/<_Home_>", "<_state_>"});
   ASSERT_TRUE(report.loaded) << report.error;
   EXPECT_EQ(report.user_agent, "Agent/1");
   ASSERT_EQ(report.elements.size(), 3u);
@@ -39,8 +39,10 @@ TEST_F(ProjectCheckTest, ReportsWhatTheProjectIsMadeOf) {
   EXPECT_EQ(report.states[0].lines, 3u);
   EXPECT_EQ(report.variables, (std::vector<std::pair<std::string, std::string>>{{"Home", "index.htm"}}));
   EXPECT_TRUE(report.problems.empty()) << report.problems[0].Text();
-  ASSERT_EQ(report.expansions.size(), 1u);
+  ASSERT_EQ(report.expansions.size(), 2u);
   EXPECT_EQ(report.expansions[0].second, dir_.path().string() + "/index.htm");
+  // Expanded in the start state, as the browser shows it.
+  EXPECT_EQ(report.expansions[1].second, "normal");
 
   const std::string json = FormatReportJson(report);
   EXPECT_NE(json.find("\"elements\":[{\"name\":\"Main Web\",\"type\":\"Web\"}"), std::string::npos) << json;

@@ -100,6 +100,14 @@ const LintCase kCases[] = {
      "Object=Edit\nName=A\nParent=Dock\nStyle=Addressbar:Main Wep\nend\n",
      {"Config.KIB:17: error: the address box follows \"Main Wep\", which is no web view of the "
       "project (\"Addressbar:Main Web\" or a tool web's name)"}},
+    {"the main web as parent in other case",
+     "Object=Label\nName=L\nParent=main web\nend\n",
+     {"Config.KIB:16: error: Parent \"main web\" is compared with its case: the Label \"L\" is never "
+      "shown; write \"Main Web\""}},
+    {"colour before the edit box exists",
+     "Object=Edit\nName=A\nParent=Dock\nColor=red\nStyle=Simple\nColor=255\nend\n",
+     {"Config.KIB:17: warning: Color=red comes before \"Style\": the edit box does not exist yet, so "
+      "the line has no effect; put it after \"Style\""}},
     {"bad number inside a state",
      "Object=State\nName=Big\nObject=Panel\nName=Dock\nTop=1O\nend\nendState\n",
      {"Config.KIB:18: error: Top=1O: \"1O\" is not a whole number; applying the state \"Big\" "

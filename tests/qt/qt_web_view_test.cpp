@@ -272,5 +272,32 @@ TEST_F(WebViewTest, ZoomAndScrollBarSettings) {
   EXPECT_FALSE(view_->page()->settings()->testAttribute(QWebEngineSettings::ShowScrollBars));
 }
 
+// A view that opens no windows: its pages (and their frames) get null from
+// window.open, as from a blocked pop-up, and the view hears of no request.
+TEST_F(WebViewTest, AViewThatOpensNoWindowsGivesPagesNullFromWindowOpen) {
+  view_->SetOpensNoWindows(true);
+  pages_.Write("inner.html", Page("Inner"));
+  const std::string start =
+      pages_.Write("start.html", Page("Start", "<iframe id=f src='inner.html'></iframe>"));
+  std::vector<std::string> requests;
+  view_->on_new_window = [&](platform::NewWindowRequest& request, platform::NewWindowDecision& decision) {
+    requests.push_back(request.url);
+    decision = platform::NewWindowDecision::Cancel;
+  };
+  ASSERT_TRUE(LoadAndWaitForTitle(start, "Start"));
+  ASSERT_TRUE(WaitFor([&] { return RunScript("document.getElementById('f').contentDocument.title") == "Inner"; }));
+  EXPECT_EQ(RunScript("String(window.open('inner.html?1'))"), "null");
+  EXPECT_EQ(RunScript("String(document.getElementById('f').contentWindow.open('inner.html?2'))"), "null");
+  Spin(300);
+  EXPECT_TRUE(requests.empty());
+
+  // Switched off, window.open is the engine's again (from the next page on).
+  view_->SetOpensNoWindows(false);
+  const std::string again = pages_.Write("again.html", Page("Again"));
+  ASSERT_TRUE(LoadAndWaitForTitle(again, "Again"));
+  EXPECT_EQ(RunScript("String(window.open('inner.html?3') === null)"), "false");
+  ASSERT_TRUE(WaitFor([&] { return requests.size() == 1; }));
+}
+
 }  // namespace
 }  // namespace kib::qt::test

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "base/error.h"
 #include "elements/action.h"
 #include "elements/edit.h"
 #include "elements/label.h"
@@ -48,6 +51,7 @@ TEST_F(LabelTest, ParentIsAWindowOrTheControlItSitsOn) {
         "Object=Label", "Name=OnLabel", "Parent=OnMain", "end",            //
         "Object=Label", "Name=OnPadLabel", "Parent=onpad", "end",          //
         "Object=Label", "Name=OnView", "Parent=Main Web", "end",           //
+        "Object=Label", "Name=ViewCase", "Parent=main web", "end",         //
         "Object=Label", "Name=Nowhere", "Parent=Missing", "Text=x", "end"});
   EXPECT_EQ(Element<TBLabel>("OnMain").parent_window(), &builder().window());
   EXPECT_EQ(Element<TBLabel>("OtherCase").parent_window(), nullptr);
@@ -56,6 +60,8 @@ TEST_F(LabelTest, ParentIsAWindowOrTheControlItSitsOn) {
   EXPECT_EQ(Element<TBLabel>("OnLabel").parent_window(), &builder().window());
   EXPECT_EQ(Element<TBLabel>("OnPadLabel").parent_window(), &Element<TBPanel>("Pad").window());
   EXPECT_EQ(Element<TBLabel>("OnView").parent_window(), &builder().window());
+  // "Main Web" is matched exactly, as "Main Dialog" is.
+  EXPECT_EQ(Element<TBLabel>("ViewCase").parent_window(), nullptr);
   EXPECT_EQ(Element<TBLabel>("Nowhere").parent_window(), nullptr);
   EXPECT_EQ(platform().labels().size(), 5u);
 }
@@ -76,6 +82,74 @@ TEST_F(LabelTest, ALabelOnTheMainViewCountsFromIt) {
   Show(0, 0, 400, 300);
   builder().SetState("Normal");
   EXPECT_EQ(Element<TBLabel>("L").bounds(), (Rect{25, 36, 50, 17}));
+}
+
+TEST_F(LabelTest, AChildOfAControlSitsInsideItAndMovesWithIt) {
+  // Parent type x where its block stands in the state x how it moves when
+  // the window grows: the child stays at its Left/Top inside the parent.
+  Picture("skin.bmp", 400, 300);
+  Picture("b.bmp", 30, 20);
+  const std::map<std::string, std::vector<std::string>> parents = {
+      {"Button", {"Object=Button", "Name=P", "Mask=b.bmp"}},
+      {"Edit", {"Object=Edit", "Name=P", "Style=Simple"}},
+      {"Toolweb", {"Object=Toolweb", "Name=P", "Width=60", "Height=50"}},
+      {"Label", {"Object=Label", "Name=P", "Width=60"}},
+  };
+  struct Case {
+    const char* parent;
+    const char* child;  // "Label" or "Toolweb"
+    bool parent_first;
+    const char* anchors;
+    Point grown;  // the child's top-left once the window is 100 x 60 larger
+  };
+  const Case cases[] = {
+      {"Button", "Label", true, "left,top", {202, 152}},
+      {"Button", "Label", false, "left,top", {202, 152}},
+      {"Button", "Label", false, "right,bottom", {302, 212}},
+      {"Edit", "Label", false, "right,bottom", {302, 212}},
+      {"Toolweb", "Label", false, "right,bottom", {302, 212}},
+      {"Toolweb", "Label", true, "left,top", {202, 152}},
+      {"Label", "Label", false, "right,top", {302, 152}},
+      {"Toolweb", "Toolweb", false, "right,bottom", {302, 212}},
+      {"Button", "Toolweb", true, "right,bottom", {302, 212}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.parent) + " parent of a " + c.child + (c.parent_first ? ", first, " : ", last, ") +
+                 c.anchors);
+    std::vector<std::string> parent = parents.at(c.parent);
+    parent.insert(parent.end(), {"Parent=Main Dialog", "Left=200", "Top=150", std::string("Alignment=") + c.anchors,
+                                 "end"});
+    const std::vector<std::string> child =
+        std::string(c.child) == "Label"
+            ? std::vector<std::string>{"Object=Label", "Name=C", "Parent=P", "Left=2", "Top=2", "Width=20",
+                                       "Alignment=left,top", "end"}
+            : std::vector<std::string>{"Object=Toolweb", "Name=C", "Parent=P", "Left=2", "Top=2", "Width=20",
+                                       "Height=10", "Alignment=left,top", "end"};
+    std::vector<std::string> lines = {"Object=MainDialog", "Bitmap=skin.bmp", "Width=400", "Height=300", "end"};
+    lines.insert(lines.end(), parent.begin(), parent.end());
+    lines.insert(lines.end(), child.begin(), child.end());
+    lines.insert(lines.end(), {"Object=State", "Name=Normal", "Object=MainDialog", "end"});
+    const auto& first = c.parent_first ? parent : child;
+    const auto& second = c.parent_first ? child : parent;
+    lines.insert(lines.end(), first.begin(), first.end());
+    lines.insert(lines.end(), second.begin(), second.end());
+    lines.push_back("endState");
+    Reset();
+    Load(lines);
+    Show(0, 0, 400, 300);
+    builder().SetState("Normal");
+    const auto child_corner = [&] {
+      const Rect bounds = std::string(c.child) == "Label" ? Element<TBLabel>("C").bounds()
+                                                          : Element<TBToolWeb>("C").browser()->bounds();
+      return Point{bounds.left, bounds.top};
+    };
+    EXPECT_EQ(child_corner(), (Point{202, 152}));
+    builder().SetWindowBounds(Rect{0, 0, 500, 360});
+    EXPECT_EQ(child_corner(), c.grown);
+    // A state applied in the grown window places it the same way.
+    builder().SetState("Normal");
+    EXPECT_EQ(child_corner(), c.grown);
+  }
 }
 
 TEST_F(LabelTest, PlaceLabelByAnchorsAndProportion) {
@@ -169,6 +243,25 @@ TEST_F(EditTest, StyleMakesTheBox) {
   platform().edits()[2]->Type("http://c.example/");
   platform().edits()[2]->PressEnter();
   EXPECT_EQ(fake_view->LocationUrl(), "http://c.example/");
+}
+
+TEST_F(EditTest, ColorBeforeStyleIsNotRead) {
+  // Without a box the line has no effect at all: a value that is no number
+  // must not stop the load. After "Style" the same value does.
+  struct Case {
+    std::string color;
+  };
+  const Case cases[] = {{"red"}, {"12345678901"}, {""}, {"$zz"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.color);
+    Reset();
+    Load({"Object=Edit", "Name=E", "Color=" + c.color, "Style=Simple", "Parent=Main Dialog", "end",
+          "Object=Label", "Name=After", "Style=Custom Text", "Text=loaded", "end"});
+    EXPECT_EQ(Element<TBLabel>("After").text(), "loaded");
+    EXPECT_EQ(Element<TBEdit>("E").kind(), TBEdit::Kind::Simple);
+  }
+  Reset();
+  EXPECT_THROW(Load({"Object=Edit", "Name=E", "Style=Simple", "Color=red", "end"}), Error);
 }
 
 TEST_F(EditTest, AddressBoxOfAToolWeb) {

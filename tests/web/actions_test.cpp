@@ -39,6 +39,7 @@ TEST(ExecuteAction, RoutesEachTargetAndCommandOrDoesNothing) {
       {"Main Web", "Refresh", "", "main Refresh"},
       {"Main Web", "Homepage", "", "main Navigate about:start"},  // the view's own start page
       {"Main Web", "Search", "", "main GoSearch"},
+      {"Main Web", "Options", "", "main ShowOptions"},
       {"Main Web", "Navigate Silent", "a.htm", "main Navigate a.htm"},
       {"Main Web", "Navigate to Target", "a.htm", "main Navigate a.htm"},
       {"Main Web", "Exec JavaScript", "alert(1)", "main Navigate javascript:alert(1)"},
@@ -55,6 +56,7 @@ TEST(ExecuteAction, RoutesEachTargetAndCommandOrDoesNothing) {
       {"Side", "Navigate Silent", "t.htm", ""},  // not a tool-web command
       {"Side", "Zoom", "3", ""},
       {"Side", "Copy", "", ""},
+      {"Side", "Options", "", ""},
       {"Menu", "Navigate", "", ""},
       {"Edit1", "Back", "", ""},
       {"Nobody", "Back", "", ""},

@@ -274,7 +274,9 @@ TEST(FindParentControl, ResolvesWindowsByName) {
   EXPECT_EQ(builder.FindParentControl("Main Dialog"), &builder.window());
   // The main view sits on the main window; a child named on it sits there too.
   EXPECT_EQ(builder.FindParentControl("Main Web"), &builder.window());
-  EXPECT_EQ(builder.FindParentControl("main web"), &builder.window());
+  // Only by its exact name, as "Main Dialog": in other case it names nothing.
+  EXPECT_EQ(builder.FindParentControl("main web"), nullptr);
+  EXPECT_EQ(builder.FindParentControl("main dialog"), nullptr);
   EXPECT_EQ(builder.FindParentControl("Nobody"), nullptr);
   EXPECT_NE(builder.FindParentControl("side panel"), nullptr);
   EXPECT_NE(builder.FindParentControl("side panel"), &builder.window());

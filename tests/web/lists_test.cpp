@@ -33,12 +33,23 @@ TEST(SplitParamFields, CutsAtCommasWithoutATrailingEmptyField) {
   }
 }
 
-TEST(SplitParamFields, KeepsOnlyTheFirst1000CharactersAfterEachComma) {
-  const std::string parameter = "a," + std::string(999, 'x') + ",b," + std::string(2000, 'y');
-  const std::vector<std::string> fields = SplitParamFields(parameter);
-  // The rest after the first comma is cut to 1000 characters: 999 x, the comma.
-  ASSERT_EQ(fields.size(), 2u);
-  EXPECT_EQ(fields[1], std::string(999, 'x'));
+TEST(SplitParamFields, KeepsLongFieldsWhole) {
+  // Long fields once lost their end and every field after them.
+  struct Case {
+    std::string parameter;
+    std::vector<std::string> fields;
+  };
+  const std::string b1500(1500, 'b');
+  const std::string x5000(5000, 'x');
+  const Case cases[] = {
+      {"a," + b1500 + ",c", {"a", b1500, "c"}},
+      {b1500 + ",c", {b1500, "c"}},
+      {"a," + std::string(999, 'x') + ",b," + x5000, {"a", std::string(999, 'x'), "b", x5000}},
+      {"a," + x5000 + ",", {"a", x5000}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SplitParamFields(c.parameter), c.fields) << c.parameter.size();
+  }
 }
 
 // A list whose one action writes its expanded parameter into Edit1.

@@ -87,6 +87,9 @@ TEST(ToolWeb, PagesInAToolWebGetNoWindows) {
   fixture.window().FormShow();
   EXPECT_EQ(fixture.view_of("Side")->SimulateNewWindow("popup.htm"),
             platform::NewWindowDecision::Cancel);
+  // Its pages are told so (window.open gives null); the main view's are not.
+  EXPECT_TRUE(fixture.view_of("Side")->opens_no_windows());
+  EXPECT_FALSE(fixture.main_view().opens_no_windows());
 }
 
 TEST(ToolWeb, TitleStatusAndHistoryReachTheWindowsControls) {

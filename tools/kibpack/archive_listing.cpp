@@ -64,13 +64,13 @@ void ListArchive(const std::string& file, std::ostream& out) {
 }
 
 void ExtractArchive(const std::string& file, const std::string& directory) {
-  std::error_code error;
-  fs::create_directories(directory, error);
-  if (!fs::is_directory(directory)) throw Error("Unable to create " + directory);
+  // The folder comes with the first file: an archive without entries, or
+  // one refused by the check, leaves nothing behind.
   if (!HasPackagedProject(file)) {
     TZLBArchive archive;
     archive.set_extract_with_path(true);
     archive.OpenArchive(file);
+    archive.CheckEntries(directory, true);
     archive.ExtractAll(directory);
     return;
   }
