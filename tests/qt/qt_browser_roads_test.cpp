@@ -232,9 +232,9 @@ const char kHostilePopUpRefused[] = "Exec Program refused";
 
 std::vector<Scenario> Scenarios() {
   const char* every_2ms = "var n = 0; var t = setInterval(function () { window.open('%HOST%/HOOKED-' + n); "
-                          "if (++n == 20) clearInterval(t); }, 2);";
+                          "if (++n == 1000) clearInterval(t); }, 2);";
   const char* every_1ms = "var n = 0; var t = setInterval(function () { window.open('%HOST%/HOOKED-' + n); "
-                          "if (++n == 200) clearInterval(t); }, 1);";
+                          "if (++n == 2000) clearInterval(t); }, 1);";
   const char* busy = "var end = Date.now() + 3000; var n = 0; while (Date.now() < end) { "
                      "window.open('%HOST%/HOOKED-' + (n++)); var s = Date.now(); while (Date.now() - s < 2) {} }";
   const char* frame_later = R"(<html><body><a href="%HOST%/HOOKED-status" style="display:block;width:100%;height:400px;font-size:80px">link</a>
