@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "engine/page_references.h"
 #include "base/project_path.h"
 #include "elements/builder.h"
 #include "elements/global_vars.h"
@@ -191,6 +192,14 @@ ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,
   for (LintFinding& finding : LintProject(builder, lines, options.picture_problem)) {
     if (finding.severity == Severity::Error && fatal_line(finding.line)) continue;
     report.problems.push_back({file, finding.line, finding.severity, std::move(finding.message)});
+  }
+  // The project runs from its folder as it is; only its published copy
+  // lacks what pages load from a folder that is not packed.
+  for (const UnpackedReference& reference : FindUnpackedReferences(report.data_dir)) {
+    report.problems.push_back({reference.page, reference.line, Severity::Warning,
+                               "\"" + reference.reference + "\" lies in the folder " + reference.folder +
+                                   ", which a published browser does not carry (kibpack packs the top-level "
+                                   "files, Graphics, Sounds and Additional): move the folder into Additional"});
   }
   return report;
 }
