@@ -195,6 +195,20 @@ TEST(ProjectLint, TheCheckReadsOnPastLinesThatStopTheLoad) {
   const std::string text = FormatReportText(report);
   EXPECT_NE(text.find("Load failed: "), std::string::npos);
   EXPECT_NE(text.find("Problems (4): 3 errors, 1 warning"), std::string::npos) << text;
+
+  // A block left open at the end stops the load too; what came before it,
+  // and inside it, is still checked.
+  testing::TempDir open;
+  open.Write("Config.KIB", std::string(kBase) + "Object=Label\nName=L\nParent=Dock\nWidht=20\n");
+  const ProjectReport unclosed = CheckProject(platform, open.path().string(), CheckOptions{});
+  EXPECT_FALSE(unclosed.loaded);
+  found.clear();
+  for (const auto& problem : unclosed.problems) found.push_back(problem.Text());
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "Config.KIB:14: error: Object=Label: the Label block is not closed: the file ends (line 17) "
+                       "before its \"end\" line; the browser stops loading the project here and does not start",
+                       "Config.KIB:17: error: unknown key \"Widht\" in a Label block: the line is ignored; did "
+                       "you mean \"Width\"?"}));
 }
 
 TEST(ProjectLint, AMainDialogOnTheHeaderLineLeavesTheWindowWithoutSize) {
