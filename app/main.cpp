@@ -20,6 +20,7 @@
 #include "base/storage_name.h"
 #include "engine/project_check.h"
 #include "engine/check_pictures.h"
+#include "engine/starter_project.h"
 #include "project/project_file.h"
 #include "headless/headless_platform.h"
 #ifdef KIB_WINDOWED
@@ -32,11 +33,18 @@ namespace {
 const char kUsage[] =
     "Usage: kibrowser [OPTIONS] [PROJECT_DIR [ADDRESS]]\n"
     "       kibrowser --check [OPTIONS] [PROJECT_DIR]\n"
+    "       kibrowser --new DIR\n"
     "\n"
     "kibrowser runs a browser project: PROJECT_DIR/Config.KIB with its Graphics,\n"
     "Sounds and pages. Without PROJECT_DIR it runs its own project: the one packed\n"
     "into this executable, or the one beside it. Options and arguments may come\n"
     "in any order; \"--\" ends the options.\n"
+    "\n"
+    "Starting:\n"
+    "  --new DIR       write a small working browser project into DIR (new or\n"
+    "                  empty): a skin with rounded corners in two states, back,\n"
+    "                  forward, reload, move and close buttons, an address box,\n"
+    "                  the page title and a start page; run it with kibrowser DIR\n"
     "\n"
     "Finding mistakes:\n"
     "  --check         load the project without showing anything, apply each of\n"
@@ -109,6 +117,7 @@ void PrintPackedHelp(const std::string& name) {
 }
 
 struct Options {
+  std::optional<std::string> new_dir;  // --new
   bool check = false;
   std::optional<std::string> check_dir;  // none: the executable's own project
   bool json = false;
@@ -166,6 +175,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, ParseError& error) {
       // The directory, if any, is the first argument that is not an option,
       // wherever it stands.
       options.check = true;
+    } else if (arg == "--new") {
+      auto dir = value("--new");
+      if (!dir) return std::nullopt;
+      options.new_dir = *dir;
     } else if (arg == "--expand") {
       auto text = value("--expand");
       if (!text) return std::nullopt;
@@ -249,6 +262,20 @@ std::optional<Options> ParseOptions(int argc, char** argv, ParseError& error) {
     return std::nullopt;
   }
   return options;
+}
+
+int WriteNewProject(const std::string& dir) {
+  try {
+    const std::vector<std::string> files = kib::WriteStarterProject(dir);
+    std::cout << "Wrote a new browser project into " << dir << " (" << files.size() << " files).\n"
+              << "Run it:    kibrowser " << dir << "\n"
+              << "Check it:  kibrowser --check " << dir << "\n"
+              << "Pack it:   kibpack " << dir << " -o my-browser\n";
+    return 0;
+  } catch (const std::exception& error) {
+    std::cerr << "kibrowser: " << error.what() << "\n";
+    return kib::kExitNotLoaded;
+  }
 }
 
 int RunCheck(const Options& options) {
@@ -507,6 +534,7 @@ int main(int argc, char** argv) {
     std::cout << "kibrowser " << KIB_VERSION << "\n";
     return 0;
   }
+  if (options->new_dir) return WriteNewProject(*options->new_dir);
   if (options->check) return RunCheck(*options);
   return RunBrowser(*options, argc, argv);
 }

@@ -9,7 +9,11 @@
 
 namespace kib {
 
-// Throws ConvertError ("'abc' is not a valid integer value") on bad input or overflow.
+// The forms StrToInt takes, in words for a message.
+inline constexpr std::string_view kIntegerForms = "write a whole number such as 120 or -5, or $ and hexadecimal digits such as $78";
+
+// Throws ConvertError ("'abc' is not a valid integer value (...)", naming the
+// forms it takes) on bad input or overflow.
 std::int32_t StrToInt(std::string_view text);
 std::optional<std::int32_t> TryStrToInt(std::string_view text);
 

@@ -46,6 +46,9 @@ struct Rect;
 struct BuilderOptions {
   std::string data_dir;            // ends in "/"
   std::string executable_name;     // file name of the executable, for screen-saver mode etc.
+  // A project check reads the whole file even past a line that stops the
+  // browser's own load: such lines are noted (load_failures()) and passed over.
+  bool keep_loading_past_errors = false;
   std::vector<std::string> arguments;  // command-line arguments after the options
   bool verbose = false;
   // The process's bitmap cache, shared by every main window; made by the
@@ -193,6 +196,17 @@ class TSKBuilder {
   };
   const std::vector<SkippedBlock>& skipped_blocks() const { return skipped_blocks_; }
 
+  // Lines that stopped the load, noted instead when the options say to read
+  // on (1-based line number, the message the load would have stopped with).
+  struct LoadFailure {
+    std::size_t line = 0;
+    std::string message;  // "Config.KIB: line 12: why", as the load stops with it
+    std::string why;      // the reason alone
+  };
+  bool keeps_loading_past_errors() const { return options_.keep_loading_past_errors; }
+  const std::vector<LoadFailure>& load_failures() const { return load_failures_; }
+  void NoteLoadFailure(const ProjectLines& lines, std::size_t index, const std::string& why);
+
   // The name of a file elements were read from, kept as long as the window
   // (one copy for all of them, which keep where they came from): its number
   // for kept_file_name.
@@ -218,6 +232,7 @@ class TSKBuilder {
   // Shared with the picture cache's entries, which hold the same names.
   std::vector<SharedText> bitmap_names_;
   std::vector<SkippedBlock> skipped_blocks_;
+  std::vector<LoadFailure> load_failures_;
   std::vector<std::shared_ptr<const std::string>> file_names_;
 
   struct Indexes;

@@ -27,7 +27,7 @@ void TBButton::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode
     } else if (line == "Object=Behaviour") {
       behaviour().LoadBlock(lines, index, mode);
     } else {
-      ApplyProperty(line, mode);
+      ApplyLine(lines, index, mode);
     }
     ++index;
   }

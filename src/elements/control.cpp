@@ -22,7 +22,7 @@ void TBControl::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMod
     if (lines.at(index) == "Object=Behaviour") {
       behaviour().LoadBlock(lines, index, mode);
     } else {
-      ApplyProperty(lines.at(index), mode);
+      ApplyLine(lines, index, mode);
     }
     ++index;
   }

@@ -1,5 +1,6 @@
 #include "elements/kib.h"
 
+#include "base/error.h"
 #include "base/text.h"
 #include "elements/builder.h"
 #include "elements/global_vars.h"
@@ -10,8 +11,20 @@ void TBKib::LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mo
   set_source(lines, index, mode);
   ++index;
   while (lines.at(index) != "end") {
-    ApplyProperty(lines.at(index), mode);
+    ApplyLine(lines, index, mode);
     ++index;
+  }
+}
+
+void TBKib::ApplyLine(const ProjectLines& lines, std::size_t index, LoadMode mode) {
+  if (mode != LoadMode::Project || !owner_.keeps_loading_past_errors()) {
+    ApplyProperty(lines.at(index), mode);
+    return;
+  }
+  try {
+    ApplyProperty(lines.at(index), mode);
+  } catch (const Error& error) {
+    owner_.NoteLoadFailure(lines, index, error.what());
   }
 }
 

@@ -35,6 +35,11 @@ class TBKib {
   virtual void LoadBlock(const ProjectLines& lines, std::size_t& index, LoadMode mode);
   // One "Key=Value" line; the base ignores every key.
   virtual void ApplyProperty(std::string_view line, LoadMode mode);
+  // ApplyProperty for the line at `index` of a block being loaded. A value
+  // the element cannot take stops the load, except in a project check that
+  // reads on (BuilderOptions::keep_loading_past_errors): there it is noted
+  // with its line and the line is passed over.
+  void ApplyLine(const ProjectLines& lines, std::size_t index, LoadMode mode);
   // The text with its "<_name_>" placeholders replaced.
   virtual std::string ExpandPlaceholders(const std::string& text);
 

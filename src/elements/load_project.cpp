@@ -29,6 +29,10 @@ std::string LineLabel(const ProjectLines& lines, std::size_t index) {
 
 void TSKBuilder::LoadProject(const std::string& file) { LoadProject(ReadProjectFile(file)); }
 
+void TSKBuilder::NoteLoadFailure(const ProjectLines& lines, std::size_t index, const std::string& why) {
+  load_failures_.push_back({index + 1, LineLabel(lines, index) + why, why});
+}
+
 void TSKBuilder::LoadProject(const ProjectLines& lines) {
   if (lines.size() < 2) {
     throw LoadError(lines.file_name() + ": line " + std::to_string(lines.size()) +
@@ -36,6 +40,7 @@ void TSKBuilder::LoadProject(const ProjectLines& lines) {
                     "and a second line)");
   }
   skipped_blocks_.clear();
+  load_failures_.clear();
   const ContentChange change(*this);
   // Each surface composes its picture and cuts its outline once, for the
   // settings the whole load leaves it with.
@@ -91,12 +96,15 @@ void TSKBuilder::LoadProject(const ProjectLines& lines) {
     }
   } catch (const UnexpectedEndError&) {
     const std::string closing = block_type == "State" ? "endState" : "end";
-    throw LoadError(LineLabel(lines, block_start) + "the " + std::string(block_type) +
-                    " block is not closed: the file ends (line " + std::to_string(lines.size()) +
-                    ") before its \"" + closing + "\" line");
+    const std::string why = "the " + std::string(block_type) + " block is not closed: the file ends (line " +
+                            std::to_string(lines.size()) + ") before its \"" + closing + "\" line";
+    // Nothing is left to read after it; a check still looks at what came before.
+    if (!keeps_loading_past_errors()) throw LoadError(LineLabel(lines, block_start) + why);
+    NoteLoadFailure(lines, block_start, why);
   } catch (const Error& error) {
     // A value an element could not take: name the line it stands on.
-    throw LoadError(LineLabel(lines, index) + error.what());
+    if (!keeps_loading_past_errors()) throw LoadError(LineLabel(lines, index) + error.what());
+    NoteLoadFailure(lines, index, error.what());
   }
   // The lists grew by doubling while the project was read; the project
   // stays as loaded for the rest of the run.

@@ -77,7 +77,7 @@ void LoadWebBlock(TBControl& view, const std::function<TBHooks&()>& hooks, const
     } else if (line == "Object=Behaviour") {
       view.behaviour().LoadBlock(lines, index, mode);
     } else {
-      view.ApplyProperty(line, mode);
+      view.ApplyLine(lines, index, mode);
     }
     ++index;
   }

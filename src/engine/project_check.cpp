@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "engine/page_references.h"
 #include "base/project_path.h"
 #include "elements/builder.h"
 #include "elements/global_vars.h"
@@ -134,6 +135,9 @@ ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,
   builder_options.data_dir = report.data_dir;
   builder_options.executable_name = "kibrowser";
   builder_options.verbose = options.verbose;
+  // The browser stops at a value it cannot take; the check reads on, so that
+  // one run names every problem of the file.
+  builder_options.keep_loading_past_errors = true;
   std::unique_ptr<BrowserWindow> window;
   ProjectLines lines;
   try {
@@ -144,7 +148,9 @@ ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,
     return report;
   }
   TSKBuilder& builder = window->builder();
-  report.loaded = true;
+  const std::vector<TSKBuilder::LoadFailure> failures = builder.load_failures();
+  report.loaded = failures.empty();
+  if (!failures.empty()) report.error = failures.front().message;
   report.scrambled = !lines.lines().empty() && lines.lines()[0] == kScrambledHeader;
   for (const auto& line : lines.lines()) {
     if (KeyOf(line) == "UserAgent") report.user_agent = ValueOf(line);
@@ -162,7 +168,8 @@ ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,
   }
   report.bitmaps = builder.bitmap_names();
 
-  ShowAndRunSteps(*window, options, report);
+  // A project the browser would not load never shows its window.
+  if (report.loaded) ShowAndRunSteps(*window, options, report);
   // Expanded as the rest of the report sees the browser: shown, in its start
   // state, after the steps (<_state_> names that state, not nothing).
   for (const auto& text : options.expand) {
@@ -170,11 +177,31 @@ ProjectReport CheckProject(platform::Platform& platform, const std::string& dir,
   }
   // The linter applies every state, so it comes after what the report shows.
   const std::string file = std::filesystem::path(report.project_file).filename().string();
+  // What stopped the load comes first; the linter's own word on those lines
+  // would say the same again.
+  for (const auto& failure : failures) {
+    const std::string_view line = failure.line <= lines.size() ? lines.at(failure.line - 1) : std::string_view();
+    report.problems.push_back({file, failure.line, Severity::Error,
+                               (line.empty() ? std::string() : std::string(line) + ": ") + failure.why +
+                                   "; the browser stops loading the project here and does not start"});
+  }
+  const auto fatal_line = [&](std::size_t line) {
+    return std::any_of(failures.begin(), failures.end(), [&](const auto& f) { return f.line == line; });
+  };
   // The linter looks up every file the project names, and nothing writes
   // files meanwhile: each directory is read once.
   const DirectoryListingScope listings;
   for (LintFinding& finding : LintProject(builder, lines, options.picture_problem)) {
+    if (finding.severity == Severity::Error && fatal_line(finding.line)) continue;
     report.problems.push_back({file, finding.line, finding.severity, std::move(finding.message)});
+  }
+  // The project runs from its folder as it is; only its published copy
+  // lacks what pages load from a folder that is not packed.
+  for (const UnpackedReference& reference : FindUnpackedReferences(report.data_dir)) {
+    report.problems.push_back({reference.page, reference.line, Severity::Warning,
+                               "\"" + reference.reference + "\" lies in the folder " + reference.folder +
+                                   ", which a published browser does not carry (kibpack packs the top-level "
+                                   "files, Graphics, Sounds and Additional): move the folder into Additional"});
   }
   return report;
 }
@@ -199,8 +226,20 @@ std::optional<ConsoleStep> ParseConsoleEvent(std::string_view event) {
 
 std::string FormatReportText(const ProjectReport& report) {
   std::string out = "Project: " + report.project_file + "\n";
+  const auto problems = [&] {
+    out += "\nProblems (" + std::to_string(report.problems.size()) + "):";
+    if (!report.problems.empty()) {
+      const std::size_t errors = report.ErrorCount(), warnings = report.WarningCount();
+      out += " " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
+             std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+    }
+    out += "\n";
+    for (const auto& problem : report.problems) out += "  " + problem.Text() + "\n";
+  };
   if (!report.loaded) {
     out += "Load failed: " + report.error + "\n";
+    // The rest of the file, read on past the line that stops the browser.
+    if (!report.problems.empty()) problems();
     return out;
   }
   out += std::string("Scrambled: ") + (report.scrambled ? "yes" : "no") + "\n";
@@ -223,14 +262,7 @@ std::string FormatReportText(const ProjectReport& report) {
     out += "\nPreloaded bitmaps (" + std::to_string(report.bitmaps.size()) + "):\n";
     for (const auto& name : report.bitmaps) out += "  " + name + "\n";
   }
-  out += "\nProblems (" + std::to_string(report.problems.size()) + "):";
-  if (!report.problems.empty()) {
-    const std::size_t errors = report.ErrorCount(), warnings = report.WarningCount();
-    out += " " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
-           std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
-  }
-  out += "\n";
-  for (const auto& problem : report.problems) out += "  " + problem.Text() + "\n";
+  problems();
   if (!report.expansions.empty()) {
     out += "\nExpansions:\n";
     for (const auto& [text, result] : report.expansions) out += "  " + text + " -> " + result + "\n";

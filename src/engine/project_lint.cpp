@@ -12,6 +12,7 @@
 #include "elements/builder.h"
 #include "elements/button.h"
 #include "elements/control.h"
+#include "elements/control_keys.h"
 #include "elements/edit.h"
 #include "elements/global_vars.h"
 #include "elements/key_table.h"
@@ -307,11 +308,15 @@ class Linter {
   void CheckValue(std::size_t i, const KeySpec& spec, const std::string& value, const std::string& type) {
     switch (spec.kind) {
       case ValueKind::Integer:
-      case ValueKind::Color:
         if (!TryStrToInt(value)) {
-          Error(i, std::string(spec.key) + "=" + value + ": " + Quoted(value) +
-                       " is not a whole number" +
-                       (in_state_ ? "; applying the state " + Quoted(state_name_) + " stops here" : ""));
+          Error(i, std::string(spec.key) + "=" + value + ": " + Quoted(value) + " is not a whole number (" +
+                       std::string(kIntegerForms) + ")" + StopsHere());
+        }
+        break;
+      case ValueKind::Color:
+        if (!TryColorValue(value)) {
+          Error(i, std::string(spec.key) + "=" + value + ": " + Quoted(value) + " is not a colour (" +
+                       std::string(kColorForms) + ")" + StopsHere());
         }
         break;
       case ValueKind::Flag:
@@ -343,6 +348,11 @@ class Linter {
         break;
     }
     CheckPlaceholders(i, value, "");
+  }
+
+  // What a value the browser cannot take costs.
+  std::string StopsHere() const {
+    return in_state_ ? "; applying the state " + Quoted(state_name_) + " stops here" : "";
   }
 
   // Words the browser compares exactly: a near miss is a mistake; another
@@ -427,9 +437,30 @@ class Linter {
       const std::string inner = text.substr(p + 2, q - p - 2);
       from = q + 2;
       if (!PlaceholderKnown(inner, context)) {
-        Warning(i, "placeholder " + Quoted("<_" + inner + "_>") + " names nothing: it is replaced by nothing");
+        Warning(i, "placeholder " + Quoted("<_" + inner + "_>") + " names nothing: it is replaced by nothing" +
+                       PlaceholderSuggestion(inner));
       }
     }
+  }
+
+  // The placeholder meant: a variable (their names count their case), one of
+  // the fixed names, or an element before the dot.
+  std::string PlaceholderSuggestion(const std::string& inner) {
+    const std::size_t dot = inner.find('.');
+    std::string nearest;
+    if (dot == std::string::npos || dot == 0) {
+      std::vector<std::string> names = {"State", "CurrentDir"};
+      const TBGlobalVars& vars = builder_.global_vars();
+      for (std::size_t v = 0; v < vars.VariableCount(); ++v) names.emplace_back(vars.VariableName(v));
+      nearest = NearestWord(inner, names);
+      if (nearest.empty() || nearest == inner) return {};
+      return "; did you mean " + Quoted("<_" + nearest + "_>") + "?";
+    }
+    const std::string element = inner.substr(0, dot);
+    if (builder_.FindElement(element) != nullptr) return {};
+    nearest = NearestWord(element, ElementNames());
+    if (nearest.empty()) return {};
+    return "; did you mean " + Quoted("<_" + nearest + inner.substr(dot) + "_>") + "?";
   }
 
   bool PlaceholderKnown(const std::string& inner, std::string_view context) {
@@ -628,6 +659,9 @@ class Linter {
           Error(i + 1, "the state's " + type + " block names " + Quoted(name) +
                            ", which is no element of the project: the state skips it" +
                            ElementSuggestion(name));
+          // Its keys are still checked, so that they are right once the
+          // name is.
+          i = ElementBlockAt(i, type, range.name);
           continue;
         }
         if (element->TypeName() != type) {

@@ -46,7 +46,7 @@ KMediaList::Entry& KMediaList::FindOrLoad(const std::string& name) {
 KMediaList::Entry& KMediaList::LoadEntry(const std::string& name) {
   auto entry = std::make_unique<Entry>();
   entry->name = name;
-  Load(name, entry->bitmap);
+  entry->own_alpha = Load(name, entry->bitmap);
   index_.Insert(name, entry.get());
   entries_.push_back(std::move(entry));
   return *entries_.back();
@@ -54,11 +54,14 @@ KMediaList::Entry& KMediaList::LoadEntry(const std::string& name) {
 
 TBitmap32& KMediaList::FetchBitmap(const std::string& name) { return Fetch(name).bitmap; }
 
-const TBitmap32& KMediaList::FetchKeyedBitmap(const std::string& name, Pixel32 key) {
-  return Keyed(Fetch(name), key & 0x00FFFFFFu);
+const TBitmap32& KMediaList::FetchKeyedBitmap(const std::string& name, Pixel32 key, bool key_given) {
+  return Keyed(Fetch(name), key & 0x00FFFFFFu, key_given);
 }
 
-const TBitmap32& KMediaList::Keyed(Entry& entry, Pixel32 rgb) {
+const TBitmap32& KMediaList::Keyed(Entry& entry, Pixel32 rgb, bool key_given) {
+  // A picture whose own alpha cuts it is keyed only with a colour the
+  // author gave: the default key (black) would punch holes in it.
+  if (entry.own_alpha && !key_given) return entry.bitmap;
   // Every name that could not be loaded shows the one substitute picture:
   // its keyed forms are made once for all of them.
   auto& variants =
@@ -67,7 +70,11 @@ const TBitmap32& KMediaList::Keyed(Entry& entry, Pixel32 rgb) {
     if (variant_key == rgb) return bitmap;
   }
   TBitmap32 keyed(entry.bitmap);
-  ApplyColorKey(keyed, rgb);
+  if (entry.own_alpha) {
+    ApplyColorKeyKeepingAlpha(keyed, rgb);
+  } else {
+    ApplyColorKey(keyed, rgb);
+  }
   variants.emplace_back(rgb, std::move(keyed));
   return variants.back().second;
 }
@@ -85,26 +92,28 @@ const TBitmap32& KMediaList::Opaque(Entry& entry) {
 }
 
 const TBitmap32& KMediaList::FetchDeviceBitmap(const std::string& name, std::optional<Pixel32> key,
-                                               double scale) {
+                                               double scale, bool key_given) {
   Entry& entry = FindOrLoad(name);
   if (key) *key &= 0x00FFFFFFu;
   Entry::Variants& device_pictures = entry.MutableVariants();
   for (const auto& variant : device_pictures.device) {
-    if (variant.key == key && variant.scale == scale) return variant.bitmap;
+    if (variant.key == key && variant.scale == scale && variant.key_given == key_given) return variant.bitmap;
   }
-  const TBitmap32& picture = key ? Keyed(entry, *key) : Opaque(entry);
+  const TBitmap32& picture = key ? Keyed(entry, *key, key_given) : Opaque(entry);
   const Size target = DeviceSize(Size{picture.width(), picture.height()}, scale);
   // A picture that could not be loaded shows the substitute, whatever lies
   // beside its name.
   const bool substitute = entry.bitmap.SharesPixelsWith(SubstitutePicture());
   if (WantsHighDensity(scale) && !substitute && !device_pictures.high_density_looked_for) {
     device_pictures.high_density_looked_for = true;
-    LoadHighDensity(name, device_pictures.high_density);
+    device_pictures.high_density_own_alpha = LoadHighDensity(name, device_pictures.high_density);
   }
   TBitmap32 source = picture;
   if (WantsHighDensity(scale) && !device_pictures.high_density.empty()) {
     source = device_pictures.high_density;
-    if (key) {
+    if (key && device_pictures.high_density_own_alpha) {
+      if (key_given) ApplyColorKeyKeepingAlpha(source, *key);
+    } else if (key) {
       ApplyColorKey(source, *key);
     } else {
       source.ResetAlpha();
@@ -124,25 +133,35 @@ const TBitmap32& KMediaList::FetchDeviceBitmap(const std::string& name, std::opt
       break;
   }
   device.set_draw_mode(DrawMode::Opaque);
-  device_pictures.device.push_back(Entry::Variants::Device{key, scale, std::move(device)});
+  device_pictures.device.push_back(Entry::Variants::Device{key, scale, key_given, std::move(device)});
   return device_pictures.device.back().bitmap;
 }
 
-void KMediaList::LoadHighDensity(const std::string& name, TBitmap32& out) {
+namespace {
+
+// Pictures whose alpha is the author's: a PNG's transparency is meant to be
+// seen, where the fourth byte of other formats is often left over.
+bool CarriesOwnAlpha(const std::string& path) { return PictureExtension(path) == "png"; }
+
+}  // namespace
+
+bool KMediaList::LoadHighDensity(const std::string& name, TBitmap32& out) {
   // Optional art: when it is missing or does not decode, the picture itself
   // is scaled instead, without a word.
   try {
     std::optional<std::string> path = find_file_ ? find_file_(HighDensityName(name)) : std::nullopt;
-    if (!path || !decoder_.Handles(PictureExtension(*path))) return;
+    if (!path || !decoder_.Handles(PictureExtension(*path))) return false;
     std::optional<platform::DecodedPicture> picture = decoder_.Decode(*path);
-    if (picture && picture->width > 0 && picture->height > 0)
-      out.AssignPixels(picture->width, picture->height, std::move(picture->bgra));
+    if (picture && picture->width > 0 && picture->height > 0 &&
+        out.AssignPixels(picture->width, picture->height, std::move(picture->bgra)))
+      return CarriesOwnAlpha(*path);
   } catch (const std::bad_alloc&) {
     out = TBitmap32();
   }
+  return false;
 }
 
-void KMediaList::Load(const std::string& name, TBitmap32& out) {
+bool KMediaList::Load(const std::string& name, TBitmap32& out) {
   // Any failure (no such file, no decoder for the extension, a damaged file)
   // gives the substitute picture; the name stays cached with it.
   // A picture that fits the decoder's bounds may still not fit the memory
@@ -154,12 +173,13 @@ void KMediaList::Load(const std::string& name, TBitmap32& out) {
       std::optional<platform::DecodedPicture> picture = decoder_.Decode(*path);
       if (picture && picture->width > 0 && picture->height > 0 &&
           out.AssignPixels(picture->width, picture->height, std::move(picture->bgra)))
-        return;
+        return CarriesOwnAlpha(*path);
     }
   } catch (const std::bad_alloc&) {
     while (out.updating()) out.EndUpdate();  // left open by a copy that failed
   }
   out.Assign(SubstitutePicture());
+  return false;
 }
 
 void KMediaList::TimerTimer() {

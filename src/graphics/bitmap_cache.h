@@ -62,9 +62,12 @@ class KMediaList {
   TBitmap32& FetchBitmap(const std::string& name);
   // The same count and entry, as the picture with the key colour's pixels
   // (red, green and blue equal to `key`'s) turned to alpha 0 and every other
-  // pixel to alpha 255 (ApplyColorKey); made on the first request for this
+  // pixel to alpha 255 (ApplyColorKey), or, for a PNG, to the alpha the file
+  // gives it (ApplyColorKeyKeepingAlpha); made on the first request for this
   // key and kept with the entry.
-  const TBitmap32& FetchKeyedBitmap(const std::string& name, Pixel32 key);
+  // `key_given` false: the key is only the default one, which a picture
+  // with transparency of its own does without (it comes as it is).
+  const TBitmap32& FetchKeyedBitmap(const std::string& name, Pixel32 key, bool key_given = true);
   // The same count and entry, as the picture with every alpha set to 255;
   // made once and kept with the entry (the picture itself when it is opaque).
   const TBitmap32& FetchOpaqueBitmap(const std::string& name);
@@ -72,7 +75,8 @@ class KMediaList {
   // (without) makes it, at `scale` device pixels per picture pixel: its size
   // is DeviceSize(picture size, scale) whichever file it came from. Counts no
   // use: the window that asks has fetched the picture itself just before.
-  const TBitmap32& FetchDeviceBitmap(const std::string& name, std::optional<Pixel32> key, double scale);
+  const TBitmap32& FetchDeviceBitmap(const std::string& name, std::optional<Pixel32> key, double scale,
+                                     bool key_given = true);
 
   // The sweep, run by the timer.
   void TimerTimer();
@@ -88,6 +92,9 @@ class KMediaList {
     SharedText name;  // the same text as the named-bitmap list's
     TBitmap32 bitmap;
     int counter = 0;
+    // The picture carries transparency of its own (a PNG's alpha), which
+    // keying keeps instead of making every other pixel opaque.
+    bool own_alpha = false;
     // What few entries need, made at the first request for any of it: a
     // picture of a "Bitmaps" block (and every missing picture) needs none.
     struct Variants {
@@ -98,10 +105,12 @@ class KMediaList {
       // that wants it); empty when there is none. Only on screens of more
       // than one device pixel a logical pixel.
       bool high_density_looked_for = false;
+      bool high_density_own_alpha = false;
       TBitmap32 high_density;
       struct Device {
         std::optional<Pixel32> key;
         double scale;
+        bool key_given;
         TBitmap32 bitmap;
       };
       std::vector<Device> device;
@@ -118,10 +127,11 @@ class KMediaList {
   Entry& FindOrLoad(const std::string& name);
   // Loads a name that has no entry yet and enters it.
   Entry& LoadEntry(const std::string& name);
-  const TBitmap32& Keyed(Entry& entry, Pixel32 rgb);
+  const TBitmap32& Keyed(Entry& entry, Pixel32 rgb, bool key_given);
   const TBitmap32& Opaque(Entry& entry);
-  void Load(const std::string& name, TBitmap32& out);
-  void LoadHighDensity(const std::string& name, TBitmap32& out);
+  // Both return whether the picture carries its own alpha.
+  bool Load(const std::string& name, TBitmap32& out);
+  bool LoadHighDensity(const std::string& name, TBitmap32& out);
 
   platform::PictureDecoder& decoder_;
   std::unique_ptr<platform::Timer> timer_;

@@ -30,4 +30,11 @@ void ApplyColorKey(TBitmap32& bitmap, Pixel32 key) {
   }
 }
 
+void ApplyColorKeyKeepingAlpha(TBitmap32& bitmap, Pixel32 key) {
+  const std::uint32_t rgb_key = key & 0x00FFFFFFu;
+  for (std::uint32_t& p : bitmap.Pixels()) {
+    if ((p & 0x00FFFFFFu) == rgb_key) p = rgb_key;
+  }
+}
+
 }  // namespace kib

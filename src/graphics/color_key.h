@@ -12,4 +12,9 @@ namespace kib {
 
 void ApplyColorKey(TBitmap32& bitmap, Pixel32 key);
 
+// For pictures that carry their own transparency (PNG): the key's pixels
+// get alpha 0 as above, every other pixel keeps the alpha it has, so that
+// an outline can follow the picture's own alpha as well as the key colour.
+void ApplyColorKeyKeepingAlpha(TBitmap32& bitmap, Pixel32 key);
+
 }  // namespace kib

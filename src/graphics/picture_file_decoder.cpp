@@ -14,6 +14,7 @@
 #include "graphics/gif_file.h"
 #include "graphics/ico_file.h"
 #include "graphics/jpeg_file.h"
+#include "graphics/png_file.h"
 #include "graphics/wmf_file.h"
 #include "graphics/picture_error.h"
 #include "graphics/picture_prefetch.h"
@@ -45,6 +46,7 @@ platform::DecodedPicture ReadPictureFile(const std::string& path) {
     if (extension == "ico") return ReadIco(ReadSmallFile(path));
     if (extension == "jpg" || extension == "jpeg") return ReadJpeg(ReadSmallFile(path));
     if (extension == "gif") return ReadGif(ReadSmallFile(path));
+    if (extension == "png") return ReadPng(ReadSmallFile(path));
     if (extension == "wmf") return ReadWmf(ReadSmallFile(path));
   } catch (const std::bad_alloc&) {
     throw PictureError("there is not enough memory to hold the picture");
@@ -52,11 +54,12 @@ platform::DecodedPicture ReadPictureFile(const std::string& path) {
   if (extension == "emf")
     throw PictureError("enhanced Windows metafiles (.emf) cannot be shown: there is no reader for them here");
   throw PictureError(extension.empty() ? "a file without an extension is no picture the browser reads"
-                                       : "." + extension + " is no picture format the browser reads (bmp, ico, jpg, jpeg, gif, wmf)");
+                                       : "." + extension + " is no picture format the browser reads (png, bmp, ico, jpg, jpeg, gif, wmf)");
 }
 
 bool PictureFileDecoder::Handles(const std::string& extension) const {
   return extension == "bmp" || extension == "ico" || extension == "jpg" || extension == "jpeg" || extension == "gif" ||
+         extension == "png" ||
          (extension == "wmf" && CanReadWmf());
 }
 

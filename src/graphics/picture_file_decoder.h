@@ -1,8 +1,8 @@
 #pragma once
 // The picture decoder of both platforms, the windowed browser and the
 // headless project check, so that both see every picture with the same
-// size and pixels: Windows bitmaps and icons (read here), JPEG (libjpeg),
-// GIF (giflib) and Windows metafiles (libwmf, when installed), chosen by
+// size and pixels: Windows bitmaps and icons (read here), PNG (libpng, with
+// its alpha), JPEG (libjpeg), GIF (giflib) and Windows metafiles (libwmf, when installed), chosen by
 // the file's extension. Enhanced metafiles (emf) have no reader: they get
 // the substitute picture like any file that gives no picture, and
 // Problem() says why.

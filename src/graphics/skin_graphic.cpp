@@ -31,8 +31,9 @@ void KGraphic::SetTransparencyMode(TransparencyMode mode) {
 }
 
 void KGraphic::SetKeyColor(TColor color) {
-  if (color == key_color_) return;
+  if (color == key_color_ && key_given_) return;
   key_color_ = color;
+  key_given_ = true;
   if (transparency_mode_ == TransparencyMode::tmColorKey) dirty_ = kAllDirty;
   NotifyChange();
 }
@@ -49,7 +50,7 @@ const TBitmap32& KGraphic::GetBitmap() {
     if (transparency_mode_ == TransparencyMode::tmColorKey && (dirty_ & kTransparency)) {
       // The cache keys each file once per colour; this graphic shares that
       // picture until something writes to its own copy.
-      bitmap_.Assign(cache_.FetchKeyedBitmap(file_name_, ColorToPixel(key_color_)));
+      bitmap_.Assign(cache_.FetchKeyedBitmap(file_name_, ColorToPixel(key_color_), key_given_));
       dirty_ &= static_cast<std::uint8_t>(~(kReload | kTransparency));
     } else if (dirty_ & kTransparency) {
       // Every alpha 255, made once per file by the cache.
@@ -81,10 +82,10 @@ const TBitmap32& KGraphic::GetDeviceBitmap(double scale, int threshold) {
   const bool keyed = transparency_mode_ == TransparencyMode::tmColorKey;
   if (!device_) device_ = std::make_unique<DevicePicture>();
   DevicePicture& d = *device_;
-  if (scale != d.scale || file_name_ != d.file || transparency_mode_ != d.mode || (keyed && key_color_ != d.key) ||
-      threshold != d.threshold) {
+  if (scale != d.scale || file_name_ != d.file || transparency_mode_ != d.mode ||
+      (keyed && (key_color_ != d.key || key_given_ != d.key_given)) || threshold != d.threshold) {
     const std::optional<Pixel32> key = keyed ? std::optional<Pixel32>(ColorToPixel(key_color_)) : std::nullopt;
-    d.bitmap.Assign(cache_.FetchDeviceBitmap(file_name_, key, scale));
+    d.bitmap.Assign(cache_.FetchDeviceBitmap(file_name_, key, scale, key_given_));
     // Written only when something changes, so that a picture already in or
     // out everywhere stays shared with the cache.
     const Pixel32 above = static_cast<Pixel32>(std::clamp(threshold, 0, 255)) << 24;
@@ -101,6 +102,7 @@ const TBitmap32& KGraphic::GetDeviceBitmap(double scale, int threshold) {
     d.file = file_name_;
     d.mode = transparency_mode_;
     d.key = key_color_;
+    d.key_given = key_given_;
   }
   return d.bitmap;
 }

@@ -41,7 +41,10 @@ class KGraphic {
   TransparencyMode transparency_mode() const { return transparency_mode_; }
   void SetTransparencyMode(TransparencyMode mode);
   TColor key_color() const { return key_color_; }
-  // Notifies also in tmNone, where the picture does not change.
+  // Notifies also in tmNone, where the picture does not change. Until a
+  // colour is set, the key is black, except for a picture with transparency
+  // of its own (PNG), which is then keyed with nothing: its black pixels
+  // stay, its alpha alone cuts it.
   void SetKeyColor(TColor color);
   // Written directly, without a notification. Kept apart, made at the first
   // write: only the main window's skin is cut in nine.
@@ -83,6 +86,7 @@ class KGraphic {
   std::uint8_t dirty_ = kAllDirty;
   TransparencyMode transparency_mode_ = TransparencyMode::tmNone;
   TColor key_color_ = 0;
+  bool key_given_ = false;
   TBitmap32 bitmap_;
   Callback<void(KGraphic&)> on_graphic_change_;
   std::unique_ptr<SliceEdges> slice_rect_;
@@ -95,6 +99,7 @@ class KGraphic {
     std::string file;
     TransparencyMode mode = TransparencyMode::tmNone;
     TColor key = 0;
+    bool key_given = false;
   };
   std::unique_ptr<DevicePicture> device_;
 };

@@ -40,7 +40,9 @@ TEST(Kibpack, PacksListsExtractsAndTheResultRunsFromOneFile) {
   const auto project = SampleProject(dir);
   WriteProject(dir / "project", project);
   const std::string browser = dir / "browser";
-  const auto packed = test::Run({KIB_KIBPACK, dir / "project", "-o", browser, "--engine", KIB_UNPACK_PROBE});
+  // The sample's project file is no real project: its errors are not this test's subject.
+  const auto packed =
+      test::Run({KIB_KIBPACK, dir / "project", "-o", browser, "--engine", KIB_UNPACK_PROBE, "--allow-errors"});
   ASSERT_EQ(packed.exit_code, 0) << packed.err;
   EXPECT_FALSE(test::Exists(browser + ".part"));
 
@@ -113,9 +115,12 @@ TEST(Kibpack, RepackingReplacesThePackageAndExtractsPlainArchives) {
   WriteProject(dir / "one", {{"Config.KIB", "one"}, {"Graphics/a.bmp", "a"}});
   WriteProject(dir / "two", {{"Config.KIB", "two"}, {"Graphics/b.bmp", "b"}});
   // These projects hold no real project file: what is packed is the point.
-  ASSERT_EQ(test::Run({KIB_KIBPACK, dir / "one", "-o", dir / "first", "--engine", KIB_UNPACK_PROBE, "--no-check"}).exit_code, 0);
+  // The engine is copied as it is, so that its bytes can be counted.
+  ASSERT_EQ(test::Run({KIB_KIBPACK, dir / "one", "-o", dir / "first", "--engine", KIB_UNPACK_PROBE, "--no-check",
+                       "--keep-debug"}).exit_code, 0);
   // The first result serves as the engine: its package must not stay inside.
-  ASSERT_EQ(test::Run({KIB_KIBPACK, dir / "two", "-o", dir / "second", "--engine", dir / "first", "--no-check"}).exit_code, 0);
+  ASSERT_EQ(test::Run({KIB_KIBPACK, dir / "two", "-o", dir / "second", "--engine", dir / "first", "--no-check",
+                       "--keep-debug"}).exit_code, 0);
   const std::string second = test::ReadFile(dir / "second");
   std::uint64_t package_length = 0;
   for (int i = 7; i >= 0; --i) package_length = package_length << 8 | static_cast<unsigned char>(second[second.size() - 32 + i]);
@@ -158,6 +163,70 @@ TEST(Kibpack, LinkedFoldersThatLeadBackAreNotFollowed) {
   ASSERT_EQ(test::Run({KIB_KIBPACK, "--extract", dir / "browser", dir / "out"}).exit_code, 0);
   EXPECT_EQ(test::ReadTree(dir / "out"), (std::map<std::string, std::string>{
                                              {"Config.KIB", "x"}, {"Graphics/a.bmp", "a"}, {"Additional/doc/b.txt", "b"}}));
+}
+
+// A project that loads clean; each case adds its own lines.
+const char kCleanConfig[] =
+    "h\nx\nObject=MainDialog\nWidth=200\nHeight=100\nNormalState=Normal\nend\n"
+    "Object=Panel\nName=Dock\nend\nObject=State\nName=Normal\nendState\n";
+
+// A CI job must be able to fail on a project with errors, and a folder that
+// the published browser would lack is such an error when pages need it.
+TEST(Kibpack, ProjectErrorsAndNeededLeftOutFoldersFailThePackWithExit3) {
+  TempDir dir;
+  WriteProject(dir / "errors", {{"Config.KIB", std::string(kCleanConfig) + "Object=Label\nName=L\nParent=Dock\nWidht=2\nend\n"},
+                                {"Graphics/a.bmp", "a"}});
+  WriteProject(dir / "scripts", {{"Config.KIB", kCleanConfig},
+                                 {"index.htm", "<html>\n<script src=\"js/app.js\"></script>"},
+                                 {"js/app.js", "1;"},
+                                 {"Graphics/a.bmp", "a"}});
+  WriteProject(dir / "notes", {{"Config.KIB", kCleanConfig}, {"notes/todo.txt", "x"}, {"Graphics/a.bmp", "a"}});
+  struct Case {
+    std::string project;
+    std::vector<std::string> extra;
+    int exit_code;
+    std::string message;  // in stderr
+  };
+  const std::vector<Case> cases = {
+      {"errors", {}, 3, "Config.KIB:17: error: unknown key \"Widht\""},
+      {"errors", {}, 3, "--allow-errors packs it all the same"},
+      {"errors", {"--allow-errors"}, 0, "Config.KIB:17: error: unknown key \"Widht\""},
+      {"scripts", {}, 3, "the folder js would be left out of the package"},
+      {"scripts", {}, 3, "pages refer to it: index.htm:2"},
+      {"scripts", {"--no-check"}, 3, "pages refer to it: index.htm:2"},
+      {"scripts", {"--allow-errors"}, 0, "warning: left out folder"},
+      {"notes", {}, 0, "no page refers to it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project + " " + (c.extra.empty() ? "" : c.extra[0]));
+    const std::string out = dir / "browser";
+    std::vector<std::string> argv = {KIB_KIBPACK, dir / c.project, "-o", out, "--engine", KIB_UNPACK_PROBE};
+    argv.insert(argv.end(), c.extra.begin(), c.extra.end());
+    const auto result = test::Run(argv);
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(test::Exists(out), c.exit_code == 0);
+    std::filesystem::remove(out);
+  }
+}
+
+// -o copies the engine without its debug information unless asked to keep
+// it; the lean copy still runs and unpacks its project.
+TEST(Kibpack, TheOneFileBrowserGoesWithoutDebugInformation) {
+  TempDir dir;
+  WriteProject(dir / "project", {{"Config.KIB", kCleanConfig}, {"Graphics/a.bmp", "a"}});
+  for (const char* keep : {"--keep-debug", ""}) {
+    std::vector<std::string> argv = {KIB_KIBPACK, dir / "project", "-o", dir / (std::string("browser") + keep),
+                                     "--engine", KIB_UNPACK_PROBE};
+    if (*keep) argv.push_back(keep);
+    ASSERT_EQ(test::Run(argv).exit_code, 0);
+  }
+  const auto lean = std::filesystem::file_size(dir / "browser");
+  const auto full = std::filesystem::file_size(dir / "browser--keep-debug");
+  EXPECT_LT(lean, full);
+  EXPECT_GE(full - lean, std::filesystem::file_size(KIB_UNPACK_PROBE) / 4) << lean << " of " << full;
+  ASSERT_EQ(test::Run({KIB_KIBPACK, "--extract", dir / "browser", dir / "out"}).exit_code, 0);
+  EXPECT_EQ(test::ReadFile(dir / "out/Graphics/a.bmp"), "a");
 }
 
 TEST(Kibpack, ExplainsWhatIsWrong) {

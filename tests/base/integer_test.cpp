@@ -44,7 +44,8 @@ TEST(StrToInt, RejectsEverythingElseNamingTheText) {
       StrToInt(text);
       ADD_FAILURE() << "no error for '" << text << "'";
     } catch (const ConvertError& error) {
-      EXPECT_EQ(std::string(error.what()), "'" + std::string(text) + "' is not a valid integer value");
+      EXPECT_EQ(std::string(error.what()), "'" + std::string(text) + "' is not a valid integer value (" +
+                                               std::string(kIntegerForms) + ")");
     }
   }
 }

@@ -126,8 +126,11 @@ def run_windowed(name, packed, home, display, behaviour):
             layout = kibe2e.Layout(packed, home)
             origin = browser.main_rect()
             if behaviour == "runs, look fails":
-                dock = browser.window_of_size(layout.bounds("Dock").size)
-                check(dock, "%s: no dock panel" % name)
+                # The panels may come on the screen a moment after the main window.
+                try:
+                    dock = kibe2e.wait_until(lambda: browser.window_of_size(layout.bounds("Dock").size), 10, "")
+                except AssertionError:
+                    raise AssertionError("%s: no dock panel" % name)
                 dock_rect = display.geometry(dock)
                 display.click(*layout.bounds("LookCompact").moved(dock_rect.x, dock_rect.y).center)
                 check(kibe2e.stays(lambda: browser.running() and browser.main_rect().size == (960, 640), 1.5),

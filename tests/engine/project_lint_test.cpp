@@ -110,8 +110,8 @@ const LintCase kCases[] = {
       "the line has no effect; put it after \"Style\""}},
     {"bad number inside a state",
      "Object=State\nName=Big\nObject=Panel\nName=Dock\nTop=1O\nend\nendState\n",
-     {"Config.KIB:18: error: Top=1O: \"1O\" is not a whole number; applying the state \"Big\" "
-      "stops here"}},
+     {"Config.KIB:18: error: Top=1O: \"1O\" is not a whole number (write a whole number such as 120 or -5, or $ "
+      "and hexadecimal digits such as $78); applying the state \"Big\" stops here"}},
     {"a state's block names an element of another type",
      "Object=State\nName=Big\nObject=Label\nName=Dock\nend\nendState\n",
      {"Config.KIB:17: error: the state's Label block names \"Dock\", which is a Panel: its lines "
@@ -128,6 +128,30 @@ const LintCase kCases[] = {
       "is exactly \"endState\""}},
     {"placeholder names nothing", "Object=Web\nStartpage=<_Hme_>/index.htm\nend\n",
      {"Config.KIB:15: warning: placeholder \"<_Hme_>\" names nothing: it is replaced by nothing"}},
+    {"placeholder in the wrong case",
+     "Object=GlobalVars\nHome=index.htm\nend\nObject=Web\nStartpage=<_home_>\nend\n",
+     {"Config.KIB:18: warning: placeholder \"<_home_>\" names nothing: it is replaced by nothing; did you "
+      "mean \"<_Home_>\"?"}},
+    {"placeholder with a misspelt element", "Object=Web\nStartpage=<_Dok.Top_>\nend\n",
+     {"Config.KIB:15: warning: placeholder \"<_Dok.Top_>\" names nothing: it is replaced by nothing; did "
+      "you mean \"<_Dock.Top_>\"?"}},
+    {"misspelt element in a state still has its keys checked",
+     "Object=State\nName=Big\nObject=Panel\nName=Dok\nLetf=5\nend\nendState\n",
+     {"Config.KIB:17: error: the state's Panel block names \"Dok\", which is no element of the project: "
+      "the state skips it; did you mean \"Dock\"?",
+      "Config.KIB:18: error: unknown key \"Letf\" in a Panel block: the line is ignored; did you mean "
+      "\"Left\"?"}},
+    {"colours in every form",
+     "Object=Panel\nName=P\nInvisibleColor=#FF00FF\nend\n"
+     "Object=Label\nName=L\nParent=Dock\nFontcolor=#abc\nColor=255\nend\n"
+     "Object=State\nName=Big\nObject=Panel\nName=P\nInvisibleColor=$FF00FF\nend\n"
+     "Object=Label\nName=L\nFontcolor=#A0B0C0\nend\nendState\n",
+     {}},
+    {"no colour inside a state",
+     "Object=State\nName=Big\nObject=Panel\nName=Dock\nInvisibleColor=pink\nend\nendState\n",
+     {"Config.KIB:18: error: InvisibleColor=pink: \"pink\" is not a colour (write #RRGGBB as on the web, "
+      "such as #FF00FF; $BBGGRR, such as $FF00FF; or a decimal number); applying the state \"Big\" stops "
+      "here"}},
     {"style word in the wrong case", "Object=Label\nName=L\nParent=Dock\nStyle=page title\nend\n",
      {"Config.KIB:17: error: Style=page title is not a word the browser knows (words are compared "
       "with their case); did you mean \"Page Title\"?"}},
@@ -145,6 +169,55 @@ const LintCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Mistakes, ProjectLintTest, ::testing::ValuesIn(kCases));
+
+// A value the browser cannot take stops its load; the check reads on and
+// names everything else as well, what stops the load first.
+TEST(ProjectLint, TheCheckReadsOnPastLinesThatStopTheLoad) {
+  testing::TempDir dir;
+  dir.Write("Config.KIB", std::string(kBase) +
+                              "Object=MainDialog\nInvisibleColor=pink\nend\n"      // 14-16
+                              "Object=Label\nName=L\nParent=Dock\nWidht=20\nend\n"  // 17-21
+                              "Object=Panel\nName=Q\nTop=x\nend\n"                 // 22-25
+                              "Object=Web\nStartpage=<_stat_>\nend\n");            // 26-28
+  platform::HeadlessPlatform platform;
+  const ProjectReport report = CheckProject(platform, dir.path().string(), CheckOptions{});
+  EXPECT_FALSE(report.loaded);
+  EXPECT_EQ(CheckExitStatus(report), kExitNotLoaded);
+  EXPECT_EQ(report.error.substr(report.error.find("Config.KIB")),
+            "Config.KIB: line 15: 'pink' is not a valid colour value (write #RRGGBB as on the web, such as "
+            "#FF00FF; $BBGGRR, such as $FF00FF; or a decimal number)");
+  std::vector<std::string> found;
+  for (const auto& problem : report.problems) found.push_back(problem.Text());
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "Config.KIB:15: error: InvisibleColor=pink: 'pink' is not a valid colour value (write "
+                       "#RRGGBB as on the web, such as #FF00FF; $BBGGRR, such as $FF00FF; or a decimal number); "
+                       "the browser stops loading the project here and does not start",
+                       "Config.KIB:24: error: Top=x: 'x' is not a valid integer value (write a whole number such "
+                       "as 120 or -5, or $ and hexadecimal digits such as $78); the browser stops loading the "
+                       "project here and does not start",
+                       "Config.KIB:20: error: unknown key \"Widht\" in a Label block: the line is ignored; did "
+                       "you mean \"Width\"?",
+                       "Config.KIB:27: warning: placeholder \"<_stat_>\" names nothing: it is replaced by "
+                       "nothing; did you mean \"<_State_>\"?"}));
+  // The text report says why the load failed and lists them all.
+  const std::string text = FormatReportText(report);
+  EXPECT_NE(text.find("Load failed: "), std::string::npos);
+  EXPECT_NE(text.find("Problems (4): 3 errors, 1 warning"), std::string::npos) << text;
+
+  // A block left open at the end stops the load too; what came before it,
+  // and inside it, is still checked.
+  testing::TempDir open;
+  open.Write("Config.KIB", std::string(kBase) + "Object=Label\nName=L\nParent=Dock\nWidht=20\n");
+  const ProjectReport unclosed = CheckProject(platform, open.path().string(), CheckOptions{});
+  EXPECT_FALSE(unclosed.loaded);
+  found.clear();
+  for (const auto& problem : unclosed.problems) found.push_back(problem.Text());
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "Config.KIB:14: error: Object=Label: the Label block is not closed: the file ends (line 17) "
+                       "before its \"end\" line; the browser stops loading the project here and does not start",
+                       "Config.KIB:17: error: unknown key \"Widht\" in a Label block: the line is ignored; did "
+                       "you mean \"Width\"?"}));
+}
 
 TEST(ProjectLint, AMainDialogOnTheHeaderLineLeavesTheWindowWithoutSize) {
   EXPECT_EQ(Problems("Object=MainDialog\nWidth=200\nHeight=100\nend\n"),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "graphics/named_bitmaps.h"
@@ -156,6 +157,58 @@ TEST(SkinGraphic, ColourKeyMakesTheMaskAndKeyChangesInNoneModeKeepThePicture) {
   f.world.Advance(2 * 60000);
   EXPECT_EQ(f.world.cache->size(), 0u);
   EXPECT_EQ(f.graphic.GetBitmap().Pixel(1, 0), 0xFF00FF00u);
+}
+
+// A PNG's alpha is the author's outline: keying takes out the key colour and
+// keeps every other pixel's alpha, at its own size and from its `@2x` art.
+// Other formats keep their old meaning, every pixel but the key's opaque.
+TEST(SkinGraphic, KeyingKeepsTheAlphaOfAPngOnly) {
+  GraphicFixture f;
+  const TBitmap32 picture = MakeBitmap(4, 1, [](int x, int) {
+    const Pixel32 colours[] = {0x10FF8000u, 0x80123456u, 0x00FE0000u, 0xFFFF0000u};
+    return colours[x];
+  });
+  f.world.decoder.Add("data/skin.png", picture);
+  f.world.decoder.Add("data/skin@2x.png", MakeBitmap(8, 2, [](int x, int) { return x < 4 ? 0x40FF0000u : 0x9000FF00u; }));
+  f.world.decoder.Add("data/flat.bmp", picture);
+  const Pixel32 red = ColorToPixel(0x000000FF);
+  struct Case {
+    const char* name;
+    std::array<Pixel32, 4> want;
+  };
+  const Case cases[] = {
+      {"skin.png", {0x10FF8000u, 0x80123456u, 0x00FE0000u, 0x00FF0000u}},
+      {"flat.bmp", {0xFFFF8000u, 0xFF123456u, 0xFFFE0000u, 0x00FF0000u}},
+  };
+  for (const Case& c : cases) {
+    const TBitmap32& keyed = f.world.cache->FetchKeyedBitmap(c.name, red);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(keyed.Pixel(x, 0), c.want[static_cast<std::size_t>(x)]) << c.name << " " << x;
+  }
+  // The cache's own picture is untouched by keying.
+  EXPECT_EQ(f.world.cache->FetchBitmap("skin.png").Pixel(3, 0), 0xFFFF0000u);
+  // From the `@2x` picture: the key (pure red, alpha 0x40 in the file) goes,
+  // the green keeps its 0x90.
+  const TBitmap32& device = f.world.cache->FetchDeviceBitmap("skin.png", red, 2.0);
+  ASSERT_EQ(device.width(), 8);
+  EXPECT_EQ(device.Pixel(0, 0), 0x00FF0000u);
+  EXPECT_EQ(device.Pixel(7, 1), 0x9000FF00u);
+
+  // A skin keyed by default (no InvisibleColor) keys black out of a BMP;
+  // a PNG's black stays, its alpha alone cuts it, until a key is given.
+  f.world.decoder.Add("data/black.png", MakeBitmap(2, 1, [](int x, int) { return x == 0 ? 0xFF000000u : 0x00000000u; }));
+  f.world.decoder.Add("data/black.bmp", MakeBitmap(2, 1, [](int x, int) { return x == 0 ? 0xFF000000u : 0x00000000u; }));
+  for (const char* file : {"black.png", "black.bmp"}) {
+    KGraphic skin(*f.world.cache);
+    skin.SetFileName(file);
+    skin.SetTransparencyMode(TransparencyMode::tmColorKey);
+    const bool png = file == std::string("black.png");
+    EXPECT_EQ(skin.GetBitmap().Pixel(0, 0), png ? 0xFF000000u : 0x00000000u) << file;
+    EXPECT_EQ(skin.GetBitmap().Pixel(1, 0), 0x00000000u) << file;
+    EXPECT_EQ(skin.GetDeviceBitmap(2.0, 100).Pixel(0, 0), png ? 0xFF000000u : 0x00000000u) << file;
+    skin.SetKeyColor(0);  // black, given
+    EXPECT_EQ(skin.GetBitmap().Pixel(0, 0), 0x00000000u) << file;
+    EXPECT_EQ(skin.GetDeviceBitmap(2.0, 100).Pixel(0, 0), 0x00000000u) << file;
+  }
 }
 
 // One decoded picture serves every graphic that shows the file, one keyed

@@ -76,7 +76,7 @@ class RecordingSurface : public platform::NativeWindow {
 // Decodes pictures registered by path; counts decodes.
 class FakeDecoder : public platform::PictureDecoder {
  public:
-  bool Handles(const std::string& ext) const override { return ext == "bmp" || ext == "gif" || ext == "jpg"; }
+  bool Handles(const std::string& ext) const override { return ext == "bmp" || ext == "gif" || ext == "jpg" || ext == "png"; }
   std::optional<platform::DecodedPicture> Decode(const std::string& path) override {
     ++decode_count;
     auto it = pictures.find(path);

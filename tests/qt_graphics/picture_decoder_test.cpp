@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include "engine/check_pictures.h"
@@ -103,9 +104,9 @@ class PictureDecoderTest : public ::testing::Test {
 };
 
 TEST_F(PictureDecoderTest, HandlesTheFormatsItReads) {
-  for (const char* ext : {"bmp", "ico", "jpg", "jpeg", "gif"}) EXPECT_TRUE(decoder.Handles(ext)) << ext;
-  // Extensions come lower-case; a PNG file on its own is no project picture.
-  for (const char* ext : {"png", "emf", "", "BMP"}) EXPECT_FALSE(decoder.Handles(ext)) << ext;
+  for (const char* ext : {"bmp", "ico", "jpg", "jpeg", "gif", "png"}) EXPECT_TRUE(decoder.Handles(ext)) << ext;
+  // Extensions come lower-case.
+  for (const char* ext : {"emf", "", "BMP"}) EXPECT_FALSE(decoder.Handles(ext)) << ext;
 }
 
 TEST_F(PictureDecoderTest, A32BitBitmapKeepsItsFourthByteAsAlpha) {
@@ -199,6 +200,18 @@ class RealWorldPictures : public ::testing::Test {
         {"sizes.ico", "-define icon:auto-resize=64,48,32,16 "},
         {"png_inside.ico", "-define icon:auto-resize=256 "},
         {"tiny.ico", "-define icon:auto-resize=16 "},
+        // PNG in every colour type an author's tools write, with and without
+        // transparency: the alpha comes through as it is in the file.
+        {"rgb.png", "PNG24:"},
+        {"rgba.png", "-alpha set -channel A -fx 'i/w' +channel PNG32:"},
+        {"gray.png", "-colorspace Gray PNG8:"},
+        {"gray_alpha.png", "-colorspace Gray -alpha set -channel A -fx 'j/h' +channel -define png:color-type=4 PNG:"},
+        {"gray2.png", "-colorspace Gray -depth 2 -define png:bit-depth=2 -define png:color-type=0 PNG:"},
+        {"palette.png", "-colors 50 PNG8:"},
+        {"palette_transparent.png", "-colors 50 -transparent yellow PNG8:"},
+        {"deep.png", "-depth 16 PNG48:"},
+        {"deep_alpha.png", "-depth 16 -alpha set -channel A -fx 'i/w' +channel PNG64:"},
+        {"interlaced.png", "-alpha set -channel A -fx 'j/h' +channel -interlace PNG PNG32:"},
     };
     for (const auto& [name, how] : made) Run("convert " + src + " " + how + d + name);
     // Animations whose first frame covers a part of the screen, offset: on
@@ -281,6 +294,10 @@ TEST_F(RealWorldPictures, EveryFormatLooksAsTheToolkitReadsItOnBothPlatforms) {
       {"animated_transparent.gif", 80, 60, false},
       // Several sizes: the one nearest 32 x 32; a PNG inside; one size only.
       {"sizes.ico", 32, 32, false},     {"png_inside.ico", 256, 256, false}, {"tiny.ico", 16, 16, false},
+      {"rgb.png", 64, 48, true},        {"rgba.png", 64, 48, true},       {"gray.png", 64, 48, true},
+      {"gray_alpha.png", 64, 48, true}, {"gray2.png", 64, 48, true},      {"palette.png", 64, 48, true},
+      {"palette_transparent.png", 64, 48, true}, {"deep.png", 64, 48, true}, {"deep_alpha.png", 64, 48, true},
+      {"interlaced.png", 64, 48, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -344,13 +361,32 @@ TEST_F(RealWorldPictures, HostileFilesGiveTheSubstituteAndAReasonOnBothPlatforms
   auto big_bmp = bmp;
   big_bmp[21] = 0x40;  // width 2^30 + 64
   write("huge.bmp", big_bmp);
-  write("photo.png", bytes("src.png"));
+  write("gif_named.png", gif);
+  write("photo.tiff", bytes("src.png"));
+  auto png = bytes("interlaced.png");
+  write("cut.png", {png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)});
+  write("header_only.png", {png.begin(), png.begin() + 33});
+  // A dimension bomb: a small file whose header claims 100000 x 100000
+  // pixels (with the header's checksum made right, so that only the size
+  // is wrong with it).
+  auto big_png = png;
+  for (int at : {16, 20}) {
+    big_png[at] = 0;
+    big_png[at + 1] = 0x01;
+    big_png[at + 2] = 0x86;
+    big_png[at + 3] = 0xA0;
+  }
+  const uLong crc = crc32(0, big_png.data() + 12, 17);
+  for (int i = 0; i < 4; ++i) big_png[29 + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
+  write("huge.png", big_png);
   write("drawing.wmf", {0xD7, 0xCD, 0xC6, 0x9A, 0, 0});
   const std::pair<const char*, const char*> cases[] = {
       {"header_only.jpg", "damaged"},  {"header_only.gif", "damaged"},  {"cut_directory.ico", "cut short"},
       {"cut.bmp", "cut short"},        {"empty.gif", "no GIF"},         {"gif_named.jpg", "no JPEG"},
       {"huge.jpg", "larger than"},     {"huge.gif", "larger than"},     {"huge.bmp", "larger than"},
-      {"photo.png", ".png is no picture format"}, {"drawing.wmf", "metafile"}, {"missing.gif", "cannot be opened"},
+      {"drawing.wmf", "metafile"},     {"missing.gif", "cannot be opened"}, {"gif_named.png", "no PNG"},
+      {"cut.png", "cut short"},        {"header_only.png", "cut short"}, {"huge.png", "100000 x 100000 pixels is larger than"},
+      {"photo.tiff", ".tiff is no picture format"},
   };
   for (const auto& [name, why] : cases) {
     SCOPED_TRACE(name);

@@ -49,6 +49,38 @@ TEST_F(MainDialogTest, FlagsAndScreenSaverColour) {
   EXPECT_TRUE(dialog().always_on_top());
 }
 
+// Every form a colour takes comes out as the same TColor (red in the lowest
+// byte); the web forms are read the right way round. What is no colour stops
+// the block with a message that names the forms.
+TEST_F(MainDialogTest, ColoursInEveryForm) {
+  struct Case {
+    const char* text;
+    std::uint32_t color;
+  };
+  const Case cases[] = {
+      {"$0080FF", 0x0080FFu},  {"33023", 0x0080FFu},     {"#FF8000", 0x0080FFu}, {"#ff8000", 0x0080FFu},
+      {"#F80", 0x0088FFu},     {" #FF8000", 0x0080FFu},  {"#000000", 0u},        {"$80000005", 0x80000005u},
+      {"0x0080FF", 0x0080FFu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Load({"Object=MainDialog", std::string("InvisibleColor=") + c.text, "end"});
+    EXPECT_EQ(builder().form().graphic().key_color(), c.color);
+  }
+  for (const char* bad : {"pink", "#FF00F", "#FF00FF00", "#GG0000", "#", "FF00FF", "#FF00FF "}) {
+    SCOPED_TRACE(bad);
+    try {
+      Load({"Object=MainDialog", std::string("InvisibleColor=") + bad, "end"});
+      ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+      EXPECT_NE(std::string(error.what()).find("'" + std::string(bad) + "' is not a valid colour value (write "
+                                               "#RRGGBB as on the web, such as #FF00FF; $BBGGRR"),
+                std::string::npos)
+          << error.what();
+    }
+  }
+}
+
 TEST_F(MainDialogTest, BadIntegerStopsTheBlock) {
   EXPECT_THROW(Load({"Object=MainDialog", "Width=300", "Height=wide", "Top=7", "end"}), Error);
   EXPECT_EQ(dialog().width(), 300);

@@ -18,6 +18,7 @@
 #include "project/project_file.h"
 #include "project_gate.h"
 #include "project_packer.h"
+#include "publish_files.h"
 #include "scratch_directory.h"
 
 namespace {
@@ -27,7 +28,7 @@ constexpr const char* kUsage =
     "  kibpack PROJECT_DIR [-o OUTPUT] [--deb OUT.deb] [--portable FOLDER] [--icon FILE]\n"
     "          [--name NAME] [--package-version V] [--maintainer \"NAME <MAIL>\"] [--summary TEXT]\n"
     "          [--engine PATH] [--level none|fastest|default|maximum] [--quiet]\n"
-    "          [--no-check] [--devtools]\n"
+    "          [--no-check] [--allow-errors] [--keep-debug] [--devtools]\n"
     "      -o writes OUTPUT, a copy of the kibrowser executable that carries the project:\n"
     "      its top-level files (Config.KIB, pages, ...), Graphics/ as gfx.x, Sounds/ as\n"
     "      snd.x and Additional/ (with its subfolders) as Additional.x. It runs where\n"
@@ -36,10 +37,14 @@ constexpr const char* kUsage =
     "      desktop entry and icons; --portable writes a folder that runs without Qt\n"
     "      (start FOLDER/NAME). --icon (png, ico, bmp) becomes the windows' icon and\n"
     "      the menu's. NAME is the browser's file name (default: the output's).\n"
-    "      The project is checked first: one that does not load is refused unless\n"
-    "      --no-check is given. The engine is found beside kibpack unless --engine\n"
-    "      names it. --devtools lets the browser open developer tools when it\n"
-    "      is started with --devtools (left out, it refuses).\n"
+    "      The project is checked first: one that does not load is refused (exit 1),\n"
+    "      one with errors too (exit 3) unless --allow-errors is given; --no-check\n"
+    "      skips the check. A folder beside Graphics, Sounds and Additional is not\n"
+    "      packed: when pages refer to it, that is an error too. The engine is\n"
+    "      copied without its debug information unless --keep-debug is given; it\n"
+    "      is found beside kibpack unless --engine names it. --devtools lets the\n"
+    "      browser open developer tools when it is started with --devtools (left\n"
+    "      out, it refuses).\n"
     "  kibpack --list FILE\n"
     "      Lists the entries of an archive or of a packaged executable.\n"
     "  kibpack --extract FILE DIR\n"
@@ -55,6 +60,10 @@ int Fail(const std::string& message) {
   std::cerr << "kibpack: " << message << '\n';
   return 1;
 }
+
+// Errors of the project itself, as opposed to kibpack's use or the files:
+// a CI job tells them apart by the exit status.
+constexpr int kExitProjectErrors = 3;
 
 std::string FindEngine() {
   namespace fs = std::filesystem;
@@ -88,6 +97,12 @@ int Publish(const kib::pack::PackOptions& options, const kib::pack::PublishOptio
     const auto info = kib::pack::ResolvePublishInfo(publish, options.project_dir, options.output);
     const kib::pack::ScratchDirectory scratch;
     if (!info.icon.empty()) one_file.icon_png = kib::pack::MakeIconSizes(qt_helper, info.icon, scratch / "icons").at(256);
+    // The engine's symbols and debug information are most of its size and
+    // no use to the browser's users.
+    if (!options.keep_debug) {
+      one_file.engine = scratch / "engine";
+      kib::pack::CopyLeanEngine(options.engine, one_file.engine, options.on_warning);
+    }
     kib::pack::PackProject(one_file);
   }
   if (!deb_output.empty()) {
@@ -147,6 +162,10 @@ int Pack(const std::vector<std::string>& args) {
       quiet = true;
     } else if (arg == "--no-check") {
       check = false;
+    } else if (arg == "--allow-errors") {
+      options.allow_errors = true;
+    } else if (arg == "--keep-debug") {
+      options.keep_debug = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return Fail("unknown option " + arg + "\n" + kUsage);
     } else if (options.project_dir.empty()) {
@@ -162,9 +181,18 @@ int Pack(const std::vector<std::string>& args) {
   if (options.engine.empty()) return Fail("kibrowser not found beside kibpack; name it with --engine PATH");
   // A folder without a project file is the packer's to explain.
   std::error_code ignored;
-  if (check && std::filesystem::exists(kib::ProjectFileIn(options.project_dir + "/"), ignored) &&
-      !kib::pack::CheckBeforePacking(options.project_dir, std::cerr)) {
-    return 1;
+  if (check && std::filesystem::exists(kib::ProjectFileIn(options.project_dir + "/"), ignored)) {
+    using kib::pack::GateResult;
+    const GateResult gate = kib::pack::CheckBeforePacking(options.project_dir, std::cerr);
+    if (gate == GateResult::NotLoaded) {
+      std::cerr << "kibpack: nothing packed (--no-check packs it all the same)\n";
+      return 1;
+    }
+    if (gate == GateResult::Errors && !options.allow_errors) {
+      std::cerr << "kibpack: nothing packed: the project has errors (kibrowser --check " << options.project_dir
+                << " tells more; --allow-errors packs it all the same)\n";
+      return kExitProjectErrors;
+    }
   }
   if (!quiet) {
     options.on_warning = [](const std::string& message) { std::cerr << "kibpack: warning: " << message << '\n'; };
@@ -201,6 +229,9 @@ int main(int argc, char** argv) {
       return 0;
     }
     return Pack(args);
+  } catch (const kib::pack::LeftOutFolderError& error) {
+    std::cerr << "kibpack: " << error.what() << '\n';
+    return kExitProjectErrors;
   } catch (const std::exception& error) {
     return Fail(error.what());
   }

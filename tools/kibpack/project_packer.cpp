@@ -16,6 +16,7 @@
 #include "archive/package_footer.h"
 #include "archive/packaged_project.h"
 #include "base/text.h"
+#include "engine/page_references.h"
 #include "scratch_directory.h"
 
 namespace kib::pack {
@@ -149,13 +150,32 @@ void Pack(const PackOptions& options, const std::string& partial) {
       }
     }
   }
+  const std::vector<UnpackedReference> references = FindUnpackedReferences(options.project_dir);
+  std::string refused;
   for (const auto& entry : SortedEntries(project)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_directory() && !IsPackedFolder(name) && options.on_warning) {
-      options.on_warning("left out folder " + entry.path().string() +
-                         " (only Graphics, Sounds and Additional are packed)");
+    if (!entry.is_directory() || IsPackedFolder(name)) continue;
+    // Where pages load files from the folder, the published browser breaks.
+    std::string pages;
+    for (const UnpackedReference& reference : references) {
+      if (reference.folder != name) continue;
+      const std::string where = reference.page + ":" + std::to_string(reference.line);
+      pages += (pages.empty() ? "" : ", ") + where;
+    }
+    if (pages.empty()) {
+      if (options.on_warning)
+        options.on_warning("left out folder " + entry.path().string() +
+                           " (only Graphics, Sounds and Additional are packed; no page refers to it)");
+    } else if (options.allow_errors) {
+      if (options.on_warning)
+        options.on_warning("left out folder " + entry.path().string() + ", which pages refer to (" + pages + ")");
+    } else {
+      refused += (refused.empty() ? "" : "\n") + std::string("the folder ") + name +
+                 " would be left out of the package (only Graphics, Sounds and Additional are packed), but "
+                 "pages refer to it: " + pages + "; move it into Additional (and the references with it)";
     }
   }
+  if (!refused.empty()) throw LeftOutFolderError(refused + "\nnothing packed (--allow-errors packs it all the same)");
 
   const auto graphics_dir = FindFolder(project, "Graphics");
   const auto sounds_dir = FindFolder(project, "Sounds");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "archive/zlb_archive.h"
+#include "base/error.h"
 
 namespace kib::pack {
 
@@ -30,6 +31,18 @@ struct PackOptions {
   std::function<void(const std::string& file, std::uint64_t done, std::uint64_t total)> on_file;
   // Called for files and folders that are left out, with the reason.
   std::function<void(const std::string& message)> on_warning;
+  // A left-out folder that pages refer to is only a warning.
+  bool allow_errors = false;
+  // The engine is copied with its debug information (-o only; the Debian
+  // package and the portable folder always go without).
+  bool keep_debug = false;
+};
+
+// A folder that would be left out of the package while pages refer to it:
+// an error of the project, which breaks only once published.
+class LeftOutFolderError : public Error {
+ public:
+  using Error::Error;
 };
 
 // Throws kib::Error with a message for the user on any failure; the output

@@ -32,6 +32,8 @@ void WriteFileTo(const std::string& target, const std::string& bytes, unsigned m
 }
 
 void CopyLeanEngine(const std::string& engine, const std::string& target, const Warn& warn) {
+  std::error_code ignored;
+  if (!fs::is_regular_file(engine, ignored)) throw Error("Unable to read the engine " + engine);
   if (FindProgram("strip").empty()) {
     if (warn) warn("strip is not installed (Debian package binutils): the engine keeps its symbols");
     CopyFileTo(engine, target, 0755);
