@@ -1,5 +1,8 @@
 #include "qt/qt_window.h"
 
+#include <QApplication>
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QWindow>
 
@@ -35,12 +38,27 @@ class QtWindow::Widget final : public SkinWidget {
   void showEvent(QShowEvent* event) override {
     if (event->spontaneous()) return;
     // A window that shows itself takes the keyboard, as it would under a
-    // window manager.
-    activateWindow();
+    // window manager; but not from another window of the browser that is
+    // already there: a panel that comes up a moment after the main window
+    // (or when a button shows it) must not take the keys a person is typing
+    // into the main window. The window manager is told so too. A click
+    // into the panel gives it the keyboard.
+    const bool beside_another = AnotherWindowShows();
+    setAttribute(Qt::WA_ShowWithoutActivating, beside_another);
+    if (!beside_another) activateWindow();
     if (const auto* events = owner_.window_events_if_set()) Raise(events->on_shown);
   }
 
  private:
+  bool AnotherWindowShows() const {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [this](const QWidget* window) {
+      // A backdrop (shown disabled, behind the main window) takes no keys.
+      return window != this && window->isVisible() && window->isEnabled() && !window->isMinimized() &&
+             window->windowType() != Qt::ToolTip && window->windowType() != Qt::Popup;
+    });
+  }
+
   QtWindow& owner_;
 };
 
