@@ -10,6 +10,7 @@ import json
 import os
 import re
 import shutil
+import socket
 import struct
 import urllib.request
 
@@ -113,33 +114,38 @@ def run_watch(args, work, display):
 
 
 def run_devtools(args, work, display):
-    """--devtools names a local port that lists the browser's pages; with
-    --verbose a missing picture is named with its line."""
+    """--devtools: F12 in the main view opens its page's developer tools in a
+    window of the browser's own, and nothing listens on the network, whatever
+    the environment asks; with --verbose a missing picture is named with its
+    line."""
     project = os.path.join(work, "no-picture")
     shutil.copytree(args.demo, project)
     os.remove(os.path.join(project, "Graphics", "back_n.bmp"))
-    browser = kibe2e.Browser(display, args.engine, kibe2e.Home(os.path.join(work, "home-devtools")),
-                             [project, "--devtools", "--verbose", "--exit-after", "20"])
+    home = kibe2e.Home(os.path.join(work, "home-devtools"))
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+    env = dict(display.env())
+    env["QTWEBENGINE_REMOTE_DEBUGGING"] = "127.0.0.1:%d" % port
+    browser = kibe2e.Browser(display, args.engine, home,
+                             [project, "--devtools", "--verbose", "--exit-after", "25"], env=env)
     try:
-        found = kibe2e.wait_until(lambda: re.search(r"http://(127\.0\.0\.1:\d+)", browser.output()), 20,
-                                  "the developer tools' address")
-        address = found.group(1)
-        # The address is printed as the browser starts, the project's problems
-        # once it has found its project: before the window, not before the address.
+        browser.find_main_window(size=(960, 640))
         problem = r'kibrowser: Config\.KIB:\d+: warning: picture "Graphics\\back_n\.bmp" \(Button Mask\)'
         try:
             kibe2e.wait_until(lambda: re.search(problem, browser.output()), 20, "the missing picture's warning")
         except AssertionError:
             check(False, "--verbose does not name the missing picture:\n" + browser.output())
-
-        def pages():
-            try:
-                with urllib.request.urlopen("http://%s/json" % address, timeout=2) as reply:
-                    return [page["url"] for page in json.load(reply) if page.get("type") == "page"]
-            except OSError:
-                return None
-        urls = kibe2e.wait_until(lambda: (pages() or None), 30, "pages listed by the developer tools")
-        check(any("start.htm" in url for url in urls), "the start page is not listed: %r" % urls)
+        layout = kibe2e.Layout(args.engine, home, project=project)
+        main = browser.main_rect()
+        display.click(*layout.bounds("Main Web").moved(main.x, main.y).center)
+        display.key("F12")
+        kibe2e.wait_until(lambda: display.run("xdotool", "search", "--name", "^Developer tools$",
+                                              check_exit=False).split(), 20, "the developer tools' window")
+        with socket.socket() as client:
+            client.settimeout(2)
+            check(client.connect_ex(("127.0.0.1", port)) != 0,
+                  "the developer tools listen on port %d" % port)
     finally:
         browser.stop()
 
