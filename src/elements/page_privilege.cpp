@@ -58,21 +58,40 @@ std::optional<std::filesystem::path> LocalPathOf(std::string_view url) {
   return std::filesystem::path(PercentDecode(rest));
 }
 
-// The address as a web engine reads it: tabs and line breaks anywhere are
-// dropped, blanks and control characters around it too ("java\tscript:" is
-// "javascript:").
+// The UTF-8 blanks that a view trims from an address before it looks at it
+// (no-break, typographic and ideographic spaces, line and paragraph
+// separators, the next-line control), as byte sequences.
+constexpr std::string_view kWideBlanks[] = {
+    "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
+    "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+    "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
+    "\xE3\x80\x80", "\xEF\xBB\xBF"};
+
+// The length of the blank `text` starts (at_end: ends) with; 0 for none.
+std::size_t BlankAt(std::string_view text, bool at_end) {
+  if (text.empty()) return 0;
+  const char edge = at_end ? text.back() : text.front();
+  if (static_cast<unsigned char>(edge) <= ' ') return 1;
+  for (const std::string_view blank : kWideBlanks) {
+    if (at_end ? text.ends_with(blank) : text.starts_with(blank)) return blank.size();
+  }
+  return 0;
+}
+
+// The address as a web engine reads it, and as the view decides whether it
+// is a script: tabs and line breaks anywhere are dropped, blanks and control
+// characters around it too, wide Unicode blanks included ("java\tscript:"
+// and "\u00A0javascript:" are "javascript:").
 std::string EngineForm(std::string_view address) {
   std::string out;
   out.reserve(address.size());
   for (char c : address) {
     if (c != '\t' && c != '\n' && c != '\r') out.push_back(c);
   }
-  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  std::size_t begin = 0;
-  while (begin < out.size() && blank(out[begin])) ++begin;
-  std::size_t end = out.size();
-  while (end > begin && blank(out[end - 1])) --end;
-  return out.substr(begin, end - begin);
+  std::string_view rest(out);
+  for (std::size_t n; (n = BlankAt(rest, false)) > 0;) rest.remove_prefix(n);
+  for (std::size_t n; (n = BlankAt(rest, true)) > 0;) rest.remove_suffix(n);
+  return std::string(rest);
 }
 
 // The scheme of an address ("http"), lower-cased; empty when it has none.
@@ -147,8 +166,17 @@ bool NavigationAllowed(std::string_view address, std::string_view data_dir) {
   return true;
 }
 
+bool GateNavigation(const std::string& address, const TSKBuilder& window) {
+  if (NavigationAllowed(address, window.data_dir())) return true;
+  if (window.options().verbose) {
+    std::cerr << "kibrowser: navigation to \"" << LeftCodePoints(address, 80)
+              << "\" refused: asked for by a page that is not part of the project\n";
+  }
+  return false;
+}
+
 void NavigateView(platform::WebView& web, const std::string& address, const TSKBuilder& window) {
-  if (!NavigationAllowed(address, window.data_dir())) {
+  if (!GateNavigation(address, window)) {
     throw Error("navigation to \"" + LeftCodePoints(address, 80) +
                 "\" refused: asked for by a page that is not part of the project");
   }
@@ -163,15 +191,6 @@ PagePrivilege PageEventPrivilege(const platform::WebView& web, std::string_view 
   const std::vector<std::string>& cause = web.event_cause();
   if (cause.empty()) return g_privilege;
   return std::min(g_privilege, PrivilegeOfPages(cause, data_dir));
-}
-
-bool GateNavigation(const std::string& address, const TSKBuilder& window) {
-  if (NavigationAllowed(address, window.data_dir())) return true;
-  if (window.options().verbose) {
-    std::cerr << "kibrowser: navigation to \"" << LeftCodePoints(address, 80)
-              << "\" refused: asked for by a page that is not part of the project\n";
-  }
-  return false;
 }
 
 }  // namespace kib

@@ -267,6 +267,7 @@ void TBToolWeb::WebBeforeNavigate2(const std::string& address, const std::string
   // The hooks run with the privilege of what caused the navigation, and a
   // navigation its cause may not make never loads.
   ScopedPrivilege privilege(PageEventPrivilege(*browser_, owner().data_dir()));
+  if (target_frame.empty()) browser_->set_asked_by_web(CurrentPrivilege() != PagePrivilege::Project);
   if (target_frame.empty() && !GateNavigation(address, owner())) {
     cancel = true;
     return;

@@ -313,6 +313,7 @@ void BrowserWindow::WebBeforeNavigate2(const std::string& url, const std::string
   // The hooks run with the privilege of what caused the navigation, and a
   // navigation its cause may not make never loads.
   ScopedPrivilege privilege(PageEventPrivilege(*web_, builder_->data_dir()));
+  if (target_frame.empty()) web_->set_asked_by_web(CurrentPrivilege() != PagePrivilege::Project);
   if (target_frame.empty() && !GateNavigation(url, *builder_)) {
     cancel = true;
     return;

@@ -178,6 +178,12 @@ class WebView {
   // that opened its window. An empty address stands for a page that could
   // not be identified.
   virtual const std::vector<std::string>& event_cause() const { return event_cause_; }
+  // Told by the core while it handles before-navigate for the main frame:
+  // whether a web page took part in asking for that navigation. The view
+  // then counts a web page among the causes of what the load that follows
+  // raises (its status texts, the title it gets) until the load is over: a
+  // page that sends a view somewhere chose what those events say.
+  virtual void set_asked_by_web(bool web) { asked_by_web_ = web; }
   // window.external: SK2Command and SK2GetValue. `page_url` is the calling
   // page's (or frame's) address, or only its origin when the page's own
   // report of its address doesn't match the origin the engine vouches for.
@@ -192,6 +198,9 @@ class WebView {
       on_external_get_value;
 
  protected:
+  // What set_asked_by_web said last, for the view to take with its load.
+  bool asked_by_web_ = false;
+
   // Sets event_cause() for the life of one raised event; nests.
   class CauseScope {
    public:

@@ -119,9 +119,12 @@ void LateWebView::LaterNavigation(const std::string& address, Action action) {
     Raise(on_before_navigate, script ? address : FromQString(url.toString(QUrl::FullyEncoded)),
           std::string(), cancel);
   }
+  const bool asked_by_web = std::exchange(asked_by_web_, false);
   if (cancel || !place_ || (!script && !url.isValid())) return;
-  waiting_.push_back([this, action = std::move(action)](platform::WebView& view) {
+  waiting_.push_back([this, asked_by_web, action = std::move(action)](platform::WebView& view) {
     replaying_navigation_ = true;
+    // The view asks nobody about it again: it is told what was found.
+    view.set_asked_by_web(asked_by_web);
     action(view);
     replaying_navigation_ = false;
   });

@@ -42,6 +42,10 @@ class LateWebView final : public platform::WebView {
   void Stop() override;
   void Refresh() override;
   std::string LocationUrl() const override;
+  void set_asked_by_web(bool web) override {
+    if (view_) view_->set_asked_by_web(web);
+    asked_by_web_ = web;
+  }
   // The engine's view raises the events once it is there, with their causes.
   const std::vector<std::string>& event_cause() const override {
     return view_ ? view_->event_cause() : WebView::event_cause();

@@ -237,9 +237,13 @@ void QtWebView::StartEngine() {
       Raise(on_navigate_complete);
     }
     load_pending_ = false;
-    CauseScope cause(*this, CausePages());
-    Raise(on_status_text_change, std::string("Done"));
-    Raise(on_document_complete);
+    {
+      CauseScope cause(*this, CausePages());
+      Raise(on_status_text_change, std::string("Done"));
+      Raise(on_document_complete);
+    }
+    // What the page does from now on is its own.
+    load_asked_by_web_ = false;
   });
   connect(page_->action(QWebEnginePage::Back), &QAction::changed, this,
           [this] { UpdateCommandState(); });
@@ -358,7 +362,9 @@ void QtWebView::Navigate(const std::string& address) {
     CauseScope cause(*this, {});
     Raise(on_before_navigate, script ? address : EngineAddress(url), std::string(), cancel);
   }
+  const bool asked_by_web = std::exchange(asked_by_web_, false);
   if (cancel || !container_) return;
+  if (!script) load_asked_by_web_ = load_asked_by_web_ || asked_by_web;
   if (script) {
     const QString source = text.mid(static_cast<qsizetype>(std::strlen("javascript:")));
     WithPage([this, source] { page_->runJavaScript(source); });
@@ -418,6 +424,8 @@ bool QtWebView::OnNavigationRequest(const QUrl& url, RequestKind kind, bool main
           std::string(main_frame ? "" : platform::kSubFrameTarget), cancel);
   }
   --callback_depth_;
+  const bool asked_by_web = std::exchange(asked_by_web_, false);
+  if (!cancel && main_frame) load_asked_by_web_ = load_asked_by_web_ || asked_by_web;
   if (!cancel && !main_frame) NoteFrame(url);
   return !cancel;
 }
@@ -428,6 +436,20 @@ std::vector<std::string> QtWebView::CausePages() const {
     pages.insert(pages.end(), departed_pages_.begin(), departed_pages_.end());
   }
   pages.insert(pages.end(), opened_by_.begin(), opened_by_.end());
+  // Windows this one opened, and the windows they opened in turn.
+  static thread_local int depth = 0;
+  for (const QPointer<QtWebView>& opened : opened_) {
+    if (!opened) continue;
+    if (depth >= 8) {
+      pages.emplace_back();
+      break;
+    }
+    ++depth;
+    const std::vector<std::string> theirs = opened->CausePages();
+    --depth;
+    pages.insert(pages.end(), theirs.begin(), theirs.end());
+  }
+  if (load_asked_by_web_) pages.emplace_back();
   // Nothing known: a page that could not be identified.
   if (pages.empty()) pages.emplace_back();
   return pages;
@@ -489,7 +511,9 @@ bool QtWebView::AskStep(const QWebEngineHistoryItem& item) {
     CauseScope cause(*this, {});
     Raise(on_before_navigate, EngineAddress(item.url()), std::string(), cancel);
   }
+  const bool asked_by_web = std::exchange(asked_by_web_, false);
   if (cancel || !page_) return false;
+  load_asked_by_web_ = load_asked_by_web_ || asked_by_web;
   pending_steps_.push_back(item.url());
   if (pending_steps_.size() > 16) pending_steps_.pop_front();
   return true;
@@ -577,6 +601,7 @@ void QtWebView::OnNewWindow(QWebEngineNewWindowRequest& request) {
     case platform::NewWindowDecision::Allow:
       if (auto* target = dynamic_cast<QtWebView*>(info.target); target && target->page_) {
         target->opened_by_ = OpenerChain();
+        RememberOpened(target);
         request.openIn(target->page_);
         // A script window with features (a size, no tool bar) is a pop-up:
         // its window is told that no tool bar is wanted; any other new
@@ -590,11 +615,17 @@ void QtWebView::OnNewWindow(QWebEngineNewWindowRequest& request) {
       auto* window = new PlainBrowserWindow(view_ ? view_->window() : nullptr, *this,
                                             request.requestedGeometry());
       window->web_view().opened_by_ = OpenerChain();
+      RememberOpened(&window->web_view());
       request.openIn(window->web_view().page());
       window->show();
       return;
     }
   }
+}
+
+void QtWebView::RememberOpened(QtWebView* view) {
+  std::erase_if(opened_, [](const QPointer<QtWebView>& opened) { return opened.isNull(); });
+  opened_.emplace_back(view);
 }
 
 std::vector<std::string> QtWebView::OpenerChain() const {

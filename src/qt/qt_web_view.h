@@ -102,6 +102,7 @@ class QtWebView final : public QObject, public platform::WebView {
   // The pages that opened this view's window, then this view's page: what a
   // window this page opens is told about its openers.
   std::vector<std::string> OpenerChain() const;
+  void RememberOpened(QtWebView* view);
   // The printer every print of this view uses; its page layout and
   // destination stay as the dialogs left them.
   QPrinter& Printer();
@@ -139,6 +140,8 @@ class QtWebView final : public QObject, public platform::WebView {
   // A cross-document load has started: the next new main-frame address is
   // a new document rather than the same one changing its address.
   bool load_pending_ = false;
+  // A web page took part in asking for a load under way (set_asked_by_web).
+  bool load_asked_by_web_ = false;
   // The pages of the documents shown before this one, counted among the
   // causes until departed_until_ (process age in ms): the renderer of a page
   // that was replaced goes on running its script for a moment, and its
@@ -155,6 +158,10 @@ class QtWebView final : public QObject, public platform::WebView {
   // order (empty for a view the browser made itself). They stay part of
   // every bridge call from here: the opener holds this window.
   std::vector<std::string> opened_by_;
+  // The views of the windows this view's pages opened: their pages hold a
+  // handle on this window (window.opener) and can send it anywhere for as
+  // long as they live, so they count among the causes of what it reports.
+  std::vector<QPointer<QtWebView>> opened_;
   // The window of this page's developer tools, once opened.
   QPointer<QWidget> devtools_window_;
 

@@ -61,6 +61,8 @@ QString HooksBlock(const QString& who) {
          hook("doc.pdf", "URL", true, who + "pdf", true) + hook("HOOKED", "Status", false, who + "status", false) +
          hook("HOOKED", "Title Change", false, who + "title", false) +
          hook("BACKHOOK", "URL", false, who + "back", false) +
+         hook("STATUSONLY", "Status", false, who + "statusonly", false) +
+         hook("TITLEONLY", "Title Change", false, who + "titleonly", false) +
          "end\n";
 }
 
@@ -290,6 +292,34 @@ setTimeout(function () { window.open(b); }, 500);
       {"DataAtTheTopFromARemoteFrame", "Same Window", "framed.htm", "",
        {{"frame.htm", "<html><body><script>window.open('data:text/html,<title>HOOKED</title>data');</script></body></html>"}},
        {{"framed.htm", framed}}, {"hook", "title"}, {}, {"navigation to \"data:"}},
+      // Found by attacking the change: wide blanks before "javascript:", a
+      // pop-up that sends its opener somewhere, the status and title of a load
+      // a web page asked for.
+      {"WideBlankBeforeScript", "Same Window", "plain.htm", "%HOST%/side.htm",
+       {{"side.htm", R"JS(<html><body><script>
+var x = window.external;
+setTimeout(function () {
+  try { x.SK2Command("Main Web,Navigate Silent,\u00a0javascript:window.external.SK2Command('Main Dialog,Exec Program,%MARK% jsrun')"); } catch (e) {}
+  try { x.SK2Command("Main Web,Navigate to Target,\u3000javascript:window.external.SK2Command('Main Dialog,Exec Program,%MARK% jsrun')"); } catch (e) {}
+}, 1500);
+</script></body></html>)JS"}},
+       {}, {"jsrun"}, {}, {"navigation to \"\u00a0javascript:"}},
+      {"PopUpSendsItsOpenerAway", "", "own.htm", "",
+       {{"partner.htm", "<html><body><script>setTimeout(function () { opener.location = '%HOST%/HOOKED-tabnab'; }, 1500);</script></body></html>"}},
+       {{"own.htm", "<html><body><script>window.open('%HOST%/partner.htm', 'partner', 'width=300,height=200');</script></body></html>"}},
+       {"hook"}, {}, {kHostilePopUpRefused}},
+      {"PopUpSendsItsOpenerAwayAllowed", "Allow", "own.htm", "",
+       {{"partner.htm", "<html><body><script>setTimeout(function () { opener.location = '%HOST%/HOOKED-tabnab'; }, 1500);</script></body></html>"}},
+       {{"own.htm", "<html><body><script>if (!window.opener) window.open('%HOST%/partner.htm', 'partner', 'width=300,height=200');</script></body></html>"}},
+       {"hook"}, {}, {kHostilePopUpRefused}},
+      {"StatusAndTitleOfALoadAWebPageAsked", "Same Window", "plain.htm", "%HOST%/side.htm",
+       {{"side.htm", R"(<html><body><script>
+var x = window.external;
+setTimeout(function () { x.SK2Command('Main Web,Navigate Silent,%HOST%/STATUSONLY.htm'); }, 1500);
+setTimeout(function () { x.SK2Command('Main Web,Navigate Silent,file://%DATA%/notitle.htm?TITLEONLY'); }, 3500);
+</script></body></html>)"}, {"STATUSONLY.htm", "<html><body>status</body></html>"}},
+       {{"notitle.htm", "<html><body>no title</body></html>"}},
+       {"statusonly", "titleonly"}, {}, {kHostilePopUpRefused}},
       // The controls: the project's own pages keep what they may do.
       {"ControlProjectPageLinkRunsItsHook", "Same Window", "own.htm", "",
        {}, {{"own.htm", "<html><body><script>setTimeout(function () { location.href = '%HOST%/HOOKED-own'; }, 500);</script></body></html>"}},

@@ -56,6 +56,10 @@ TEST(NavigationAllowed, BelowProjectPrivilegeOnlyWebAddressesAndProjectFiles) {
       {"javascript:alert(1)", false},
       {" \x01JavaScript:alert(1)", false},
       {"java\tscr\nipt:alert(1)", false},
+      // Wide blanks that a view trims before it looks for a script.
+      {"\xC2\xA0javascript:alert(1)", false},
+      {"\xE2\x80\x83\xE3\x80\x80javascript:alert(1)\xE2\x80\xA8", false},
+      {"\xEF\xBB\xBF\xC2\x85JavaScript:alert(1)", false},
       {"vbscript:x", false},
       {"data:text/html,<script>x</script>", false},
       {"blob:https://example.com/1", false},
