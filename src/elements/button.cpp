@@ -49,6 +49,7 @@ void TBButton::Wire() {
     // A button that no longer drags gets its pressed look back.
     control->on_mouse_down = [control](const platform::MouseEvent& event) { control->BDown(event); };
   }
+  PushAccessibleName();
 }
 
 const KeyTable<TBButton>& TBButton::Keys() {
@@ -189,10 +190,13 @@ void TBButton::SetParentWindow(platform::NativeWindow* window) {
 
 void TBButton::PushAccessibleName() {
   // A screen reader announces what the pointer's hint says, else the
-  // author's name for the button: an image alone tells it nothing.
+  // author's name for the button: an image alone tells it nothing. A button
+  // that drags its window does nothing from the keyboard, so it is no Tab
+  // stop: Tab would only stop on it for nothing.
   if (control_) {
-    control_->native().SetAccessible(platform::AccessibleRole::PushButton,
-                                     hint_.empty() ? std::string(name()) : hint_.str());
+    control_->native().SetAccessible(
+        mouse_down_wiring_ ? platform::AccessibleRole::Grip : platform::AccessibleRole::PushButton,
+        hint_.empty() ? std::string(name()) : hint_.str());
   }
 }
 

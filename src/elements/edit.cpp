@@ -39,6 +39,7 @@ TBEdit::~TBEdit() {
     control_->on_changed = nullptr;
     control_->on_focus_lost = nullptr;
     control_->on_enter = nullptr;
+    control_->on_escape = nullptr;
   }
 }
 
@@ -155,6 +156,23 @@ void TBEdit::MakePlatformControl() {
     if (kind_ == Kind::RegistryBuffered) SaveEditText();
   };
   control_->on_enter = [this] { OnEnter(); };
+  control_->on_escape = [this] { RestoreViewAddress(); };
+}
+
+bool TBEdit::TakeFocus() {
+  if (!control_ || !visible_ || !control_->visible()) return false;
+  if (parent_window_ == nullptr || !parent_window_->visible()) return false;
+  control_->TakeFocus();
+  return true;
+}
+
+void TBEdit::RestoreViewAddress() {
+  if (kind_ != Kind::Address) return;
+  const platform::WebView* browser = linked_browser();
+  if (browser == nullptr) return;
+  // A view that has shown nothing yet has no address to put back.
+  const std::string address = browser->LocationUrl();
+  if (!address.empty()) SetText(address);
 }
 
 void TBEdit::OnEnter() {

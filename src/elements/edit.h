@@ -78,6 +78,12 @@ class TBEdit : public TBControl {
   const std::string& linked_web_view_name() const { return linked_web_view_name_; }
   // The settings key of a registry-buffered box: the element's name.
   std::string SettingsKey() const;
+  // Gives the box the keyboard with its text selected; false when it has no
+  // box on the screen to give it to (hidden, or in a hidden window).
+  bool TakeFocus();
+  // Escape in an address box: the address its view shows goes back in,
+  // whatever was typed over it.
+  void RestoreViewAddress();
 
  private:
   template <class>

@@ -4,6 +4,7 @@
 #include "graphics/z_orderer.h"
 #include "elements/control_keys.h"
 #include "elements/main_dialog.h"
+#include "elements/view_events.h"
 #include "graphics/bitmap_cache.h"
 #include "graphics/color.h"
 #include "graphics/kib_form.h"
@@ -28,6 +29,8 @@ TBPanel::TBPanel(TSKBuilder& owner)
   // A panel shows its picture at its own size, never nine pieces.
   form_->graphic().SetNineSlice(false);
   window().SetVisible(false);
+  // Ctrl+L on a panel: its own address box, else the main window's.
+  window().window_events().on_address_key = [this] { FocusFirstAddressBox(this->owner(), &window()); };
 }
 
 TBPanel::~TBPanel() {

@@ -42,6 +42,17 @@ void UpdateAddressBoxes(TSKBuilder& window, const platform::WebView* browser,
   }
 }
 
+bool FocusFirstAddressBox(TSKBuilder& builder, const platform::NativeWindow* window) {
+  const std::vector<TBEdit*> boxes = builder.AddressBoxes();
+  for (TBEdit* edit : boxes) {
+    if (edit->parent_window() == window && edit->TakeFocus()) return true;
+  }
+  for (TBEdit* edit : boxes) {
+    if (edit->parent_window() != window && edit->TakeFocus()) return true;
+  }
+  return false;
+}
+
 void UpdateHistoryButtons(TSKBuilder& window, std::string_view target, int command, bool enabled) {
   std::string_view word;
   if (command == 1) word = "Forward";

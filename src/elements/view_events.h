@@ -9,6 +9,7 @@
 #include "base/shared_text.h"
 
 namespace kib::platform {
+class NativeWindow;
 class WebView;
 }
 
@@ -28,6 +29,10 @@ void HandleStatusTextChange(TSKBuilder& window, TBHooks& hooks, SharedText& last
 // Every address box linked to `browser` whose address differs gets `url`.
 void UpdateAddressBoxes(TSKBuilder& window, const platform::WebView* browser,
                         const std::string& url);
+// Ctrl+L pressed in `window`: the keyboard goes to the first address box on
+// the screen in the project's order, one in `window` before any other.
+// False when no address box is on the screen.
+bool FocusFirstAddressBox(TSKBuilder& builder, const platform::NativeWindow* window);
 // Command 1 (forward) or 2 (back): every button whose action has this target
 // and the command "Forward" or "Back" is enabled or disabled.
 void UpdateHistoryButtons(TSKBuilder& window, std::string_view target, int command, bool enabled);

@@ -110,6 +110,8 @@ void BrowserWindow::WireWindow() {
   // Moves and size changes are followed up by the builder itself (anchored
   // controls, relative and menu panels).
   native.window_events().on_close_requested = Guarded([this] { FormClose(); });
+  native.window_events().on_address_key =
+      Guarded([this] { FocusFirstAddressBox(*builder_, &window()); });
 }
 
 void BrowserWindow::WireWebView() {

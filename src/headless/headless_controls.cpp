@@ -96,6 +96,10 @@ void HeadlessEdit::PressEnter() {
   if (on_enter) on_enter();
 }
 
+void HeadlessEdit::PressEscape() {
+  if (kind_ == EditKind::Address && on_escape) on_escape();
+}
+
 void HeadlessEdit::LoseFocus() {
   if (on_focus_lost) on_focus_lost();
 }

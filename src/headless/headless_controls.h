@@ -79,7 +79,11 @@ class HeadlessEdit : public EditControl {
   // leaves the box.
   void Type(const std::string& text);
   void PressEnter();
+  void PressEscape();
   void LoseFocus();
+  void TakeFocus() override { ++focus_taken_; }
+  // How often the box was given the keyboard.
+  int focus_taken() const { return focus_taken_; }
 
   std::string id() const { return id_; }
   NativeWindow& parent() const { return parent_; }
@@ -94,6 +98,7 @@ class HeadlessEdit : public EditControl {
  private:
   // The element's name, as a screen reader would announce it.
   CompactText accessible_name_;
+  int focus_taken_ = 0;
   HeadlessPlatform& platform_;
   NativeWindow& parent_;
   Rect bounds_;

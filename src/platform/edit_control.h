@@ -29,10 +29,15 @@ class EditControl {
   virtual void BringToFront() = 0;
   // The name a screen reader announces for the box.
   virtual void SetAccessibleName(const std::string& name) { static_cast<void>(name); }
+  // Gives the box the keyboard with all its text selected, and its window
+  // the keyboard too.
+  virtual void TakeFocus() {}
 
   Callback<void()> on_changed;
   Callback<void()> on_enter;
   Callback<void()> on_focus_lost;
+  // Escape in an address box; plain boxes don't report it.
+  Callback<void()> on_escape;
 };
 
 }  // namespace kib::platform

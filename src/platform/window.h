@@ -41,8 +41,11 @@ enum class WindowState : std::uint8_t { Normal, Minimized, Maximized };
 
 // What a surface is to assistive technology and the keyboard. A push button
 // takes the keyboard focus with Tab, shows a focus mark and is pressed with
-// Enter or Space or through the accessibility press action.
-enum class AccessibleRole : std::uint8_t { None, PushButton };
+// Enter or Space or through the accessibility press action. A grip (a button
+// that moves or resizes its window while the pointer drags it) is named for a
+// screen reader but does nothing without the pointer: it is no Tab stop and
+// offers no press action.
+enum class AccessibleRole : std::uint8_t { None, PushButton, Grip };
 enum class ResizeEdge { BottomRight };
 
 // What the native side reports, to the core's handler. Every surface of a
@@ -215,13 +218,17 @@ class NativeWindow : public NativeSurface {
   // The window's size changed (every skinned window follows it).
   Callback<void()> on_resized;
 
-  // Moves, showing and the wish to close: kept apart and made when first
-  // asked for, as only the main window listens to them.
+  // Moves, showing, the wish to close and the address keys: kept apart and
+  // made when first asked for, as only the main window and panels listen to
+  // them, not the many surfaces.
   struct WindowEvents {
     std::function<void()> on_moved;
     std::function<void()> on_shown;
     // Asked when the user closes the window; the core decides.
     std::function<void()> on_close_requested;
+    // The keys that take the user to an address box (Ctrl+L) were pressed
+    // somewhere in the window.
+    std::function<void()> on_address_key;
   };
   WindowEvents& window_events() {
     if (!window_events_) window_events_ = std::make_unique<WindowEvents>();

@@ -31,10 +31,22 @@ class AccessibleSkinButton final : public QAccessibleWidget {
   }
 };
 
+// A skinned top-level window is a window named by its title (the toolkit
+// takes a plain widget for a nameless filler).
+class AccessibleSkinWindow final : public QAccessibleWidget {
+ public:
+  explicit AccessibleSkinWindow(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
+};
+
 QAccessibleInterface* SkinButtonFactory(const QString&, QObject* object) {
   auto* widget = qobject_cast<SkinWidget*>(object);
-  if (widget && widget->accessible_role() == platform::AccessibleRole::PushButton) {
-    return new AccessibleSkinButton(widget);
+  if (widget == nullptr) return nullptr;
+  if (widget->isWindow()) return new AccessibleSkinWindow(widget);
+  switch (widget->accessible_role()) {
+    case platform::AccessibleRole::PushButton: return new AccessibleSkinButton(widget);
+    // Named like a button, but with nothing to press without the pointer.
+    case platform::AccessibleRole::Grip: return new QAccessibleWidget(widget, QAccessible::Button);
+    case platform::AccessibleRole::None: break;
   }
   return nullptr;
 }

@@ -4,8 +4,9 @@
 
 namespace kib::qt {
 
-// Lets the toolkit's accessibility bridge describe skinned surfaces that are
-// push buttons; safe to call more than once.
+// Lets the toolkit's accessibility bridge describe skinned windows (named by
+// their titles) and the surfaces that are push buttons or grips; safe to call
+// more than once.
 void InstallAccessibleButtons();
 
 }  // namespace kib::qt

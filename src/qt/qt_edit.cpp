@@ -76,6 +76,13 @@ bool QtEdit::eventFilter(QObject* watched, QEvent* event) {
         Raise(on_enter);
         return true;
       }
+      if (key == Qt::Key_Escape && combo_) {
+        // The core puts back the address of the box's view; the key goes
+        // no further (an open list of addresses closes on its own).
+        Raise(on_escape);
+        line_->selectAll();
+        return true;
+      }
     } else if (event->type() == QEvent::FocusOut) {
       Raise(on_focus_lost);
     }
@@ -184,6 +191,13 @@ void QtEdit::ApplyLookNow() {
 
 void QtEdit::BringToFront() {
   if (widget_) widget_->raise();
+}
+
+void QtEdit::TakeFocus() {
+  if (!widget_ || !line_) return;
+  widget_->activateWindow();
+  line_->setFocus(Qt::ShortcutFocusReason);
+  line_->selectAll();
 }
 
 void QtEdit::SetAccessibleName(const std::string& name) {

@@ -34,6 +34,7 @@ class QtEdit final : public QObject, public platform::EditControl {
   void SetItemHeight(int pixels) override;
   void BringToFront() override;
   void SetAccessibleName(const std::string& name) override;
+  void TakeFocus() override;
 
   QWidget* widget() const { return widget_; }
   QComboBox* combo() const { return combo_; }

@@ -288,7 +288,10 @@ void SkinWidget::PaintFocusMark(QPainter& painter) {
 
 void SkinWidget::SetAccessible(platform::AccessibleRole role, const QString& name) {
   role_ = role;
+  // Only a button pressed from the keyboard is a Tab stop: a grip does
+  // nothing there.
   const bool button = role == platform::AccessibleRole::PushButton;
+  if (!button && hasFocus()) focusNextChild();
   // Tab, not a click, gives a button the focus: a click must leave the
   // keyboard with the edit box the user is typing in.
   setFocusPolicy(button ? Qt::TabFocus : Qt::NoFocus);

@@ -179,6 +179,9 @@ void QtWebView::StartEngine() {
   page_ = new WebPage(*this, BrowserProfile(), view_);
   view_->setPage(page_);
   view_->setContextMenuPolicy(page_menus ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+  // A screen reader names the view after the page it shows.
+  connect(page_, &QWebEnginePage::titleChanged, view_,
+          [view = view_](const QString& title) { view->setAccessibleName(title); });
   if (devtools_offered) {
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_F12), QKeySequence(QStringLiteral("Ctrl+Shift+I"))}) {
       auto* shortcut = new QShortcut(keys, view_);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QShortcut>
 #include <QWindow>
 
 #include "qt/qt_guard.h"
@@ -17,7 +18,14 @@ namespace kib::qt {
 // changes, showing and the user's wish to close it.
 class QtWindow::Widget final : public SkinWidget {
  public:
-  Widget(QtWindow& owner) : SkinWidget(nullptr, owner), owner_(owner) {}
+  Widget(QtWindow& owner) : SkinWidget(nullptr, owner), owner_(owner) {
+    // Wherever the keyboard is in the window, a web page's included.
+    auto* address_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    address_key->setContext(Qt::WindowShortcut);
+    QObject::connect(address_key, &QShortcut::activated, this, [this] {
+      if (const auto* events = owner_.window_events_if_set()) Raise(events->on_address_key);
+    });
+  }
 
   bool closing = false;
 

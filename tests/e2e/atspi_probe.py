@@ -7,6 +7,9 @@ application: run with the system's Python, which has pyatspi.
   atspi_probe.py APP focused        -> JSON list of [role, name] of the objects
                                        that say they have the focus (a page's
                                        document may keep saying so)
+  atspi_probe.py APP text NAME      -> JSON text of the edit box NAME
+  atspi_probe.py APP top            -> JSON list of [role, name] of the
+                                       application's top-level objects
 """
 
 import json
@@ -51,6 +54,16 @@ def main():
                         print(json.dumps(True))
                         return
         print(json.dumps(False))
+    elif command == "text":
+        for node in walk(app):
+            if node.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY) and node.name == sys.argv[3]:
+                text = node.queryText()
+                print(json.dumps(text.getText(0, text.characterCount)))
+                return
+        print(json.dumps(None))
+    elif command == "top":
+        print(json.dumps([[app.getChildAtIndex(i).getRoleName(), app.getChildAtIndex(i).name or ""]
+                          for i in range(app.childCount)]))
     elif command == "focused":
         print(json.dumps([[node.getRoleName(), node.name or ""] for node in walk(app)
                           if node.getState().contains(pyatspi.STATE_FOCUSED)]))

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""A screen reader finds the demo's image buttons by role and name, presses
-one through its accessibility action (the look changes as with a click),
-and the keyboard's Tab reaches the address box. Runs with a private D-Bus
-session and the accessibility bus it starts."""
+"""A screen reader finds the demo's windows, web views, labels and image
+buttons by role and name, presses a button through its accessibility action
+(the look changes as with a click). The keyboard's Tab walks the controls on
+the screen and passes the grips by; Ctrl+L goes to the address box and Escape
+there puts back the page's address. Runs with a private D-Bus session and the
+accessibility bus it starts."""
 
 import json
 import os
 import shutil
 import subprocess
+import time
 
 import kibe2e
 from kibe2e import check
@@ -70,6 +73,27 @@ def scenario(args, work):
                 check("Address" in edits and "Search" in edits, "edit boxes without names: %r" % edits)
                 check(any(role == "document web" or role == "document frame" for role, _, _ in tree),
                       "no page content on the accessibility bus")
+                # The grips move the window only under the pointer: named, but no Tab stops.
+                for name in ("Move the window", "Resize the window"):
+                    check(name in buttons and not buttons[name], "the grip %r: %r" % (name, buttons.get(name)))
+                labels = [name for role, name, _ in tree if role == "label"]
+                check("kibrowser demo" in labels, "the labels are not read as text: %r" % labels)
+                # The top level is a window named as the window manager shows it.
+                top = probe(env, app, "top")
+                title = display.window_name(browser.find_main_window())
+                check(title and ["frame", title] in top, "top level %r, title %r" % (top, title))
+                # Each web view (the main view and the demo's two tool webs) is
+                # named after its page.
+                def named_views():
+                    # The view is the object just above its page's document.
+                    nodes = probe(env, app, "tree") or []
+                    views = [nodes[i - 1][1] for i, (r, _, _) in enumerate(nodes)
+                             if r in ("document web", "document frame") and i > 0]
+                    return len(views) >= 3 and all(views) and views
+                try:
+                    kibe2e.wait_until(named_views, 30, "each web view named after its page")
+                except AssertionError:
+                    raise AssertionError("no web view named after its page in %r" % probe(env, app, "tree"))
 
                 # Tab from a button reaches the address box.
                 main = browser.main_rect()
@@ -85,6 +109,35 @@ def scenario(args, work):
                     kibe2e.wait_until(address_focused, 40, "Tab to reach the address box", interval=0.2)
                 except AssertionError:
                     raise AssertionError("Tab went through %r" % reached)
+                # Once around: every stop is a control that does something from
+                # the keyboard, on the screen and enabled (the probe lists what
+                # says it is focused, which it is only while showing).
+                for _ in range(30):
+                    display.key("Tab")
+                    reached.append(probe(env, app, "focused"))
+                stops = {name for focused in reached if focused for role, name in focused if role == "push button"}
+                check(not stops & {"Move the window", "Resize the window"}, "Tab stopped on a grip: %r" % stops)
+                check({"Reload the page", "Menu", "Close"} <= stops, "Tab missed buttons: %r" % stops)
+                # With nothing to go back or forward to, those two are disabled.
+                check(not stops & {"Back", "Forward"}, "Tab stopped on a disabled button: %r" % stops)
+
+                # Ctrl+L from the page takes the keyboard to the address box,
+                # its text selected: what is typed replaces it. Escape puts
+                # the page's address back.
+                page = browser.main_rect()
+                display.click(page.x + page.w * 3 // 4, page.y + page.h - 120)
+                time.sleep(1)
+                address = probe(env, app, "text", "Address")
+                check(address, "the address box is empty")
+                display.key("ctrl+l")
+                kibe2e.wait_until(lambda: any(name == "Address" for _, name in probe(env, app, "focused") or []),
+                                  10, "Ctrl+L to reach the address box")
+                display.type("typed over")
+                kibe2e.wait_until(lambda: probe(env, app, "text", "Address") == "typed over", 10,
+                                  "the typed text to replace the selected address")
+                display.key("Escape")
+                kibe2e.wait_until(lambda: probe(env, app, "text", "Address") == address, 10,
+                                  "Escape to put back %r" % address)
                 # Pressed through its action, the button switches the look.
                 check(probe(env, app, "press", "Compact look"), "the press action was not offered")
                 browser.wait_main_size((820, 560))

@@ -131,6 +131,9 @@ TEST_F(ButtonTest, ScreenReadersAndTheKeyboardFindAndPressButtons) {
   EXPECT_EQ(max.accessible_role(), platform::AccessibleRole::PushButton);
   EXPECT_EQ(max.accessible_name(), "Make the window big");
   EXPECT_EQ(mover.accessible_name(), "Mover");
+  // The dragging button is named but no Tab stop: nothing presses it from
+  // the keyboard.
+  EXPECT_EQ(mover.accessible_role(), platform::AccessibleRole::Grip);
   // A press without the mouse runs the action like a click; a dragging
   // button has nothing to drag without a pointer.
   ASSERT_NE(mover.input_handler(), nullptr);
