@@ -394,9 +394,11 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
   // Without a window (a load error while watching) there is no frame to wait
   // for. The audio stack loads on the sound thread while the engine loads
   // here.
-  qt::AfterFirstPaint(window ? qt::ParentWidget(window->window()) : nullptr, [] {
+  // The main view's page goes first: the other views (tool webs) get their
+  // engine once it has painted.
+  qt::AfterFirstPaint(window ? qt::ParentWidget(window->window()) : nullptr, [&window] {
     qt::ReleaseAudioLoading();
-    qt::ReleaseWebEngine();
+    qt::ReleaseWebEngine(window ? &window->web() : nullptr);
   });
 
   if (options.exit_after_seconds >= 0) {
