@@ -14,6 +14,8 @@
 // Wall time: the toolkit's work happens in the event loop.
 //   xvfb-run -a -s '-screen 0 1600x1000x24' build/bench/qt/state_switch_bench --benchmark_repetitions=5
 // With --gpu the windows are made as the browser makes them with --gpu.
+// Beside the time, the moves, resizes and paints of widgets per element and
+// switch (one of each is the least a switch that moves and re-skins all needs).
 // KIB_BENCH_SCREENSHOT=file.png saves the screen after the first switch of
 // each scene (to see that both show what they should).
 
@@ -56,13 +58,24 @@ class BenchApplication final : public QApplication {
  public:
   using QApplication::QApplication;
   Clock::time_point last_repaint;
+  // Widget events of the running switch, by kind.
+  long moves = 0;
+  long resizes = 0;
+  long paints = 0;
 
  protected:
   bool notify(QObject* receiver, QEvent* event) override {
-    const bool result = QApplication::notify(receiver, event);
+    // Asked before: an event (a deferred delete) can take its receiver along.
     const QEvent::Type type = event->type();
+    const bool widget = receiver->isWidgetType();
+    const bool result = QApplication::notify(receiver, event);
     if (type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::Expose) {
       last_repaint = Clock::now();
+    }
+    if (widget) {
+      if (type == QEvent::Move) ++moves;
+      if (type == QEvent::Resize) ++resizes;
+      if (type == QEvent::Paint) ++paints;
     }
     return result;
   }
@@ -256,6 +269,7 @@ template <typename Switch>
 void TimeSwitches(benchmark::State& state, Harness& h, const std::string& scene, Switch switch_to) {
   bool to_b = true;
   double seconds = 0;
+  h.app->moves = h.app->resizes = h.app->paints = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     h.app->last_repaint = start;
@@ -269,6 +283,12 @@ void TimeSwitches(benchmark::State& state, Harness& h, const std::string& scene,
     ScreenshotOnce(scene);
   }
   state.counters["ms_per_switch"] = seconds * 1e3 / static_cast<double>(state.iterations());
+  // What the toolkit was asked to do per element and switch (a widget moved
+  // twice, or painted twice, shows here).
+  const double per = static_cast<double>(state.range(0)) * static_cast<double>(state.iterations());
+  state.counters["moves"] = static_cast<double>(h.app->moves) / per;
+  state.counters["resizes"] = static_cast<double>(h.app->resizes) / per;
+  state.counters["paints"] = static_cast<double>(h.app->paints) / per;
 }
 
 void BM_StateSwitchOnScreen(benchmark::State& state) {
