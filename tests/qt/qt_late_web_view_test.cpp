@@ -157,7 +157,8 @@ TEST_F(LateWebViewTest, TheOtherViewsStartOnceTheFirstHasPaintedItsPage) {
     if (main_shown) {
       EXPECT_EQ(side->engine_view(), nullptr);
       ASSERT_TRUE(WaitFor([&] { return side->engine_view() != nullptr; }));
-      EXPECT_EQ(main_title, "Main");
+      // Not before the main view had its page.
+      EXPECT_EQ(main->LocationUrl(), pages_.Url("main.html"));
     } else {
       EXPECT_NE(side->engine_view(), nullptr);
     }
