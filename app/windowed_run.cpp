@@ -26,6 +26,7 @@
 #include <optional>
 
 #include "base/pending_files.h"
+#include "base/process_age.h"
 #include "elements/builder.h"
 #include "engine_files.h"
 #include "engine/browser_window.h"
@@ -36,6 +37,7 @@
 #include "qt/qt_first_paint.h"
 #include "qt/qt_font_warmup.h"
 #include "qt/qt_guard.h"
+#include "platform/web_view.h"
 #include "platform/window.h"
 #include "project/first_fonts.h"
 #include "project/first_pictures.h"
@@ -50,6 +52,20 @@
 namespace kib {
 
 namespace {
+
+// With --verbose: when the main view's first page has loaded, whichever
+// view of the window loaded a page first (the start-up figure of the page a
+// person waits for).
+void NoteMainPageLoaded(platform::WebView& view) {
+  view.on_document_complete = [&view, reported = false, then = std::move(view.on_document_complete)]() mutable {
+    if (!reported) {
+      reported = true;
+      qt::VerboseLog("main page loaded after " + std::to_string(ProcessAgeMs()) + " ms: " + view.LocationUrl());
+    }
+    if (then) then();
+  };
+}
+
 
 // The screen as a person sees it; where the display server lets no client
 // read the screen (Wayland), the browser's own windows drawn where they stand.
@@ -378,6 +394,7 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
     }
   }
   if (window) window->Show();
+  if (window && options.verbose) NoteMainPageLoaded(window->web());
   // What the first frame needed is taken; the rest is not wanted.
   prefetch.reset();
 
@@ -394,9 +411,11 @@ int RunWindowedOnPlatform(int& argc, char** argv, const WindowedRunOptions& opti
   // Without a window (a load error while watching) there is no frame to wait
   // for. The audio stack loads on the sound thread while the engine loads
   // here.
-  qt::AfterFirstPaint(window ? qt::ParentWidget(window->window()) : nullptr, [] {
+  // The main view's page goes first: the other views (tool webs) get their
+  // engine once it has painted.
+  qt::AfterFirstPaint(window ? qt::ParentWidget(window->window()) : nullptr, [&window] {
     qt::ReleaseAudioLoading();
-    qt::ReleaseWebEngine();
+    qt::ReleaseWebEngine(window ? &window->web() : nullptr);
   });
 
   if (options.exit_after_seconds >= 0) {

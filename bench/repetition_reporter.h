@@ -25,6 +25,12 @@ class RepetitionReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    Keep(runs);
+  }
+
+  // Keeps the counter of `runs` without printing them (for a second counter
+  // of the same runs).
+  void Keep(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
       // Every repetition; with --benchmark_report_aggregates_only only the
       // medians arrive, which serve as well.

@@ -5,16 +5,22 @@ program that shows the same page in one web view (minimal_webview).
 Builds nothing: give the build directory (default: build). Both programs
 run alternately, each RUNS times, under one X server (the current DISPLAY,
 or a new one through xvfb-run -a). For each run it reads the time from
-process start to the first loaded page, which each program prints, and the
-sum of Pss over the process and all its descendants (the web engine's
-helper processes) once that page has loaded. It prints the medians and the
-ratios browser / minimal.
+process start to the loaded page (the browser's main view's page, which it
+names with --verbose; the minimal program's one page), and the sum of Pss
+over the process and all its descendants (the web engine's helper
+processes) once that page has loaded. It prints the medians and the ratios
+browser / minimal.
+
+Both are set up alike: the same engine flags, pages composited in software
+unless --gpu (given to both), a profile kept on disk under the program's
+name, and a fresh home (profile, settings, caches) for every run.
 
 With --packed-demo the browser is the packed demo (the end-to-end tests'
 kibdemo in the build directory) and the minimal program shows the demo's
-start page at the demo's window size.
+start page at the demo's window size; the browser's figure is its main
+view's page, whatever its tool webs load.
 
-    bench/qt/startup_memory.py [BUILD_DIR] [--runs N] [--settle SECONDS] [--packed-demo]
+    bench/qt/startup_memory.py [BUILD_DIR] [--runs N] [--settle SECONDS] [--packed-demo] [--gpu]
 """
 
 import argparse
@@ -30,7 +36,8 @@ import time
 
 from bench_project import engine_environment, project_config
 
-LOADED = re.compile(r"first page loaded after (-?\d+) ms")
+# The browser's main view's page; the minimal program's only page.
+LOADED = re.compile(r"(?:main page|minimal_webview: first page) loaded after (-?\d+) ms")
 
 CONFIG = project_config("start-up benchmark", "<_currentdir_>/start.htm")
 
@@ -135,11 +142,13 @@ def main():
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--warmup", type=int, default=1,
-                        help="uncounted runs of each first (file cache, the browser's profile)")
+                        help="uncounted runs of each first (the file cache)")
     parser.add_argument("--settle", type=float, default=1.0,
                         help="seconds between the loaded page and the memory reading")
     parser.add_argument("--packed-demo", action="store_true",
                         help="the packed demo against the least program showing its start page")
+    parser.add_argument("--gpu", action="store_true",
+                        help="both draw their pages on the GPU (the browser's --gpu)")
     args = parser.parse_args()
 
     browser = os.path.abspath(os.path.join(args.build, "app", "kibrowser"))
@@ -176,24 +185,32 @@ def main():
                                capture_output=True, text=True)
         if check.returncode != 0:
             sys.exit("the benchmark's project does not pass the check:\n" + check.stdout + check.stderr)
-        home = os.path.join(project, "home")
-        os.mkdir(home)
-        env["HOME"] = home  # a fresh profile and settings for every program
+        gpu = ["--gpu"] if args.gpu else []
         commands = {
-            "kibrowser": [browser, "--verbose", "--exit-after", "120", project],
-            "minimal": [minimal, page, "800", "600"],
+            "kibrowser": [browser, "--verbose", "--exit-after", "120"] + gpu + [project],
+            "minimal": [minimal] + gpu + [page, "800", "600"],
         }
         if args.packed_demo:
-            env["TMPDIR"] = home
             commands = {
-                "kibrowser": [packed, "--verbose", "--exit-after", "120"],
-                "minimal": [minimal, demo_page, "960", "640"],
+                "kibrowser": [packed, "--verbose", "--exit-after", "120"] + gpu,
+                "minimal": [minimal] + gpu + [demo_page, "960", "640"],
             }
         env_for = {"kibrowser": env, "minimal": dict(env, MINIMAL_WEBVIEW_HOLD_MS="120000")}
         results = {name: [] for name in commands}
+        homes = 0
         for run in range(-args.warmup, args.runs):
             for name, command in commands.items():
-                ms, memory, count = measure(command, env_for[name], args.settle)
+                # A fresh home for every run: profile, settings, caches and
+                # (packed) the unpack directory start empty, as on a first start.
+                homes += 1
+                home = os.path.join(project, f"home{homes}")
+                os.mkdir(home)
+                run_env = dict(env_for[name], HOME=home, TMPDIR=home,
+                               XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                               XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                               XDG_CACHE_HOME=os.path.join(home, ".cache"))
+                ms, memory, count = measure(command, run_env, args.settle)
+                shutil.rmtree(home, ignore_errors=True)
                 if run < 0:
                     print(f"warm-up  {name:10s} {ms:6d} ms", flush=True)
                     continue

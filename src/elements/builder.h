@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <unordered_set>
 #include <vector>
 
 #include "base/geometry.h"
@@ -139,6 +140,8 @@ class TSKBuilder {
   // this style; the edit boxes linked to a web view (address boxes).
   const std::vector<TBKib*>& ControlsOn(const platform::NativeWindow& window);
   const std::vector<TBPanel*>& Panels();
+  // The labels and tool webs whose parent is a control.
+  const std::vector<TBKib*>& ChildrenOfControls();
   TBPanel* PanelOfWindow(const platform::NativeWindow* window);
   std::vector<TBButton*> ButtonsWithAction(std::string_view target, std::string_view command);
   std::vector<TBLabel*> LabelsOfStyle(std::string_view style);
@@ -171,6 +174,9 @@ class TSKBuilder {
   // Moves every label and tool web whose parent is a control to its place
   // inside that control's present bounds.
   void SeatChildrenOfControls();
+  // The same for the children on one window (the only ones a change of that
+  // window moves).
+  void SeatChildrenOfControlsOn(const platform::NativeWindow& window);
   // The mouse-down handler of the main window's skin: a left press drags the window.
   void StartMoveItemLayer(const platform::MouseEvent& event);
 
@@ -231,6 +237,8 @@ class TSKBuilder {
   bool start_navigation_ = false;
   // Shared with the picture cache's entries, which hold the same names.
   std::vector<SharedText> bitmap_names_;
+  // bitmap_names_ folded for case (FoldedKey), to find a name in it at once.
+  std::unordered_set<std::string> bitmap_keys_;
   std::vector<SkippedBlock> skipped_blocks_;
   std::vector<LoadFailure> load_failures_;
   std::vector<std::shared_ptr<const std::string>> file_names_;
@@ -241,6 +249,9 @@ class TSKBuilder {
   };
   static std::unique_ptr<Indexes, IndexesDeleter> MakeIndexes();
   void IndexWindows();
+  bool IsChildOfControl(const TBKib& element) const;
+  template <typename List, typename ElementOf>
+  void SeatChildren(const List& list, ElementOf element_of);
   void IndexContent();
   std::unique_ptr<Indexes, IndexesDeleter> indexes_ = MakeIndexes();
   std::uint64_t content_generation_ = 0;

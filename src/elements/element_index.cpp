@@ -38,6 +38,8 @@ struct TSKBuilder::Indexes {
   std::unordered_map<const platform::NativeWindow*, std::vector<TBKib*>> controls;
   std::unordered_map<const platform::NativeWindow*, TBPanel*> panel_of_window;
   std::vector<TBPanel*> panels;
+  // The labels and tool webs whose parent is a control (seated on it).
+  std::vector<TBKib*> children_of_controls;
   std::size_t scanned = 0;
   // The element entered last and the window it was entered under.
   TBKib* tail = nullptr;
@@ -64,6 +66,10 @@ void TSKBuilder::IndexWindows() {
       // its old list, if it had one.
       if (index.tail_parent != nullptr) index.controls[index.tail_parent].pop_back();
       if (now != nullptr) index.controls[now].push_back(index.tail);
+      // Its parent came with that window: whether it sits on a control too.
+      auto& children = index.children_of_controls;
+      if (!children.empty() && children.back() == index.tail) children.pop_back();
+      if (IsChildOfControl(*index.tail)) children.push_back(index.tail);
     }
     index.tail = nullptr;
   }
@@ -82,6 +88,7 @@ void TSKBuilder::IndexWindows() {
       }
     }
     platform::NativeWindow* parent = element->HostWindow();
+    if (parent != nullptr && IsChildOfControl(*element)) index.children_of_controls.push_back(element);
     if (parent != nullptr) {
       if (parent != last_parent) {
         last_parent = parent;
@@ -100,6 +107,27 @@ const std::vector<TBKib*>& TSKBuilder::ControlsOn(const platform::NativeWindow& 
   static const std::vector<TBKib*> kNone;
   const auto found = indexes_->controls.find(&window);
   return found == indexes_->controls.end() ? kNone : found->second;
+}
+
+// A control's parent is named once, with the window that holds it, and a
+// name keeps finding the element it found first: the answer holds from the
+// moment the element has its window.
+bool TSKBuilder::IsChildOfControl(const TBKib& element) const {
+  const std::string_view type = element.TypeName();
+  if (type == "Label") {
+    const auto& label = static_cast<const TBLabel&>(element);
+    return label.parent_window() != nullptr && IsParentControl(label.parent_name());
+  }
+  if (type == "Toolweb") {
+    const auto& tool_web = static_cast<const TBToolWeb&>(element);
+    return tool_web.browser() != nullptr && IsParentControl(tool_web.parent_name());
+  }
+  return false;
+}
+
+const std::vector<TBKib*>& TSKBuilder::ChildrenOfControls() {
+  IndexWindows();
+  return indexes_->children_of_controls;
 }
 
 const std::vector<TBPanel*>& TSKBuilder::Panels() {

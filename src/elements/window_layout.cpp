@@ -4,6 +4,7 @@
 
 #include "base/geometry.h"
 #include "base/text.h"
+#include "base/folded_index.h"
 #include "elements/builder.h"
 #include "elements/button.h"
 #include "elements/edit.h"
@@ -65,9 +66,7 @@ void TSKBuilder::AddBitmap(std::string name) {
   bitmaps().AddBitmap(name);
   // The registry holds a name once, whatever its letter case: the record of
   // it (what a project check lists) does the same.
-  for (const SharedText& held : bitmap_names_) {
-    if (SameText(held.str(), name)) return;
-  }
+  if (!bitmap_keys_.insert(FoldedKey(name)).second) return;
   bitmap_names_.push_back(std::move(name));
 }
 
@@ -131,6 +130,17 @@ bool TSKBuilder::IsParentControl(std::string_view name) const {
 }
 
 void TSKBuilder::SeatChildrenOfControls() {
+  SeatChildren(ChildrenOfControls(), [](TBKib* element) { return element; });
+}
+
+void TSKBuilder::SeatChildrenOfControlsOn(const platform::NativeWindow& window) {
+  // A child of a control lies on that control's window, so a change of one
+  // window moves only children on it: walking its own controls is enough.
+  SeatChildren(ControlsOn(window), [](TBKib* element) { return element; });
+}
+
+template <typename List, typename ElementOf>
+void TSKBuilder::SeatChildren(const List& list, ElementOf element_of) {
   // Controls hold no windows of their own here: a label or a tool web whose
   // parent is a control lies on that control's window and is moved after it,
   // whatever moved it (a state's blocks in any order, anchors on growth).
@@ -139,13 +149,19 @@ void TSKBuilder::SeatChildrenOfControls() {
   constexpr int kDeepestChain = 8;
   for (int round = 0; round < kDeepestChain; ++round) {
     bool moved = false;
-    for (const auto& [name, element] : elements().entries()) {
-      if (auto* label = dynamic_cast<TBLabel*>(element)) {
+    // By index: the lists are the builder's own and nothing here adds to them.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      TBKib* element = element_of(list[i]);
+      // The type's name first: cheaper than a cast for every element.
+      const std::string_view type = element->TypeName();
+      if (type == "Label") {
+        auto* label = static_cast<TBLabel*>(element);
         if (label->parent_window() == nullptr || !IsParentControl(label->parent_name())) continue;
         const Rect before = label->bounds();
         label->Seat(ParentControlOrigin(label->parent_name()));
         moved = moved || label->bounds() != before;
-      } else if (auto* tool_web = dynamic_cast<TBToolWeb*>(element)) {
+      } else if (type == "Toolweb") {
+        auto* tool_web = static_cast<TBToolWeb*>(element);
         if (tool_web->browser() == nullptr || !IsParentControl(tool_web->parent_name())) continue;
         const Rect before = tool_web->browser()->bounds();
         tool_web->Seat(ParentControlOrigin(tool_web->parent_name()));
@@ -192,7 +208,7 @@ void TSKBuilder::ChildrenFollow(platform::NativeWindow& parent) {
   // The main web area is anchored on all four sides: it keeps its design
   // offsets and grows with the window.
   if (&parent == &window()) main_web().UpdateLayout();
-  SeatChildrenOfControls();
+  SeatChildrenOfControlsOn(parent);
 }
 
 }  // namespace kib

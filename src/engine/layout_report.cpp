@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 
 #include "base/integer.h"
 #include "elements/builder.h"
@@ -31,19 +32,32 @@ void SetStateRecorded(TSKBuilder& builder, const std::string& text, LayoutReport
   }
 }
 
-// The name of the element whose window holds a control.
-std::optional<std::string> ParentName(TSKBuilder& builder, const platform::NativeWindow* window) {
-  if (window == nullptr) return std::nullopt;
-  if (window == &builder.window()) return std::string("Main Dialog");
-  for (const auto& [name, element] : builder.elements().entries()) {
-    if (auto* panel = dynamic_cast<TBPanel*>(element); panel != nullptr && &panel->window() == window) {
-      return std::string(name);
+// The names of the windows controls can sit on: the main window's and each
+// panel's (the first panel of a window names it, as the element list is
+// walked in file order). Made once per report: looking a control's window up
+// among all elements for every control would make the report quadratic.
+class WindowNames {
+ public:
+  explicit WindowNames(TSKBuilder& builder) {
+    names_.emplace(&builder.window(), "Main Dialog");
+    for (const auto& [name, element] : builder.elements().entries()) {
+      if (auto* panel = dynamic_cast<TBPanel*>(element)) names_.emplace(&panel->window(), std::string(name));
     }
   }
-  return std::nullopt;
-}
 
-LayoutReport::Element Describe(TSKBuilder& builder, const std::string& name, TBKib& element) {
+  std::optional<std::string> Find(const platform::NativeWindow* window) const {
+    if (window == nullptr) return std::nullopt;
+    const auto found = names_.find(window);
+    if (found == names_.end()) return std::nullopt;
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<const platform::NativeWindow*, std::string> names_;
+};
+
+LayoutReport::Element Describe(TSKBuilder& builder, const WindowNames& windows, const std::string& name,
+                               TBKib& element) {
   LayoutReport::Element entry;
   entry.name = name;
   entry.type = std::string(element.TypeName());
@@ -51,18 +65,18 @@ LayoutReport::Element Describe(TSKBuilder& builder, const std::string& name, TBK
     entry.bounds = builder.window().bounds();
     entry.visible = builder.window().visible();
   } else if (auto* button = dynamic_cast<TBButton*>(&element)) {
-    entry.parent = ParentName(builder, button->parent_window());
+    entry.parent = windows.Find(button->parent_window());
     if (button->control() != nullptr) {
       entry.bounds = button->bounds();
       entry.visible = button->control()->native().visible();
     }
   } else if (auto* label = dynamic_cast<TBLabel*>(&element)) {
-    entry.parent = ParentName(builder, label->parent_window());
+    entry.parent = windows.Find(label->parent_window());
     entry.bounds = label->bounds();
     entry.visible = entry.parent.has_value() && label->visible();
     entry.text = label->text();
   } else if (auto* edit = dynamic_cast<TBEdit*>(&element)) {
-    entry.parent = ParentName(builder, edit->parent_window());
+    entry.parent = windows.Find(edit->parent_window());
     entry.bounds = edit->bounds();
     entry.visible = entry.parent.has_value() && edit->kind() != TBEdit::Kind::None && edit->visible();
     entry.text = edit->text();
@@ -120,8 +134,9 @@ void DescribeLayout(TSKBuilder& builder, LayoutReport& report) {
   report.maximized = builder.window().window_state() == platform::WindowState::Maximized;
   report.state = builder.current_state();
   report.elements.clear();
+  const WindowNames windows(builder);
   for (const auto& [name, element] : builder.elements().entries()) {
-    report.elements.push_back(Describe(builder, std::string(name), *element));
+    report.elements.push_back(Describe(builder, windows, std::string(name), *element));
   }
 }
 

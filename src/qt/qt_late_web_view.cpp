@@ -1,5 +1,7 @@
 #include "qt/qt_late_web_view.h"
 
+#include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -38,6 +40,9 @@ LateWebView::LateWebView(QWidget* parent) {
 }
 
 LateWebView::~LateWebView() {
+  // Views that waited for this one's page go on without it, from the event
+  // loop (none when the program is ending).
+  if (auto then = std::exchange(after_first_page_, nullptr)) QTimer::singleShot(0, std::move(then));
   // The engine's view lives inside the place: it goes first.
   view_.reset();
   delete place_.data();
@@ -72,8 +77,14 @@ void LateWebView::ForwardEvents() {
   view.on_title_change = forward(&WebView::on_title_change);
   view.on_status_text_change = forward(&WebView::on_status_text_change);
   view.on_command_state_change = forward(&WebView::on_command_state_change);
-  view.on_navigate_complete = forward(&WebView::on_navigate_complete);
-  view.on_document_complete = forward(&WebView::on_document_complete);
+  view.on_navigate_complete = [this] {
+    WatchFirstPaint();
+    if (on_navigate_complete) on_navigate_complete();
+  };
+  view.on_document_complete = [this] {
+    FirstPagePainted();
+    if (on_document_complete) on_document_complete();
+  };
   // The window requests go to this view's, when it has any by then.
   const auto forward_request = [this](auto member) {
     return [this, member](auto&&... args) {
@@ -93,6 +104,67 @@ void LateWebView::ForwardEvents() {
   view.on_external_get_value = [this](const std::string& origin, const std::string& page_url) {
     return on_external_get_value ? on_external_get_value(origin, page_url) : std::string();
   };
+}
+
+namespace {
+
+// Notes the first paint of the widgets it watches; the page's picture is
+// drawn by a child the engine makes inside the view, so every widget of the
+// place is watched once the page is committed.
+class PaintWatcher final : public QObject {
+ public:
+  PaintWatcher(QObject* parent, std::function<void()> painted) : QObject(parent), painted_(std::move(painted)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && painted_) {
+      // After the paint has been handed on, not from inside it.
+      QTimer::singleShot(0, this, [painted = std::exchange(painted_, nullptr)] { painted(); });
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> painted_;
+};
+
+}  // namespace
+
+bool LateWebView::on_screen() const {
+  return place_ && place_->isVisible() && place_->width() > 0 && place_->height() > 0;
+}
+
+void LateWebView::AfterFirstPagePainted(std::function<void()> then) {
+  if (first_page_painted_ || !view_ || !on_screen()) {
+    then();
+    return;
+  }
+  after_first_page_ = std::move(then);
+  QTimer::singleShot(kLongestPageWaitMs, place_, [this] { FirstPagePainted(); });
+}
+
+void LateWebView::WatchFirstPaint() {
+  if (first_page_painted_ || !after_first_page_ || !place_) return;
+  auto* watcher = new PaintWatcher(place_, [this] { FirstPagePainted(); });
+  // The engine's view hands its focus to the widget that shows the page:
+  // that one's paints are the page's (the view's own are its background).
+  const QList<QWidget*> widgets = place_->findChildren<QWidget*>();
+  bool watching = false;
+  for (QWidget* widget : widgets) {
+    if (QWidget* page = widget->focusProxy(); page != nullptr && page != widget) {
+      page->installEventFilter(watcher);
+      watching = true;
+    }
+  }
+  if (!watching) {
+    for (QWidget* widget : widgets) widget->installEventFilter(watcher);
+  }
+}
+
+void LateWebView::FirstPagePainted() {
+  if (first_page_painted_) return;
+  first_page_painted_ = true;
+  if (auto then = std::exchange(after_first_page_, nullptr)) then();
 }
 
 void LateWebView::Later(Action action) {
@@ -232,18 +304,27 @@ void HoldWebEngine() { engine_held = true; }
 
 bool WebEngineHeld() { return engine_held; }
 
-void ReleaseWebEngine() {
+void ReleaseWebEngine(platform::WebView* first) {
   if (!engine_held) return;
   engine_held = false;
   // In the order the views were made; a view may be gone already (its
   // place with it).
   std::vector<QPointer<QObject>> places = std::move(HeldPlaces());
   HeldPlaces().clear();
-  for (const QPointer<QObject>& place : places) {
-    if (!place) continue;
-    auto* view = static_cast<LateWebView*>(place->property(kLateViewProperty).value<void*>());
-    if (view) view->Attach();
+  const auto attach_all = [places] {
+    for (const QPointer<QObject>& place : places) {
+      if (!place) continue;
+      auto* view = static_cast<LateWebView*>(place->property(kLateViewProperty).value<void*>());
+      if (view) view->Attach();
+    }
+  };
+  auto* main = dynamic_cast<LateWebView*>(first);
+  if (main == nullptr) {
+    attach_all();
+    return;
   }
+  main->Attach();
+  main->AfterFirstPagePainted(attach_all);
 }
 
 }  // namespace kib::qt

@@ -27,6 +27,13 @@ class LateWebView final : public platform::WebView {
   void Attach();
   // The engine's view once attached, else null.
   platform::WebView* engine_view() const { return view_.get(); }
+  // Whether its place is shown on the screen with an area.
+  bool on_screen() const;
+  // Runs `then` once, after the engine's view has painted the first page it
+  // opened (or the page has loaded, or kLongestPageWait has passed, which a
+  // page that never ends cannot outlast); at once when the view is not
+  // attached or not on the screen.
+  void AfterFirstPagePainted(std::function<void()> then);
 
   void SetBounds(const Rect& bounds) override;
   Rect bounds() const override;
@@ -73,6 +80,9 @@ class LateWebView final : public platform::WebView {
   // action, is not heard then.
   void LaterNavigation(const std::string& address, Action action);
   void ForwardEvents();
+  // The first page is committed: its first paint is watched for.
+  void WatchFirstPaint();
+  void FirstPagePainted();
 
   QPointer<QWidget> place_;
   std::unique_ptr<platform::WebView> view_;
@@ -80,6 +90,8 @@ class LateWebView final : public platform::WebView {
   bool visible_ = true;
   int zoom_percent_ = 100;
   bool replaying_navigation_ = false;
+  std::function<void()> after_first_page_;
+  bool first_page_painted_ = false;
 };
 
 // Web views made through the platform while the engine is held are late
@@ -87,6 +99,12 @@ class LateWebView final : public platform::WebView {
 void HoldWebEngine();
 bool WebEngineHeld();
 // Loads the engine and attaches the late views, in the order they were made.
-void ReleaseWebEngine();
+// With `first` (the main window's view), that one is attached first and the
+// others once it has painted its page (at once when it is not on the
+// screen): the pages beside it (tool webs) start their renderers when the
+// page the person waits for is there.
+void ReleaseWebEngine(platform::WebView* first = nullptr);
+// The longest a view waits for the first view's page to be painted.
+inline constexpr int kLongestPageWaitMs = 3000;
 
 }  // namespace kib::qt

@@ -133,5 +133,40 @@ TEST_F(LateWebViewTest, ANewWindowOpensInTheEngineViewOfALateTarget) {
   EXPECT_EQ(title, "Start");
 }
 
+TEST_F(LateWebViewTest, TheOtherViewsStartOnceTheFirstHasPaintedItsPage) {
+  // The main view on the screen goes first; a tool web beside it gets its
+  // engine once the main view's page is painted, and then loads what it was
+  // asked for. A main view that is not on the screen holds nobody back.
+  const std::string main_page = pages_.Write("main.html", Page("Main", "<p>main</p>"));
+  const std::string side_page = pages_.Write("side.html", Page("Side"));
+  for (const bool main_shown : {true, false}) {
+    SCOPED_TRACE(main_shown ? "main view shown" : "main view hidden");
+    HoldWebEngine();
+    std::vector<std::string> asked;
+    std::string main_title;
+    std::string side_title;
+    auto main = MakeView(asked, main_title);
+    auto side = MakeView(asked, side_title);
+    main->SetBounds({0, 0, 320, 240});
+    main->SetVisible(main_shown);
+    side->SetBounds({330, 0, 200, 240});
+    main->Navigate(main_page);
+    side->Navigate(side_page);
+    ReleaseWebEngine(main.get());
+    ASSERT_NE(main->engine_view(), nullptr);
+    if (main_shown) {
+      EXPECT_EQ(side->engine_view(), nullptr);
+      ASSERT_TRUE(WaitFor([&] { return side->engine_view() != nullptr; }));
+      // Not before the main view had its page.
+      EXPECT_EQ(main->LocationUrl(), pages_.Url("main.html"));
+    } else {
+      EXPECT_NE(side->engine_view(), nullptr);
+    }
+    ASSERT_TRUE(WaitFor([&] { return side_title == "Side"; }));
+    // Each was asked once, when it was told to go.
+    EXPECT_EQ(asked, (std::vector<std::string>{pages_.Url("main.html"), pages_.Url("side.html")}));
+  }
+}
+
 }  // namespace
 }  // namespace kib::qt::test

@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "elements/action.h"
+#include "elements/button.h"
 #include "elements/edit.h"
 #include "elements/label.h"
 #include "elements/main_web.h"
@@ -150,6 +151,50 @@ TEST_F(LabelTest, AChildOfAControlSitsInsideItAndMovesWithIt) {
     builder().SetState("Normal");
     EXPECT_EQ(child_corner(), c.grown);
   }
+}
+
+TEST_F(LabelTest, AChildOfAControlOnAPanelFollowsWhenThePanelGrows) {
+  // A state lays the controls out on the panel; the next gives the panel a
+  // wider picture only: its right-anchored button moves, and the labels on
+  // the button follow it on the panel's window, whether their "Parent" line
+  // comes before or after their "Name" and when one sits on the other. A
+  // label of the main window at the same place stays.
+  Picture("skin.bmp", 400, 300);
+  Picture("pad_a.bmp", 100, 50);
+  Picture("pad_b.bmp", 160, 50);
+  Picture("b.bmp", 30, 20);
+  const std::vector<std::string> blocks = {
+      "Object=Panel", "Name=Pad", "Bitmap=pad_a.bmp", "end",                                        //
+      "Object=Button", "Name=B", "Left=60", "Top=10", "Alignment=right,top", "end",                 //
+      "Object=Label", "Name=First", "Left=2", "Top=3", "Width=20", "Alignment=left,top", "end",    //
+      "Object=Label", "Name=Second", "Left=1", "Top=1", "Width=10", "Alignment=left,top", "end",   //
+      "Object=Label", "Name=Main", "Left=60", "Top=10", "Width=20", "Alignment=left,top", "end"};
+  std::vector<std::string> lines = {
+      "Object=MainDialog", "Bitmap=skin.bmp", "Width=400", "Height=300", "end",          //
+      "Object=Panel", "Name=Pad", "Bitmap=pad_a.bmp", "Visible=1", "end",                 //
+      "Object=Button", "Name=B", "Parent=Pad", "Mask=b.bmp", "end",                       //
+      "Object=Label", "Parent=B", "Name=First", "end",                                    //
+      "Object=Label", "Name=Second", "Parent=First", "end",                               //
+      "Object=Label", "Name=Main", "Parent=Main Dialog", "end",                           //
+      "Object=State", "Name=Narrow"};
+  lines.insert(lines.end(), blocks.begin(), blocks.end());
+  lines.insert(lines.end(), {"endState", "Object=State", "Name=Wide", "Object=Panel", "Name=Pad",
+                             "Bitmap=pad_b.bmp", "end", "endState"});
+  Load(lines);
+  Show(0, 0, 400, 300);
+  builder().SetState("Narrow");
+  const auto corner = [&](const char* name) {
+    const Rect bounds = Element<TBLabel>(name).bounds();
+    return Point{bounds.left, bounds.top};
+  };
+  ASSERT_EQ(Element<TBButton>("B").bounds().left, 60);
+  EXPECT_EQ(corner("First"), (Point{62, 13}));
+  EXPECT_EQ(corner("Second"), (Point{63, 14}));
+  builder().SetState("Wide");
+  EXPECT_EQ(Element<TBButton>("B").bounds().left, 120);
+  EXPECT_EQ(corner("First"), (Point{122, 13}));
+  EXPECT_EQ(corner("Second"), (Point{123, 14}));
+  EXPECT_EQ(corner("Main"), (Point{60, 10}));
 }
 
 TEST_F(LabelTest, PlaceLabelByAnchorsAndProportion) {
