@@ -2,6 +2,7 @@
 // Helpers for the archive tests: scratch directories, files, hand-assembled
 // archive bytes and child processes.
 
+#include <cstdlib>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -102,6 +103,32 @@ class Child {
   int in_ = -1;
   int out_ = -1;
   std::string buffered_;
+};
+
+// Sets (or, with nullopt, unsets) an environment variable for one test.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnvironment() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Sets TMPDIR for one test.
+class ScopedTmpdir : public ScopedEnvironment {
+ public:
+  explicit ScopedTmpdir(const std::string& value) : ScopedEnvironment("TMPDIR", value) {}
 };
 
 }  // namespace kib::test

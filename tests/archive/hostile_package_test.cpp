@@ -141,23 +141,7 @@ std::string DamagedArchive(const std::vector<std::pair<std::string, std::string>
   return bytes;
 }
 
-class ScopedTmpdir {
- public:
-  explicit ScopedTmpdir(const std::string& value) {
-    if (const char* old = std::getenv("TMPDIR")) old_ = old;
-    ::setenv("TMPDIR", value.c_str(), 1);
-  }
-  ~ScopedTmpdir() {
-    if (old_) {
-      ::setenv("TMPDIR", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
-};
+using test::ScopedTmpdir;
 
 // Additional.x (level 0) holds help.x (1), which holds deeper.x (2). Damage
 // at any level, to archives stored or deflated in their parent, stops the
