@@ -1,10 +1,6 @@
 #include "qt/qt_window.h"
 
-#include <QApplication>
-#include <algorithm>
-
 #include <QCloseEvent>
-#include <QShortcut>
 #include <QWindow>
 
 #include "qt/qt_guard.h"
@@ -18,14 +14,7 @@ namespace kib::qt {
 // changes, showing and the user's wish to close it.
 class QtWindow::Widget final : public SkinWidget {
  public:
-  Widget(QtWindow& owner) : SkinWidget(nullptr, owner), owner_(owner) {
-    // Wherever the keyboard is in the window, a web page's included.
-    auto* address_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
-    address_key->setContext(Qt::WindowShortcut);
-    QObject::connect(address_key, &QShortcut::activated, this, [this] {
-      if (const auto* events = owner_.window_events_if_set()) Raise(events->on_address_key);
-    });
-  }
+  Widget(QtWindow& owner) : SkinWidget(nullptr, owner), owner_(owner) {}
 
   bool closing = false;
 
@@ -46,27 +35,12 @@ class QtWindow::Widget final : public SkinWidget {
   void showEvent(QShowEvent* event) override {
     if (event->spontaneous()) return;
     // A window that shows itself takes the keyboard, as it would under a
-    // window manager; but not from another window of the browser that is
-    // already there: a panel that comes up a moment after the main window
-    // (or when a button shows it) must not take the keys a person is typing
-    // into the main window. The window manager is told so too. A click
-    // into the panel gives it the keyboard.
-    const bool beside_another = AnotherWindowShows();
-    setAttribute(Qt::WA_ShowWithoutActivating, beside_another);
-    if (!beside_another) activateWindow();
+    // window manager.
+    activateWindow();
     if (const auto* events = owner_.window_events_if_set()) Raise(events->on_shown);
   }
 
  private:
-  bool AnotherWindowShows() const {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [this](const QWidget* window) {
-      // A backdrop (shown disabled, behind the main window) takes no keys.
-      return window != this && window->isVisible() && window->isEnabled() && !window->isMinimized() &&
-             window->windowType() != Qt::ToolTip && window->windowType() != Qt::Popup;
-    });
-  }
-
   QtWindow& owner_;
 };
 

@@ -25,6 +25,9 @@ def scenario(args, work):
         browser = kibe2e.Browser(display, args.browser, home)
         with kibe2e.watched(browser, display, work):
             browser.find_main_window(size=(960, 640))
+            # Every window of the start is up before typing: a panel that
+            # comes up takes the keyboard, as a window manager gives it.
+            kibe2e.settled_note(browser, layout)
             main = browser.main_rect()
             display.click(*layout.bounds("Search").moved(main.x, main.y).center)
             display.key("ctrl+a")
