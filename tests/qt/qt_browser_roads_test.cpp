@@ -185,12 +185,20 @@ TEST_P(Roads, ReachNoProgram) {
   }
 
   QString output;
+  // Over the page's frame, where the hostile link fills it: the pointer
+  // keeps moving there for the whole run, so that it rests on the link
+  // whenever the frame shows, however long that takes.
+  QTimer hover;
+  bool near = false;
   if (scenario.hover) {
-    // Over the page's frame, where the hostile link fills it, once it shows.
-    QTimer::singleShot(4000, [] { Xdotool({"mousemove", "140", "140"}); });
-    QTimer::singleShot(4300, [] { Xdotool({"mousemove", "150", "150"}); });
+    QObject::connect(&hover, &QTimer::timeout, [&near] {
+      near = !near;
+      Xdotool({"mousemove", near ? "140" : "150", near ? "140" : "150"});
+    });
+    hover.start(500);
   }
   output = RunBrowser(data_.path(), Data("home"), scenario.seconds);
+  hover.stop();
   QFile args_file(Data("args.log"));
   const QString args = args_file.open(QIODevice::ReadOnly) ? QString::fromUtf8(args_file.readAll()) : QString();
 
